@@ -1,0 +1,51 @@
+#pragma once
+// Debug log of state machine events: keeps the latest 200 records and
+// prints the interesting ones at once to the debugger output, in the form
+//   "%.3f-[%s,%d] %s:%s " ["from:%d to:%d data:%d "] ("\n" | "(not handled)\n")
+
+#include <list>
+#include <memory>
+#include <string>
+
+#include "core/singleton.h"
+#include "fsm/msg.h"
+
+namespace astar {
+
+struct LogEntry {
+    objectID id = 0;
+    char objectName[64] = "";
+    bool handled = false;
+    float time = -1.0f;          // game time of the record
+    char stateName[64] = "";     // block's state name, or the new state's number
+    char substateName[64] = "";  // block's substate name, or the new substate's number
+    char eventName[64] = "";
+    bool hasMessage = false;
+    objectID receiver = 0;
+    objectID sender = 0;
+    int data = 0;                // int payload, else 0
+};
+
+class DebugLog : public Singleton<DebugLog> {
+public:
+    static constexpr size_t LOG_CAPACITY = 200;
+
+    void LogStateMachineEvent(objectID id, const char* objectName, const MSG_Object* msg, const char* stateName,
+                              const char* substateName, const char* eventText, bool handled);
+    void LogStateMachineEvent(objectID id, const char* objectName, const MSG_Object* msg, const char* stateName,
+                              const char* substateName, MSG_Name eventName, bool handled);
+    void LogStateMachineStateChange(objectID id, const char* objectName, int state, int substate);
+    void PrintLogEntry(const LogEntry& entry) const;
+    void PrintObjectLog(objectID id) const;
+
+    const std::list<std::unique_ptr<LogEntry>>& GetEntries() const { return m_log; }
+
+private:
+    void Append(std::unique_ptr<LogEntry> entry);
+    std::list<std::unique_ptr<LogEntry>> m_log;  // oldest first
+};
+
+// The printed line of an entry (also used by PrintLogEntry).
+std::string FormatLogEntry(const LogEntry& entry);
+
+}  // namespace astar

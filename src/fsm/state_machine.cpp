@@ -1,0 +1,409 @@
+#include "fsm/state_machine.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/check.h"
+#include "core/random.h"
+#include "fsm/debug_log.h"
+#include "fsm/msg_route.h"
+#include "fsm/state_machine_manager.h"
+#include "world/game_object.h"
+
+namespace astar {
+namespace {
+
+void CopyName(char (&target)[64], const char* source) {
+    std::strncpy(target, source ? source : "", sizeof(target) - 1);
+    target[sizeof(target) - 1] = '\0';
+}
+
+}  // namespace
+
+// --- Construction and runtime ------------------------------------------------
+
+StateMachine::StateMachine(GameObject& owner) : m_owner(&owner), m_manager(nullptr) {
+    ASTAR_CHECK(owner.HasStateMachineManager(),
+                "StateMachine::StateMachine - StateMachineManager not set yet in GameObject");
+    if (owner.HasStateMachineManager()) m_manager = owner.GetStateMachineManager();
+    Initialize();
+}
+
+StateMachine::~StateMachine() = default;
+
+void StateMachine::Initialize() {
+    m_stateChangeCount = 0;
+    m_substateChangeCount = 0;
+    m_currentState = 0;
+    m_nextState = 0;
+    m_updateCount = 0;
+    m_stateChange = NO_STATE_CHANGE;
+    m_currentSubstate = -1;
+    m_nextSubstate = 0;
+    m_stateChangeAllowed = true;
+    m_registrations = 0;
+    m_ccReceiver = INVALID_OBJECT_ID;
+    m_stateName[0] = '\0';
+    m_substateName[0] = '\0';
+    m_broadcastList.clear();
+    m_stateStack.clear();
+    DeleteStateVariables();
+    DeleteSubstateVariables();
+}
+
+void StateMachine::Reset() {
+    Initialize();
+    ProcessEvent(EVENT_Probe, nullptr);
+    ProcessEvent(EVENT_Enter, nullptr);
+}
+
+void StateMachine::ProcessEvent(StateMachineEvent event, MSG_Object* msg) {
+    if (m_owner->IsMarkedForDeletion()) return;
+    if (m_ccReceiver != INVALID_OBJECT_ID && event == EVENT_Message && msg)
+        SendCCMsg(msg->GetMsgName(), m_ccReceiver, msg->GetMsgData());
+
+    bool handled = false;
+    if (m_currentSubstate >= 0) handled = States(event, msg, m_currentState, m_currentSubstate);
+    if (!handled) handled = States(event, msg, m_currentState, -1);
+    if (!handled) States(event, msg, -1, -1);
+    PerformStateChanges();
+}
+
+void StateMachine::Update() {
+    if ((m_registrations & (SUBSTATE_UPDATE | STATE_UPDATE | GLOBAL_UPDATE)) == 0) return;
+    if (m_owner->IsMarkedForDeletion()) return;
+    ++m_updateCount;
+
+    bool handled = false;
+    if (m_currentSubstate >= 0 && (m_registrations & SUBSTATE_UPDATE))
+        handled = States(EVENT_Update, nullptr, m_currentState, m_currentSubstate);
+    if (!handled && (m_registrations & STATE_UPDATE)) handled = States(EVENT_Update, nullptr, m_currentState, -1);
+    if (!handled && (m_registrations & GLOBAL_UPDATE)) States(EVENT_Update, nullptr, -1, -1);
+    PerformStateChanges();
+}
+
+void StateMachine::PerformStateChanges() {
+    int safetyCount = STATE_CHANGE_SAFETY_COUNT;
+    while (m_stateChange != NO_STATE_CHANGE) {
+        if (--safetyCount < 0) break;  // the change stays pending for the next call
+        ASTAR_CHECK(safetyCount != 0,
+                    "StateMachine::PerformStateChanges - States are flip-flopping in an infinite loop.");
+
+        m_stateChangeAllowed = false;
+        m_updateCount = 0;
+        const bool changeOfState = m_nextSubstate < 0;
+
+        if (m_currentSubstate >= 0 && (m_registrations & SUBSTATE_EXIT))
+            States(EVENT_Exit, nullptr, m_currentState, m_currentSubstate);
+        if (changeOfState && (m_registrations & STATE_EXIT)) States(EVENT_Exit, nullptr, m_currentState, -1);
+
+        const objectID ownerId = m_owner->GetID();
+        const char* ownerName = m_owner->GetName();
+        if (m_stateChange == STATE_CHANGE_NORMAL) {
+            if (changeOfState) {
+                m_stateStack.push_back(m_currentState);
+                if (m_stateStack.size() > static_cast<size_t>(STATE_STACK_DEPTH)) m_stateStack.pop_front();
+            }
+            m_currentState = m_nextState;
+            m_currentSubstate = m_nextSubstate;
+            DebugLog::GetSingleton().LogStateMachineStateChange(ownerId, ownerName, m_currentState, m_currentSubstate);
+        } else if (m_stateChange == STATE_CHANGE_POP) {
+            if (ASTAR_CHECK(!m_stateStack.empty(),
+                            "StateMachine::PerformStateChanges - Hit bottom of state stack. Can't pop state.")) {
+                m_currentState = m_stateStack.back();
+                m_stateStack.pop_back();
+                m_currentSubstate = -1;
+            }
+            DebugLog::GetSingleton().LogStateMachineStateChange(ownerId, ownerName, m_currentState, m_currentSubstate);
+        } else {
+            ASTAR_CHECK(false, "StateMachine::PerformStateChanges - Invalid state change.");
+        }
+
+        ++m_substateChangeCount;
+        if (changeOfState) ++m_stateChangeCount;
+
+        DeleteSubstateVariables();
+        if (changeOfState) DeleteStateVariables();
+
+        m_stateChange = NO_STATE_CHANGE;
+        m_stateChangeAllowed = true;
+
+        if (changeOfState)
+            m_registrations &= (GLOBAL_ENTER | GLOBAL_EXIT | GLOBAL_UPDATE);
+        else
+            m_registrations &= (GLOBAL_ENTER | GLOBAL_EXIT | GLOBAL_UPDATE | STATE_ENTER | STATE_EXIT | STATE_UPDATE);
+
+        States(EVENT_Probe, nullptr, m_currentState, m_currentSubstate);
+
+        if (changeOfState) {
+            if (m_registrations & STATE_ENTER) States(EVENT_Enter, nullptr, m_currentState, -1);
+        } else {
+            if (m_registrations & SUBSTATE_ENTER) States(EVENT_Enter, nullptr, m_currentState, m_currentSubstate);
+        }
+    }
+}
+
+void StateMachine::SetQueue(StateMachineQueue queue) {
+    ASTAR_CHECK(queue < STATE_MACHINE_NUM_QUEUES, "StateMachine::SetQueue - invalid queue");
+    m_queue = queue;
+}
+
+void StateMachine::SetStateName(const char* name) {
+    CopyName(m_stateName, name);
+    m_substateName[0] = '\0';
+}
+
+void StateMachine::SetSubstateName(const char* name) { CopyName(m_substateName, name); }
+
+void StateMachine::Register(int state, int substate, uint32_t globalBit, uint32_t stateBit, uint32_t substateBit) {
+    if (state < 0)
+        m_registrations |= globalBit;
+    else if (substate < 0)
+        m_registrations |= stateBit;
+    else
+        m_registrations |= substateBit;
+}
+
+// --- Change requests ---------------------------------------------------------
+
+void StateMachine::ChangeState(int newState) {
+    ASTAR_CHECK(m_stateChangeAllowed, "StateMachine::ChangeState - State change not allowed in OnExit.");
+    ASTAR_CHECK(m_stateChange == NO_STATE_CHANGE, "StateMachine::ChangeState - State change already requested.");
+    if (!m_stateChangeAllowed) return;
+    m_stateChange = STATE_CHANGE_NORMAL;
+    m_nextState = newState;
+    m_nextSubstate = -1;
+}
+
+void StateMachine::ChangeSubstate(int newSubstate) {
+    ASTAR_CHECK(m_stateChangeAllowed, "StateMachine::ChangeState - State change not allowed in OnExit.");
+    ASTAR_CHECK(m_stateChange == NO_STATE_CHANGE, "StateMachine::ChangeState - State change already requested.");
+    if (!m_stateChangeAllowed) return;
+    m_stateChange = STATE_CHANGE_NORMAL;
+    m_nextState = m_currentState;
+    m_nextSubstate = newSubstate;
+}
+
+void StateMachine::PopState() {
+    ASTAR_CHECK(m_stateChangeAllowed, "StateMachine::PopState - State change not allowed in OnExit.");
+    ASTAR_CHECK(m_stateChange == NO_STATE_CHANGE, "StateMachine::PopState - State change already requested.");
+    if (!m_stateChangeAllowed) return;
+    m_stateChange = STATE_CHANGE_POP;
+    m_nextSubstate = -1;
+}
+
+void StateMachine::ChangeStateDelayed(float delay, int newState) {
+    if (!ASTAR_CHECK(m_stateChangeAllowed, "StateMachine::ChangeStateDelayed - State change not allowed in OnExit."))
+        return;
+    SendMsgDelayedToState(delay, MSG_CHANGE_STATE_DELAYED, MSG_Data(newState));
+}
+
+void StateMachine::ChangeSubstateDelayed(float delay, int newSubstate) {
+    if (!ASTAR_CHECK(m_stateChangeAllowed,
+                     "StateMachine::ChangeSubstateDelayed - State change not allowed in OnExit."))
+        return;
+    SendMsgDelayedToSubstate(delay, MSG_CHANGE_SUBSTATE_DELAYED, MSG_Data(newSubstate));
+}
+
+// --- Sending -------------------------------------------------------------------
+
+objectID StateMachine::OwnID() const { return m_owner->GetID(); }
+
+void StateMachine::SendMsgToOwnQueue(float delay, MSG_Name name, MSG_Scope scope, StateMachineQueue queue,
+                                     const MSG_Data& data, bool timer) {
+    unsigned int scopeState = 0;
+    if (scope == SCOPE_TO_SUBSTATE)
+        scopeState = static_cast<unsigned int>(m_substateChangeCount);
+    else if (scope == SCOPE_TO_STATE)
+        scopeState = static_cast<unsigned int>(m_stateChangeCount);
+    MsgRoute::GetSingleton().SendMsg(delay, name, OwnID(), OwnID(), scope, scopeState, queue, data, timer, false);
+}
+
+void StateMachine::SendMsg(MSG_Name name, objectID receiver, const MSG_Data& data) {
+    ASTAR_CHECK(receiver != OwnID(),
+                "StateMachine::SendMsg - Do not use to send messages to your own state machine. Use the other "
+                "variations, such as SendMsgToState or SendMsgToStateMachine.");
+    MsgRoute::GetSingleton().SendMsg(NEXT_FRAME_DELAY, name, receiver, OwnID(), NO_SCOPE, 0, STATE_MACHINE_QUEUE_ALL,
+                                     data, false, false);
+}
+
+void StateMachine::SendMsgNow(MSG_Name name, objectID receiver, const MSG_Data& data) {
+    ASTAR_CHECK(receiver != OwnID(),
+                "StateMachine::SendMsg - Do not use to send messages to your own state machine. Use the other "
+                "variations, such as SendMsgToState or SendMsgToStateMachine.");
+    MsgRoute::GetSingleton().SendMsg(0.0f, name, receiver, OwnID(), NO_SCOPE, 0, STATE_MACHINE_QUEUE_ALL, data,
+                                     false, false);
+}
+
+void StateMachine::SendMsgDelayed(float delay, MSG_Name name, objectID receiver, const MSG_Data& data) {
+    ASTAR_CHECK(delay > 0.0f, "StateMachine::SendMsgDelayed - Argument delay must be > 0.0f, or else consider using SendMsg");
+    ASTAR_CHECK(receiver != OwnID(),
+                "StateMachine::SendMsgDelayed - Do not use to send messages to your own state machine. Use the "
+                "other variations, such as SendMsgDelayedToState or SendMsgDelayedToStateMachine.");
+    MsgRoute::GetSingleton().SendMsg(delay, name, receiver, OwnID(), NO_SCOPE, 0, STATE_MACHINE_QUEUE_ALL, data,
+                                     false, false);
+}
+
+void StateMachine::SendMsgToSubstate(MSG_Name name, const MSG_Data& data) {
+    SendMsgToOwnQueue(NEXT_FRAME_DELAY, name, SCOPE_TO_SUBSTATE, m_queue, data, false);
+}
+void StateMachine::SendMsgToState(MSG_Name name, const MSG_Data& data) {
+    SendMsgToOwnQueue(NEXT_FRAME_DELAY, name, SCOPE_TO_STATE, m_queue, data, false);
+}
+void StateMachine::SendMsgToStateMachine(MSG_Name name, const MSG_Data& data) {
+    SendMsgToOwnQueue(NEXT_FRAME_DELAY, name, NO_SCOPE, m_queue, data, false);
+}
+void StateMachine::SendMsgToStateMachineNow(MSG_Name name, const MSG_Data& data) {
+    SendMsgToOwnQueue(0.0f, name, NO_SCOPE, m_queue, data, false);
+}
+
+void StateMachine::SendMsgDelayedToSubstate(float delay, MSG_Name name, const MSG_Data& data) {
+    ASTAR_CHECK(delay > 0.0f, "delay must be > 0.0f, or else consider using SendMsgToSubstate");
+    SendMsgToOwnQueue(delay, name, SCOPE_TO_SUBSTATE, m_queue, data, false);
+}
+void StateMachine::SendMsgDelayedToState(float delay, MSG_Name name, const MSG_Data& data) {
+    ASTAR_CHECK(delay > 0.0f, "delay must be > 0.0f, or else consider using SendMsgToState");
+    SendMsgToOwnQueue(delay, name, SCOPE_TO_STATE, m_queue, data, false);
+}
+void StateMachine::SendMsgDelayedToStateMachine(float delay, MSG_Name name, const MSG_Data& data) {
+    ASTAR_CHECK(delay > 0.0f, "delay must be > 0.0f, or else consider using SendMsgToStateMachine");
+    SendMsgToOwnQueue(delay, name, NO_SCOPE, m_queue, data, false);
+}
+
+void StateMachine::SendMsgToSingleQueue(MSG_Name name, StateMachineQueue queue, const MSG_Data& data) {
+    ASTAR_CHECK(queue != m_queue, "StateMachine::SendMsgToSingleQueue - Use SendMsgToStateMachine instead");
+    ASTAR_CHECK(queue != STATE_MACHINE_QUEUE_ALL, "StateMachine::SendMsgToSingleQueue - Use SendMsgToAllQueues instead");
+    ASTAR_CHECK(queue < STATE_MACHINE_NUM_QUEUES, "StateMachine::SendMsgToSingleQueue - Argument queue out of bounds");
+    SendMsgToOwnQueue(NEXT_FRAME_DELAY, name, NO_SCOPE, queue, data, false);
+}
+void StateMachine::SendMsgToSingleQueueNow(MSG_Name name, StateMachineQueue queue, const MSG_Data& data) {
+    ASTAR_CHECK(queue != m_queue, "StateMachine::SendMsgToSingleQueue - Use SendMsgToStateMachine instead");
+    ASTAR_CHECK(queue != STATE_MACHINE_QUEUE_ALL, "StateMachine::SendMsgToSingleQueue - Use SendMsgToAllQueues instead");
+    ASTAR_CHECK(queue < STATE_MACHINE_NUM_QUEUES, "StateMachine::SendMsgToSingleQueue - Argument queue out of bounds");
+    SendMsgToOwnQueue(0.0f, name, NO_SCOPE, queue, data, false);
+}
+void StateMachine::SendMsgDelayedToSingleQueue(float delay, MSG_Name name, StateMachineQueue queue,
+                                               const MSG_Data& data) {
+    ASTAR_CHECK(queue != m_queue, "StateMachine::SendMsgDelayedToSingleQueue - Use SendMsgDelayedToStateMachine instead");
+    ASTAR_CHECK(queue != STATE_MACHINE_QUEUE_ALL,
+                "StateMachine::SendMsgDelayedToSingleQueue - Use SendMsgDelayedToAllQueues instead");
+    ASTAR_CHECK(queue < STATE_MACHINE_NUM_QUEUES,
+                "StateMachine::SendMsgDelayedToSingleQueue - Argument queue out of bounds");
+    SendMsgToOwnQueue(delay, name, NO_SCOPE, queue, data, false);
+}
+
+void StateMachine::SendMsgToAllQueues(MSG_Name name, const MSG_Data& data) {
+    SendMsgToOwnQueue(NEXT_FRAME_DELAY, name, NO_SCOPE, STATE_MACHINE_QUEUE_ALL, data, false);
+}
+void StateMachine::SendMsgToAllQueuesNow(MSG_Name name, const MSG_Data& data) {
+    SendMsgToOwnQueue(0.0f, name, NO_SCOPE, STATE_MACHINE_QUEUE_ALL, data, false);
+}
+void StateMachine::SendMsgDelayedToAllQueues(float delay, MSG_Name name, const MSG_Data& data) {
+    SendMsgToOwnQueue(delay, name, NO_SCOPE, STATE_MACHINE_QUEUE_ALL, data, false);
+}
+
+void StateMachine::SendMsgToAllOtherQueues(MSG_Name name, const MSG_Data& data) {
+    SendMsgDelayedToAllOtherQueues(NEXT_FRAME_DELAY, name, data);
+}
+void StateMachine::SendMsgToAllOtherQueuesNow(MSG_Name name, const MSG_Data& data) {
+    SendMsgDelayedToAllOtherQueues(0.0f, name, data);
+}
+void StateMachine::SendMsgDelayedToAllOtherQueues(float delay, MSG_Name name, const MSG_Data& data) {
+    for (int q = 0; q < STATE_MACHINE_NUM_QUEUES; ++q)
+        if (q != m_queue) SendMsgToOwnQueue(delay, name, NO_SCOPE, static_cast<StateMachineQueue>(q), data, false);
+}
+
+void StateMachine::SendMsgBroadcastToList(MSG_Name name, const MSG_Data& data) {
+    ASTAR_CHECK(!m_broadcastList.empty(), "StateMachine::SendMsgBroadcastToList - No objects in broadcast list.");
+    // A copy: a receiver's handler may change this list while we walk it.
+    const std::list<objectID> receivers = m_broadcastList;
+    for (objectID id : receivers) {
+        if (id == OwnID()) continue;
+        MsgRoute::GetSingleton().SendMsg(NEXT_FRAME_DELAY, name, id, OwnID(), NO_SCOPE, 0, STATE_MACHINE_QUEUE_ALL,
+                                         data, false, false);
+    }
+}
+
+void StateMachine::SendMsgBroadcast(MSG_Name name, unsigned int typeMask, const MSG_Data& data) {
+    MSG_Object msg(0.0f, name, OwnID(), INVALID_OBJECT_ID, NO_SCOPE, 0, STATE_MACHINE_QUEUE_ALL, data, false, false);
+    MsgRoute::GetSingleton().SendMsgBroadcast(msg, typeMask);
+}
+
+void StateMachine::SendCCMsg(MSG_Name name, objectID receiver, const MSG_Data& data) {
+    MsgRoute::GetSingleton().SendMsg(0.0f, name, receiver, OwnID(), NO_SCOPE, 0, STATE_MACHINE_QUEUE_ALL, data, false,
+                                     true);
+}
+
+// --- Timers and counters -------------------------------------------------------
+
+void StateMachine::SetTimerSubstate(float delay, MSG_Name name) {
+    if (delay < NEXT_FRAME_DELAY) delay = NEXT_FRAME_DELAY;
+    SendMsgToOwnQueue(delay, name, SCOPE_TO_SUBSTATE, m_queue, MSG_Data(delay), true);
+}
+void StateMachine::SetTimerState(float delay, MSG_Name name) {
+    if (delay < NEXT_FRAME_DELAY) delay = NEXT_FRAME_DELAY;
+    SendMsgToOwnQueue(delay, name, SCOPE_TO_STATE, m_queue, MSG_Data(delay), true);
+}
+void StateMachine::SetTimerStateMachine(float delay, MSG_Name name) {
+    if (delay < NEXT_FRAME_DELAY) delay = NEXT_FRAME_DELAY;
+    SendMsgToOwnQueue(delay, name, NO_SCOPE, m_queue, MSG_Data(delay), true);
+}
+void StateMachine::SetTimer(float delay, MSG_Name name, MSG_Scope scope) {
+    SendMsgToOwnQueue(delay, name, scope, m_queue, MSG_Data(delay), true);
+}
+void StateMachine::KillTimer(MSG_Name name) { MsgRoute::GetSingleton().RemoveMsg(name, OwnID(), OwnID(), true); }
+
+bool StateMachine::OnNthUpdate(int n) const {
+    if (!ASTAR_CHECK(n > 0, "StateMachine::OnNthUpdate - Argument must be > 0.")) return false;
+    return m_updateCount == n;
+}
+
+bool StateMachine::OnEveryNthUpdate(int n) const {
+    if (!ASTAR_CHECK(n > 0, "StateMachine::OnEveryNthUpdate - Argument must be > 0.")) return false;
+    return m_updateCount % n == 0;
+}
+
+float StateMachine::RandDelay(float min, float max) const {
+    ASTAR_CHECK(min >= 0.0f, "RandDelay - min must be greater than or equal to zero");
+    ASTAR_CHECK(min <= max, "RandDelay - min must be less than or equal to max");
+    const float r = static_cast<float>(Random()) / static_cast<float>(kRandMax);
+    const float t = (max - min) * r;
+    return t + min;
+}
+
+// --- Machine change requests ---------------------------------------------------
+
+void StateMachine::ResetStateMachine() {
+    if (m_manager) m_manager->RequestStateMachineChange(nullptr, STATE_MACHINE_CHANGE_RESET, m_queue);
+}
+void StateMachine::ReplaceStateMachine(StateMachine* machine) {
+    if (m_manager) m_manager->RequestStateMachineChange(machine, STATE_MACHINE_CHANGE_REPLACE, m_queue);
+}
+void StateMachine::QueueStateMachine(StateMachine* machine) {
+    if (m_manager) m_manager->RequestStateMachineChange(machine, STATE_MACHINE_CHANGE_QUEUE, m_queue);
+}
+void StateMachine::RequeueStateMachine() {
+    if (m_manager) m_manager->RequestStateMachineChange(nullptr, STATE_MACHINE_CHANGE_REQUEUE, m_queue);
+}
+void StateMachine::PushStateMachine(StateMachine* machine) {
+    if (m_manager) m_manager->RequestStateMachineChange(machine, STATE_MACHINE_CHANGE_PUSH, m_queue);
+}
+void StateMachine::PopStateMachine() {
+    if (m_manager) m_manager->RequestStateMachineChange(nullptr, STATE_MACHINE_CHANGE_POP, m_queue);
+}
+
+// --- Logging -----------------------------------------------------------------
+
+void StateMachine::LogEvent(const MSG_Object* msg, const char* stateName, const char* substateName,
+                            const char* eventText, bool handled) const {
+    DebugLog::GetSingleton().LogStateMachineEvent(m_owner->GetID(), m_owner->GetName(), msg, stateName, substateName,
+                                                  eventText, handled);
+}
+
+void StateMachine::LogEvent(const MSG_Object* msg, const char* stateName, const char* substateName,
+                            MSG_Name eventName, bool handled) const {
+    DebugLog::GetSingleton().LogStateMachineEvent(m_owner->GetID(), m_owner->GetName(), msg, stateName, substateName,
+                                                  eventName, handled);
+}
+
+}  // namespace astar

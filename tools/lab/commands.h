@@ -1,0 +1,14 @@
+#pragma once
+// The lab's sub-commands. Each takes the arguments after its name and
+// returns the process exit code (0 success, 1 a failed run, 2 bad input).
+
+namespace astar::lab {
+
+int RunCommand(int argc, char** argv);       // run --frames N
+int DemoCommand(int argc, char** argv);      // demo: a short scripted walk
+int SelftestCommand(int argc, char** argv);  // selftest [NAME...]
+int MapCommand(int argc, char** argv);       // map N
+int PlanCommand(int argc, char** argv);      // plan --map N --from R,C --to R,C ...
+int ScenCommand(int argc, char** argv);      // scen MAPFILE SCENFILE ...
+
+}  // namespace astar::lab
