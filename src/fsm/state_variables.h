@@ -7,7 +7,7 @@
 
 namespace astar {
 
-template <typename T, T (StateMachine::*Get)(int, int), void (StateMachine::*Set)(T, int, int)>
+template <typename T, T (StateMachine::*Getter)(int, int), void (StateMachine::*Setter)(T, int, int)>
 class StateVariableBase {
 public:
     StateVariableBase(int id, StateMachine* machine, int selector, bool create)
@@ -15,10 +15,10 @@ public:
         if (create)
             machine->CreateStateVariable(id, selector);
         else
-            m_value = (machine->*Get)(id, selector);
+            m_value = (machine->*Getter)(id, selector);
     }
     ~StateVariableBase() {
-        if (m_modified && !m_create) (m_machine->*Set)(m_value, m_id, m_selector);
+        if (m_modified && !m_create) (m_machine->*Setter)(m_value, m_id, m_selector);
     }
     StateVariableBase(const StateVariableBase&) = delete;
     StateVariableBase& operator=(const StateVariableBase&) = delete;

@@ -63,7 +63,8 @@ void World::Render(RenderDevice* device, const Matrix4& viewProjection, double e
     // The drawing lists hold exactly one frame.
     DebugDrawing::GetSingleton().Clear();
     Database::GetSingleton().AdvanceTimeAndDraw(device, viewProjection, elapsed, eyePosition);
-    Terrain::GetSingleton().Draw(device);
+    // The grid exists from Initialize on (it builds the first map).
+    if (m_initialized) Terrain::GetSingleton().Draw(device);
 }
 
 void World::RestoreDeviceObjects(RenderDevice* device) { Database::GetSingleton().RestoreDeviceObjects(device); }
