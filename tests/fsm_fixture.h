@@ -138,8 +138,8 @@ protected:
     float Now() const { return Time::GetSingleton().GetCurTime(); }
     MsgRoute& Router() { return MsgRoute::GetSingleton(); }
 
+    std::vector<std::string> m_trace;  // declared first: outlives the world's machines
     HeadlessWorld m_world;
-    std::vector<std::string> m_trace;
 };
 
 }  // namespace astar::test
