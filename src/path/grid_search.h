@@ -1,0 +1,185 @@
+#pragma once
+// Weighted A* on a grid of floor and wall cells: the one search used by the
+// agent's Movement (the 20 x 20 terrain, a fixed node array) and by the lab
+// and benchmarks (maps of any size).
+//
+// How to use it:
+//   1. Keep one PathNode per cell and an open list (open_list.h).
+//   2. Reset the nodes, then OpenStartNode(start node, goal, open list).
+//   3. Call ExpandNextNode until it returns kGoalReached (the popped node is
+//      the goal; follow m_parent back to the start) or kExhausted (no route).
+//      One call expands exactly one node, which is what single-step mode does
+//      per frame.
+//
+// The grid is any type with
+//   int GetRows() const; int GetColumns() const; bool IsWall(int row, int col) const;
+// and the node storage is any callable `PathNode& (GridCoord)`. A painter
+// with Opened(GridCoord) and Closed(GridCoord) sees every cell put onto the
+// open list and every cell expanded (the demo colours them blue and yellow).
+//
+// Every cost is a 32-bit float and every operation is rounded to float (the
+// simulation is compiled without fused multiply-add), so totals, and with
+// them the order among equal totals, are the same on every machine.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cmath>
+
+namespace astar {
+
+// A cell: row along world +z, column along world +x.
+struct GridCoord {
+    int row;  // 0 .. rows-1 inside the grid
+    int col;  // 0 .. columns-1 inside the grid
+
+    // The neighbour in direction 0..7: 0 is row-1, then clockwise through
+    // column+1 (2), row+1 (4) and column-1 (6). Even directions are straight
+    // moves, odd ones diagonal. No range check.
+    GridCoord Neighbor(int direction) const {
+        static constexpr int kRowOffset[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+        static constexpr int kColOffset[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+        return GridCoord{row + kRowOffset[direction], col + kColOffset[direction]};
+    }
+
+    friend bool operator==(GridCoord a, GridCoord b) { return a.row == b.row && a.col == b.col; }
+    friend bool operator!=(GridCoord a, GridCoord b) { return !(a == b); }
+};
+
+constexpr GridCoord kNoCell{-1, -1};
+
+// The search record of one cell.
+struct PathNode {
+    float m_totalCost;    // f: given cost plus weighted heuristic; the open list's key
+    GridCoord m_cell;     // the node's own cell
+    GridCoord m_parent;   // cell this node was last reached from; (-1, -1) when none
+    float m_givenCost;    // g: cost of the best known route from the start cell
+    bool m_onOpenList;    // the node is in the open list
+    bool m_onClosedList;  // expanded and not reopened since
+
+    // The state before a search: nothing known, own cell set.
+    void Reset(GridCoord cell) {
+        m_totalCost = 0.0f;
+        m_cell = cell;
+        m_parent = kNoCell;
+        m_givenCost = 0.0f;
+        m_onOpenList = false;
+        m_onClosedList = false;
+    }
+};
+
+// The single-precision square root of 2 (the literal rounds to the same
+// float as sqrtf(2)).
+constexpr float kSqrt2 = 1.41421356237309504880f;
+
+// Cost of one step in a direction: 1 straight, sqrt(2) diagonal.
+constexpr float StepCost(int direction) { return (direction & 1) ? kSqrt2 : 1.0f; }
+
+constexpr int kHeuristicEuclidean = 0;  // any other value: Cardinal/Intercardinal (octile)
+
+// Distance estimate in cells between two cells.
+inline float Heuristic(GridCoord from, GridCoord to, int calc) {
+    const int dc = std::abs(to.col - from.col);
+    const int dr = std::abs(to.row - from.row);
+    if (calc == kHeuristicEuclidean) return std::sqrt(static_cast<float>(dc * dc + dr * dr));
+    const int lo = dc < dr ? dc : dr;
+    const int hi = dc < dr ? dr : dc;
+    // Evaluated left to right as written: sqrt2 * min + max - min.
+    return kSqrt2 * static_cast<float>(lo) + static_cast<float>(hi) - static_cast<float>(lo);
+}
+
+template <class Grid>
+bool IsInside(const Grid& grid, GridCoord cell) {
+    return cell.row >= 0 && cell.row < grid.GetRows() && cell.col >= 0 && cell.col < grid.GetColumns();
+}
+
+// Whether one step from `from` (a cell inside the grid) to `to` is allowed:
+// `to` inside the grid (tested before any wall lookup) and not a wall, and
+// no corner cut: when the column changes, (from.row, to.col) must be open;
+// when the row changes, (to.row, from.col) must be open.
+template <class Grid>
+bool IsValidMove(const Grid& grid, GridCoord from, GridCoord to) {
+    if (!IsInside(grid, to)) return false;
+    if (grid.IsWall(to.row, to.col)) return false;
+    if (to.col != from.col && grid.IsWall(from.row, to.col)) return false;
+    if (to.row != from.row && grid.IsWall(to.row, from.col)) return false;
+    return true;
+}
+
+// What the search is looking for and how it weighs the heuristic. Read at
+// every expansion, so a change during a search applies from the next one.
+struct SearchGoal {
+    GridCoord cell;     // the goal cell
+    float weight;       // factor on the heuristic only; 0 makes a uniform-cost search
+    int heuristicCalc;  // kHeuristicEuclidean or octile
+};
+
+enum class SearchStep {
+    kExhausted,    // the open list was empty: no route
+    kGoalReached,  // the goal node was popped
+    kExpanded,     // one node was expanded
+};
+
+// A painter that paints nothing.
+struct NoPainter {
+    void Opened(GridCoord) {}
+    void Closed(GridCoord) {}
+};
+
+// Puts the start node onto an empty open list: given 0, total = weighted
+// heuristic. The start cell is not painted.
+template <class OpenList>
+void OpenStartNode(PathNode& start, const SearchGoal& goal, OpenList& open) {
+    start.m_givenCost = 0.0f;
+    start.m_onOpenList = true;
+    start.m_totalCost = Heuristic(start.m_cell, goal.cell, goal.heuristicCalc) * goal.weight;
+    open.Push(&start);
+}
+
+// One iteration of the search: pops the cheapest node into `popped`; if it
+// is the goal, stops there; otherwise relaxes its eight neighbours in
+// direction order and closes it. A closed neighbour reached more cheaply is
+// reopened (taken off the closed list and pushed again); an open one is
+// updated in place; a neighbour whose total is equal or lower keeps its values.
+template <class Grid, class NodeAt, class OpenList, class Painter>
+SearchStep ExpandNextNode(const Grid& grid, NodeAt&& nodeAt, OpenList& open, const SearchGoal& goal,
+                          Painter&& painter, PathNode*& popped) {
+    popped = nullptr;
+    if (open.IsEmpty()) return SearchStep::kExhausted;
+    PathNode* node = open.Pop();
+    node->m_onOpenList = false;
+    popped = node;
+    const GridCoord cell = node->m_cell;
+    if (cell == goal.cell) return SearchStep::kGoalReached;
+
+    for (int direction = 0; direction < 8; ++direction) {
+        const GridCoord next = cell.Neighbor(direction);
+        if (!IsValidMove(grid, cell, next)) continue;
+        const float given = node->m_givenCost + StepCost(direction);
+        const float total = given + Heuristic(next, goal.cell, goal.heuristicCalc) * goal.weight;
+        PathNode& neighbor = nodeAt(next);
+        if (neighbor.m_onClosedList && neighbor.m_totalCost > total) neighbor.m_onClosedList = false;
+        if (neighbor.m_onOpenList) {
+            if (neighbor.m_totalCost > total) {
+                neighbor.m_givenCost = given;
+                neighbor.m_totalCost = total;
+                neighbor.m_parent = cell;
+                open.Update(&neighbor);
+            }
+        } else if (!neighbor.m_onClosedList) {
+            neighbor.m_givenCost = given;
+            neighbor.m_totalCost = total;
+            neighbor.m_parent = cell;
+            neighbor.m_onOpenList = true;
+            open.Push(&neighbor);
+            painter.Opened(next);
+        }
+    }
+    node->m_onClosedList = true;
+    painter.Closed(cell);
+    return SearchStep::kExpanded;
+}
+
+// Whether a step between two adjacent cells is diagonal.
+inline bool IsDiagonalStep(GridCoord a, GridCoord b) { return a.row != b.row && a.col != b.col; }
+
+}  // namespace astar

@@ -1,0 +1,322 @@
+// The A* search: moves, costs, heuristics, the open list's order, reopening,
+// and the two open-list variants agreeing on every expansion.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "path/grid_astar.h"
+#include "path/grid_search.h"
+#include "path/open_list.h"
+#include "path/wall_grid.h"
+#include "test_search_support.h"
+
+namespace astar {
+namespace {
+
+// Records the cells the search opens and closes, in order.
+struct RecordingPainter {
+    std::vector<GridCoord> opened;
+    std::vector<GridCoord> closed;
+    void Opened(GridCoord cell) { opened.push_back(cell); }
+    void Closed(GridCoord cell) { closed.push_back(cell); }
+};
+
+WallGrid OpenGrid(int size) { return WallGrid(size, size); }
+
+TEST(SearchCosts, DiagonalCostIsTheSinglePrecisionRootOfTwo) {
+    EXPECT_EQ(kSqrt2, std::sqrt(2.0f));
+    for (int d = 0; d < 8; ++d) EXPECT_EQ(StepCost(d), d % 2 ? std::sqrt(2.0f) : 1.0f) << d;
+}
+
+TEST(SearchCosts, DirectionsRunClockwiseFromRowMinusOne) {
+    const GridCoord expected[8] = {{4, 5}, {4, 6}, {5, 6}, {6, 6}, {6, 5}, {6, 4}, {5, 4}, {4, 4}};
+    for (int d = 0; d < 8; ++d) EXPECT_EQ(GridCoord({5, 5}).Neighbor(d), expected[d]) << d;
+}
+
+struct HeuristicCase {
+    const char* name;
+    GridCoord from, to;
+    float euclidean, octile;
+};
+
+TEST(SearchHeuristic, ValuesOfBothHeuristics) {
+    const HeuristicCase cases[] = {
+        {"same cell", {7, 7}, {7, 7}, 0.0f, 0.0f},
+        {"three rows four columns", {0, 0}, {3, 4}, 5.0f, 5.2426405f},
+        {"swapped and mirrored", {3, 4}, {0, 0}, 5.0f, 5.2426405f},
+        {"straight line", {2, 9}, {2, 1}, 8.0f, 8.0f},
+        {"pure diagonal", {0, 0}, {5, 5}, std::sqrt(50.0f), 5.0f * std::sqrt(2.0f)},
+    };
+    for (const HeuristicCase& c : cases) {
+        EXPECT_EQ(Heuristic(c.from, c.to, kHeuristicEuclidean), c.euclidean) << c.name;
+        EXPECT_EQ(Heuristic(c.from, c.to, 1), c.octile) << c.name;
+        EXPECT_EQ(Heuristic(c.from, c.to, 7), c.octile) << c.name << " (any non-zero calc is octile)";
+    }
+}
+
+struct MoveCase {
+    const char* name;
+    std::vector<std::string> picture;  // 3 x 3 around the centre cell (1, 1)
+    int direction;
+    bool valid;
+};
+
+TEST(SearchMoves, CornerRuleAndGridBounds) {
+    const MoveCase cases[] = {
+        {"open diagonal", {"...", "...", "..."}, 1, true},
+        {"diagonal past a wall in the column it enters", {"..", "..#", "..."}, 1, false},
+        {"diagonal past a wall in the row it enters", {".#.", "...", "..."}, 1, false},
+        {"diagonal onto a wall", {"..#", "...", "..."}, 1, false},
+        {"straight next to walls", {"#.#", "...", "..."}, 0, true},
+        {"straight onto a wall", {".#.", "...", "..."}, 0, false},
+        {"opposite corner wall does not matter", {"...", "...", "#.."}, 1, true},
+    };
+    for (const MoveCase& c : cases) {
+        std::vector<std::string> rows = c.picture;
+        for (auto& row : rows) row.resize(3, '.');
+        const WallGrid grid = WallGrid::FromPicture(rows);
+        const GridCoord from{1, 1};
+        EXPECT_EQ(IsValidMove(grid, from, from.Neighbor(c.direction)), c.valid) << c.name;
+    }
+    const WallGrid grid = OpenGrid(3);
+    EXPECT_FALSE(IsValidMove(grid, GridCoord{0, 0}, GridCoord{-1, 0}));
+    EXPECT_FALSE(IsValidMove(grid, GridCoord{2, 2}, GridCoord{3, 3}));
+    EXPECT_FALSE(IsValidMove(grid, GridCoord{0, 2}, GridCoord{0, 3}));
+}
+
+TEST(SearchRoutes, NeverCutsTheCornerOfAWall) {
+    WallGrid grid = OpenGrid(20);
+    grid.SetWall(5, 6, true);
+    GridAStar<> search;
+    const GridRoute route = search.Search(grid, {5, 5}, {{4, 6}, 1.0f, kHeuristicEuclidean});
+    ASSERT_TRUE(route.found);
+    const std::vector<GridCoord> expected = {{5, 5}, {4, 5}, {4, 6}};
+    EXPECT_EQ(route.cells, expected);
+    EXPECT_EQ(route.cost, 2.0);
+}
+
+TEST(SearchRoutes, GoalInTheStartCellIsOneExpansion) {
+    const WallGrid grid = OpenGrid(20);
+    GridAStar<> search;
+    const GridRoute route = search.Search(grid, {3, 3}, {{3, 3}, 1.0f, 1});
+    EXPECT_TRUE(route.found);
+    EXPECT_EQ(route.expansions, 1);
+    EXPECT_EQ(route.cells, (std::vector<GridCoord>{GridCoord{3, 3}}));
+}
+
+TEST(SearchRoutes, AWalledInGoalExhaustsTheReachableRegion) {
+    const WallGrid grid = WallGrid::FromPicture({
+        "..........",
+        "......###.",
+        "......#.#.",
+        "......###.",
+        "..........",
+    });
+    GridAStar<> search;
+    RecordingPainter painter;
+    const GridRoute route = search.Search(grid, {0, 0}, {{2, 7}, 1.0f, 1}, painter);
+    EXPECT_FALSE(route.found);
+    EXPECT_TRUE(route.cells.empty());
+    const long floorOutside = 5 * 10 - 8 - 1;
+    EXPECT_EQ(route.expansions, floorOutside);
+    EXPECT_EQ(static_cast<long>(painter.closed.size()), floorOutside);
+}
+
+// Weight 0 ignores the heuristic: nodes come off the list in order of given
+// cost, and the route is a cheapest one.
+TEST(SearchRoutes, WeightZeroIsUniformCostSearch) {
+    const WallGrid grid = test::RandomGrid(30, 30, 0.25, 7);
+    GridAStar<> search;
+    for (int calc : {kHeuristicEuclidean, 1}) {
+        const GridCoord start{0, 0};
+        const GridCoord goal{29, 29};
+        std::vector<float> popped;
+        struct GivenOrder {
+            GridAStar<>* search;
+            std::vector<float>* popped;
+            void Opened(GridCoord) {}
+            void Closed(GridCoord cell) { popped->push_back(search->FindNode(cell)->m_givenCost); }
+        } painter{&search, &popped};
+        WallGrid open = grid;
+        open.SetWall(start.row, start.col, false);
+        open.SetWall(goal.row, goal.col, false);
+        const GridRoute route = search.Search(open, start, {goal, 0.0f, calc}, painter);
+        EXPECT_TRUE(std::is_sorted(popped.begin(), popped.end())) << calc;
+        const std::vector<double> oracle = test::DijkstraCosts(open, start.row, start.col);
+        const double best = oracle[static_cast<size_t>(goal.row * 30 + goal.col)];
+        ASSERT_EQ(route.found, std::isfinite(best));
+        if (route.found) {
+            EXPECT_NEAR(route.cost, best, 1e-4) << calc;
+        }
+    }
+}
+
+// A weight above 1 makes the heuristic inconsistent: on this grid the cell
+// (3, 2) is expanded with a roundabout cost, then reached more cheaply,
+// reopened, painted again and expanded again with its true cost.
+TEST(SearchRoutes, ACheaperRouteReopensAClosedCell) {
+    const WallGrid grid = WallGrid::FromPicture({
+        "...#..",
+        ".#....",
+        ".#...#",
+        "#.....",
+    });
+    GridAStar<> search;
+    RecordingPainter painter;
+    const GridCoord reopened{3, 2};
+    const GridRoute route = search.Search(grid, {3, 4}, {{1, 0}, 2.0f, 1}, painter);
+    ASSERT_TRUE(route.found);
+
+    const auto firstClosed = std::find(painter.closed.begin(), painter.closed.end(), reopened);
+    ASSERT_NE(firstClosed, painter.closed.end());
+    EXPECT_EQ(std::count(painter.closed.begin(), painter.closed.end(), reopened), 2);
+    EXPECT_EQ(std::count(painter.opened.begin(), painter.opened.end(), reopened), 2);
+    const PathNode* node = search.FindNode(reopened);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->m_givenCost, 2.0f);  // (3, 4) -> (3, 3) -> (3, 2)
+    EXPECT_EQ(node->m_parent, (GridCoord{3, 3}));
+    EXPECT_TRUE(node->m_onClosedList);
+    EXPECT_NEAR(route.cost, 4.0 + 2.0 * std::sqrt(2.0), 1e-6);
+}
+
+// --- Open list ---------------------------------------------------------
+
+std::vector<PathNode> NodesWithTotals(const std::vector<float>& totals) {
+    std::vector<PathNode> nodes(totals.size());
+    for (size_t i = 0; i < totals.size(); ++i) {
+        nodes[i].Reset(GridCoord{0, static_cast<int>(i)});
+        nodes[i].m_totalCost = totals[i];
+    }
+    return nodes;
+}
+
+TEST(SearchOpenList, EqualTotalsPopInTheOrderTheHeapLeaves) {
+    // A(2), B(1), C(1), D(1), E(1): not insertion order, not reverse order.
+    std::vector<PathNode> nodes = NodesWithTotals({2, 1, 1, 1, 1});
+    OpenList open;
+    for (PathNode& node : nodes) open.Push(&node);
+    std::string order;
+    while (!open.IsEmpty()) order += static_cast<char>('A' + open.Pop()->m_cell.col);
+    EXPECT_EQ(order, "BCEDA");
+}
+
+// The heap must make exactly the moves of the classic array-heap algorithms;
+// the standard library's push_heap and pop_heap are those algorithms.
+template <class List>
+void ExpectSameOrderAsStandardHeap(uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> key(0, 5);  // few keys: many ties
+    std::vector<PathNode> nodes(300);
+    for (size_t i = 0; i < nodes.size(); ++i) nodes[i].Reset(GridCoord{static_cast<int>(i / 20), static_cast<int>(i % 20)});
+    List open;
+    if constexpr (requires { open.SetNodeArray(nullptr, 0); }) open.SetNodeArray(nodes.data(), nodes.size());
+    std::vector<PathNode*> reference;
+    const auto below = [](const PathNode* a, const PathNode* b) { return a->m_totalCost > b->m_totalCost; };
+    size_t next = 0;
+    for (int op = 0; op < 2000; ++op) {
+        const int kind = static_cast<int>(rng() % 3);
+        if (kind == 0 && next < nodes.size()) {
+            PathNode* node = &nodes[next++];
+            node->m_totalCost = static_cast<float>(key(rng));
+            open.Push(node);
+            reference.push_back(node);
+            std::push_heap(reference.begin(), reference.end(), below);
+        } else if (kind == 1 && !reference.empty()) {
+            std::pop_heap(reference.begin(), reference.end(), below);
+            PathNode* expected = reference.back();
+            reference.pop_back();
+            ASSERT_EQ(open.Pop(), expected) << "op " << op;
+        } else if (kind == 2 && !reference.empty()) {
+            const size_t at = rng() % reference.size();
+            PathNode* node = reference[at];
+            node->m_totalCost -= 1.0f;
+            open.Update(node);
+            std::push_heap(reference.begin(), reference.begin() + static_cast<long>(at) + 1, below);
+        }
+        ASSERT_EQ(open.Size(), reference.size());
+        for (size_t i = 0; i < reference.size(); ++i) ASSERT_EQ(open[i], reference[i]) << "op " << op;
+    }
+}
+
+TEST(SearchOpenList, LinearScanListMatchesTheClassicHeap) {
+    for (uint32_t seed = 1; seed <= 5; ++seed) ExpectSameOrderAsStandardHeap<OpenList>(seed);
+}
+
+TEST(SearchOpenList, IndexedListMatchesTheClassicHeap) {
+    for (uint32_t seed = 1; seed <= 5; ++seed) ExpectSameOrderAsStandardHeap<IndexedOpenList>(seed);
+}
+
+TEST(SearchOpenList, UpdateOfANodeNotInTheListChangesNothing) {
+    std::vector<PathNode> nodes = NodesWithTotals({3, 2, 1});
+    OpenList open;
+    open.Push(&nodes[0]);
+    open.Push(&nodes[1]);
+    open.Update(&nodes[2]);
+    EXPECT_EQ(open.Size(), 2u);
+    EXPECT_EQ(open[0], &nodes[1]);
+}
+
+// On random maps the position index finds the same heap slot as the scan,
+// so both lists give the same expansion order and the same route.
+TEST(SearchOpenList, IndexedAndScanningListsExpandAlike) {
+    std::mt19937 rng(2024);
+    GridAStar<IndexedOpenList> indexed;
+    GridAStar<OpenList> scanning;
+    for (int map = 0; map < 12; ++map) {
+        const int size = 24 + map * 4;
+        const WallGrid grid = test::RandomGrid(size, size, 0.1 + 0.03 * map, 100 + static_cast<uint32_t>(map));
+        for (int query = 0; query < 6; ++query) {
+            GridCoord start{static_cast<int>(rng() % size), static_cast<int>(rng() % size)};
+            GridCoord goal{static_cast<int>(rng() % size), static_cast<int>(rng() % size)};
+            WallGrid open = grid;
+            open.SetWall(start.row, start.col, false);
+            open.SetWall(goal.row, goal.col, false);
+            const float weights[] = {0.0f, 1.0f, 1.2f, 2.0f};
+            const SearchGoal settings{goal, weights[query % 4], query % 2};
+            RecordingPainter a, b;
+            const GridRoute ra = indexed.Search(open, start, settings, a);
+            const GridRoute rb = scanning.Search(open, start, settings, b);
+            ASSERT_EQ(a.closed, b.closed) << "map " << map << " query " << query;
+            ASSERT_EQ(a.opened, b.opened) << "map " << map << " query " << query;
+            ASSERT_EQ(ra.cells, rb.cells);
+            ASSERT_EQ(ra.expansions, rb.expansions);
+        }
+    }
+}
+
+// Weight 1 with either heuristic finds cheapest routes (checked against an
+// independent Dijkstra), and weights above 1 stay within their bound.
+TEST(SearchRoutes, CostsAgainstIndependentDijkstra) {
+    std::mt19937 rng(99);
+    GridAStar<> search;
+    for (int map = 0; map < 6; ++map) {
+        const WallGrid grid = test::RandomGrid(40, 40, 0.2 + 0.02 * map, 500 + static_cast<uint32_t>(map));
+        for (int query = 0; query < 10; ++query) {
+            GridCoord start{static_cast<int>(rng() % 40), static_cast<int>(rng() % 40)};
+            WallGrid open = grid;
+            open.SetWall(start.row, start.col, false);
+            const std::vector<double> oracle = test::DijkstraCosts(open, start.row, start.col);
+            GridCoord goal{static_cast<int>(rng() % 40), static_cast<int>(rng() % 40)};
+            if (open.IsWall(goal.row, goal.col)) continue;
+            const double best = oracle[static_cast<size_t>(goal.row * 40 + goal.col)];
+            for (const float weight : {1.0f, 1.5f}) {
+                for (const int calc : {kHeuristicEuclidean, 1}) {
+                    const GridRoute route = search.Search(open, start, {goal, weight, calc});
+                    ASSERT_EQ(route.found, std::isfinite(best));
+                    if (!route.found) continue;
+                    if (weight == 1.0f)
+                        EXPECT_NEAR(route.cost, best, 1e-4);
+                    else
+                        EXPECT_LE(route.cost, weight * best + 1e-4);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace astar
