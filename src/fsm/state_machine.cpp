@@ -270,25 +270,41 @@ void StateMachine::SendMsgDelayedToStateMachine(float delay, MSG_Name name, cons
     SendMsgToOwnQueue(delay, name, NO_SCOPE, m_queue, data, false);
 }
 
+namespace {
+
+// The three argument checks of the single-queue sends, with each variant's texts.
+struct SingleQueueTexts {
+    const char* ownQueue;
+    const char* allQueues;
+    const char* outOfBounds;
+};
+constexpr SingleQueueTexts kSingleQueueTexts{"StateMachine::SendMsgToSingleQueue - Use SendMsgToStateMachine instead",
+                                             "StateMachine::SendMsgToSingleQueue - Use SendMsgToAllQueues instead",
+                                             "StateMachine::SendMsgToSingleQueue - Argument queue out of bounds"};
+constexpr SingleQueueTexts kDelayedSingleQueueTexts{
+    "StateMachine::SendMsgDelayedToSingleQueue - Use SendMsgDelayedToStateMachine instead",
+    "StateMachine::SendMsgDelayedToSingleQueue - Use SendMsgDelayedToAllQueues instead",
+    "StateMachine::SendMsgDelayedToSingleQueue - Argument queue out of bounds"};
+
+void CheckSingleQueue(StateMachineQueue queue, StateMachineQueue ownQueue, const SingleQueueTexts& texts) {
+    ASTAR_CHECK(queue != ownQueue, texts.ownQueue);
+    ASTAR_CHECK(queue != STATE_MACHINE_QUEUE_ALL, texts.allQueues);
+    ASTAR_CHECK(queue < STATE_MACHINE_NUM_QUEUES, texts.outOfBounds);
+}
+
+}  // namespace
+
 void StateMachine::SendMsgToSingleQueue(MSG_Name name, StateMachineQueue queue, const MSG_Data& data) {
-    ASTAR_CHECK(queue != m_queue, "StateMachine::SendMsgToSingleQueue - Use SendMsgToStateMachine instead");
-    ASTAR_CHECK(queue != STATE_MACHINE_QUEUE_ALL, "StateMachine::SendMsgToSingleQueue - Use SendMsgToAllQueues instead");
-    ASTAR_CHECK(queue < STATE_MACHINE_NUM_QUEUES, "StateMachine::SendMsgToSingleQueue - Argument queue out of bounds");
+    CheckSingleQueue(queue, m_queue, kSingleQueueTexts);
     SendMsgToOwnQueue(NEXT_FRAME_DELAY, name, NO_SCOPE, queue, data, false);
 }
 void StateMachine::SendMsgToSingleQueueNow(MSG_Name name, StateMachineQueue queue, const MSG_Data& data) {
-    ASTAR_CHECK(queue != m_queue, "StateMachine::SendMsgToSingleQueue - Use SendMsgToStateMachine instead");
-    ASTAR_CHECK(queue != STATE_MACHINE_QUEUE_ALL, "StateMachine::SendMsgToSingleQueue - Use SendMsgToAllQueues instead");
-    ASTAR_CHECK(queue < STATE_MACHINE_NUM_QUEUES, "StateMachine::SendMsgToSingleQueue - Argument queue out of bounds");
+    CheckSingleQueue(queue, m_queue, kSingleQueueTexts);
     SendMsgToOwnQueue(0.0f, name, NO_SCOPE, queue, data, false);
 }
 void StateMachine::SendMsgDelayedToSingleQueue(float delay, MSG_Name name, StateMachineQueue queue,
                                                const MSG_Data& data) {
-    ASTAR_CHECK(queue != m_queue, "StateMachine::SendMsgDelayedToSingleQueue - Use SendMsgDelayedToStateMachine instead");
-    ASTAR_CHECK(queue != STATE_MACHINE_QUEUE_ALL,
-                "StateMachine::SendMsgDelayedToSingleQueue - Use SendMsgDelayedToAllQueues instead");
-    ASTAR_CHECK(queue < STATE_MACHINE_NUM_QUEUES,
-                "StateMachine::SendMsgDelayedToSingleQueue - Argument queue out of bounds");
+    CheckSingleQueue(queue, m_queue, kDelayedSingleQueueTexts);
     SendMsgToOwnQueue(delay, name, NO_SCOPE, queue, data, false);
 }
 
