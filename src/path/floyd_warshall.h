@@ -1,0 +1,80 @@
+#pragma once
+// All-pairs cheapest routes with Floyd-Warshall, on the same graph as the
+// A* search: one vertex per cell (row * columns + col), eight-way moves
+// without corner cutting, cost 1 straight and sqrt(2) diagonal.
+//
+// The result is a predecessor table: table[s * n + t] is the vertex visited
+// just before t on the cheapest route from s to t, or -1 when s == t or t
+// cannot be reached. The relaxation runs k, i, j with a strict comparison,
+// so among routes of equal cost the first one found in that order stays.
+// The implementation vectorises the j loop and skips rows that cannot
+// improve, without changing a single entry of the table.
+
+#include <cstdint>
+#include <vector>
+
+#include "path/grid_search.h"
+
+namespace astar {
+
+constexpr float kNoRoute = 999999.0f;  // distance meaning "no route"
+
+// Relaxes `distance` (n x n, row-major) in place for k, i, j in that order,
+// copying table[k][j] into table[i][j] whenever distance[i][j] strictly
+// exceeds distance[i][k] + distance[k][j] (one float addition).
+void RelaxFloydWarshall(int vertexCount, float* distance, int32_t* table);
+
+// Builds the table for a grid into `table` (n x n entries, n = cells) using
+// `distance` (n x n floats) as scratch; both are written completely.
+template <class Grid>
+void BuildFloydWarshall(const Grid& grid, int32_t* table, float* distance) {
+    const int rows = grid.GetRows();
+    const int columns = grid.GetColumns();
+    const int n = rows * columns;
+    const size_t stride = static_cast<size_t>(n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) distance[i * stride + j] = (i == j) ? 0.0f : kNoRoute;
+    // Edges out of every cell, walls included; a wall never gets an incoming one.
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < columns; ++col) {
+            const GridCoord from{row, col};
+            const size_t f = static_cast<size_t>(row * columns + col);
+            for (int direction = 0; direction < 8; ++direction) {
+                const GridCoord to = from.Neighbor(direction);
+                if (!IsValidMove(grid, from, to)) continue;
+                distance[f * stride + static_cast<size_t>(to.row * columns + to.col)] = StepCost(direction);
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            table[i * stride + j] = (i == j || distance[i * stride + j] == kNoRoute) ? -1 : i;
+    RelaxFloydWarshall(n, distance, table);
+}
+
+// Convenience for callers that want the table alone.
+template <class Grid>
+std::vector<int32_t> BuildFloydWarshallTable(const Grid& grid) {
+    const size_t n = static_cast<size_t>(grid.GetRows()) * static_cast<size_t>(grid.GetColumns());
+    std::vector<int32_t> table(n * n);
+    std::vector<float> distance(n * n);
+    BuildFloydWarshall(grid, table.data(), distance.data());
+    return table;
+}
+
+// The vertices of the route from s to t read from a table of n vertices,
+// s first and t last; {s} when s == t; empty when t cannot be reached.
+inline std::vector<int> FloydWarshallRoute(const int32_t* table, int n, int s, int t) {
+    std::vector<int> route;
+    if (s == t) {
+        route.push_back(s);
+        return route;
+    }
+    const size_t row = static_cast<size_t>(s) * static_cast<size_t>(n);
+    if (table[row + static_cast<size_t>(t)] == -1) return route;
+    for (int v = t; v != -1; v = table[row + static_cast<size_t>(v)]) route.push_back(v);
+    for (size_t a = 0, b = route.size() - 1; a < b; ++a, --b) std::swap(route[a], route[b]);
+    return route;
+}
+
+}  // namespace astar
