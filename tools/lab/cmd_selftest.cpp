@@ -1,12 +1,94 @@
+// astar-lab selftest [NAME...] [--health N] [--log]
+//
+// Runs the framework's self-test state machines, each run in a fresh
+// headless world, and prints on standard output the lines the tests write to
+// the debugger output (with --log the state machine debug log's lines too, in
+// the order they were written). Exit code: 0 when every test wrote its success
+// line or lines and none wrote a broken or failure line, 1 otherwise, 2 for
+// bad arguments. A test that stalls is named on standard error.
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "commands.h"
+#include "selftest/selftest_runner.h"
 
 namespace astar::lab {
+namespace {
 
-int SelftestCommand(int, char**) {
-    std::fprintf(stderr, "astar-lab: 'selftest' is not available in this build\n");
-    return 2;
+bool ParseInt(const char* text, int& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || parsed < -2147483647L - 1 || parsed > 2147483647L)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+std::string KnownNames() {
+    return "UnitTest1, UnitTest2a, UnitTest3a, UnitTest3b, UnitTest4, UnitTest5, UnitTest6";
+}
+
+}  // namespace
+
+int SelftestCommand(int argc, char** argv) {
+    using namespace astar::selftest;
+
+    std::vector<std::string> runs;
+    SelfTestOptions options;
+    bool withLog = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--log") {
+            withLog = true;
+        } else if (arg == "--health") {
+            if (i + 1 >= argc || !ParseInt(argv[i + 1], options.health)) {
+                std::fprintf(stderr, "astar-lab selftest: --health needs an integer\n");
+                return 2;
+            }
+            ++i;
+        } else if (arg.starts_with("-")) {
+            std::fprintf(stderr, "astar-lab selftest: unknown option '%s' (usage: selftest [NAME...] [--health N] [--log])\n",
+                         argv[i]);
+            return 2;
+        } else {
+            const std::string_view run = FindSelfTestRun(arg);
+            if (run.empty()) {
+                std::fprintf(stderr, "astar-lab selftest: unknown test '%s' (known: %s)\n", argv[i],
+                             KnownNames().c_str());
+                return 2;
+            }
+            if (std::find(runs.begin(), runs.end(), run) == runs.end()) runs.emplace_back(run);
+        }
+    }
+    if (runs.empty()) runs = SelfTestRunNames();
+
+    options.echo = [withLog](std::string_view text, bool isResult) {
+        if (isResult || withLog) std::fwrite(text.data(), 1, text.size(), stdout);
+    };
+
+    int failedRuns = 0;
+    for (const std::string& run : runs) {
+        const SelfTestReport report = RunSelfTest(run, options);
+        if (report.Passed()) continue;
+        ++failedRuns;
+        std::fflush(stdout);
+        if (!report.ended) {
+            for (const std::string& test : report.Missing())
+                std::fprintf(stderr, "astar-lab selftest: %s stalled: no success line within %.0f s of game time\n",
+                             test.c_str(), options.timeLimit);
+        } else {
+            std::fprintf(stderr, "astar-lab selftest: %s failed\n", run.c_str());
+        }
+    }
+    std::fflush(stdout);
+    return failedRuns == 0 ? 0 : 1;
 }
 
 }  // namespace astar::lab
