@@ -1,12 +1,27 @@
+// astar-lab map N: the grid of demo map N, row 0 first, '#' wall, '.' floor.
+
 #include <cstdio>
+#include <string>
 
 #include "commands.h"
+#include "lab_text.h"
+#include "terrain/terrain.h"
 
 namespace astar::lab {
 
-int MapCommand(int, char**) {
-    std::fprintf(stderr, "astar-lab: 'map' is not available in this build\n");
-    return 2;
+int MapCommand(int argc, char** argv) {
+    int map = -1;
+    if (argc != 1 || !ParseInt(argv[0], map) || map < 0 || map >= Terrain::kMapCount)
+        return ReportBadInput("map", "expected one map number from 0 to 13");
+    bool walls[GRID_SIZE * GRID_SIZE];
+    Terrain::BuildMap(map, walls);
+    std::string text;
+    for (int row = 0; row < GRID_SIZE; ++row) {
+        for (int col = 0; col < GRID_SIZE; ++col) text += walls[row * GRID_SIZE + col] ? '#' : '.';
+        text += '\n';
+    }
+    std::fputs(text.c_str(), stdout);
+    return kExitOk;
 }
 
 }  // namespace astar::lab

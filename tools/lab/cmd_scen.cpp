@@ -1,12 +1,85 @@
+// astar-lab scen: solves every query of a Moving AI scenario file with the
+// generic grid search and compares the costs with the file's optima.
+
+#include <cmath>
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "commands.h"
+#include "lab_text.h"
+#include "moving_ai.h"
+#include "path/grid_astar.h"
 
 namespace astar::lab {
+namespace {
 
-int ScenCommand(int, char**) {
-    std::fprintf(stderr, "astar-lab: 'scen' is not available in this build\n");
-    return 2;
+constexpr const char* kCommand = "scen";
+constexpr double kTolerance = 0.001;
+
+// Within the tolerance of the optimum; with a weight above 1, at most the
+// weight times the optimum (plus the tolerance).
+bool Passes(bool found, double cost, double optimal, float weight) {
+    if (!found) return false;
+    if (weight > 1.0f) return cost <= static_cast<double>(weight) * optimal + kTolerance;
+    return std::fabs(cost - optimal) <= kTolerance;
+}
+
+}  // namespace
+
+int ScenCommand(int argc, char** argv) {
+    std::vector<std::string> files;
+    float weight = 1.0f;
+    int heuristicCalc = kHeuristicEuclidean;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--weight" || argument == "--heuristic") {
+            if (i + 1 >= argc) return ReportBadInput(kCommand, std::string(argument) + " needs a value");
+            const std::string_view value = argv[++i];
+            if (argument == "--weight") {
+                if (!ParseFloat(value, weight) || weight < 0.0f)
+                    return ReportBadInput(kCommand, "--weight expects a number of at least 0, not '" +
+                                                        std::string(value) + "'");
+            } else if (value == "euclidean") {
+                heuristicCalc = kHeuristicEuclidean;
+            } else if (value == "octile") {
+                heuristicCalc = 1;
+            } else {
+                return ReportBadInput(kCommand,
+                                      "--heuristic expects euclidean or octile, not '" + std::string(value) + "'");
+            }
+        } else if (argument.size() > 1 && argument.substr(0, 2) == "--") {
+            return ReportBadInput(kCommand, "unknown option '" + std::string(argument) + "'");
+        } else {
+            files.emplace_back(argument);
+        }
+    }
+    if (files.size() != 2) return ReportBadInput(kCommand, "expected MAPFILE SCENFILE");
+
+    WallGrid grid;
+    std::vector<Scenario> scenarios;
+    std::string error;
+    if (!ReadMovingAiMap(files[0], grid, error) || !ReadMovingAiScenarios(files[1], grid, scenarios, error))
+        return ReportBadInput(kCommand, error);
+
+    GridAStar<> search;
+    int passed = 0, failed = 0;
+    for (const Scenario& s : scenarios) {
+        const GridCoord goal{s.goalY, s.goalX};
+        const GridRoute route = search.Search(grid, GridCoord{s.startY, s.startX}, {goal, weight, heuristicCalc});
+        const bool ok = Passes(route.found, route.cost, s.optimal, weight);
+        (ok ? passed : failed)++;
+        char cost[64];
+        if (route.found)
+            std::snprintf(cost, sizeof cost, "%.8f", route.cost);
+        else
+            std::snprintf(cost, sizeof cost, "-1");
+        std::printf("%s\t%d\t%d\t%d\t%d\t%s\t%s\t%ld\n", s.bucket.c_str(), s.startX, s.startY, s.goalX, s.goalY,
+                    s.optimalText.c_str(), cost, route.expansions);
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? kExitOk : kExitFailed;
 }
 
 }  // namespace astar::lab

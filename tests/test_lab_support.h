@@ -1,0 +1,160 @@
+#pragma once
+// Running the astar-lab binary from tests, and a minimal JSON reader for its
+// output.
+
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace astar::test {
+
+struct LabResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+}
+
+// Runs `astar-lab ARGUMENTS` (arguments are passed to the shell as written).
+inline LabResult RunLab(const std::string& arguments) {
+    static int counter = 0;
+    const std::string base = ::testing::TempDir() + "astar_lab_" + std::to_string(::getpid()) + "_" +
+                             std::to_string(counter++);
+    const std::string command =
+        std::string(ASTAR_LAB_PATH) + " " + arguments + " >" + base + ".out 2>" + base + ".err";
+    LabResult result;
+    const int status = std::system(command.c_str());
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadFile(base + ".out");
+    result.err = ReadFile(base + ".err");
+    std::remove((base + ".out").c_str());
+    std::remove((base + ".err").c_str());
+    return result;
+}
+
+inline std::string DataFile(const std::string& name) { return std::string(ASTAR_TEST_DATA_DIR) + "/" + name; }
+
+// A JSON value: null, bool, number, string, array or object.
+struct Json {
+    enum Kind { kNull, kBool, kNumber, kString, kArray, kObject } kind = kNull;
+    bool boolean = false;
+    double number = 0.0;
+    std::string text;
+    std::vector<Json> items;
+    std::map<std::string, Json> members;
+
+    const Json& operator[](const std::string& key) const {
+        static const Json missing;
+        const auto it = members.find(key);
+        return it == members.end() ? missing : it->second;
+    }
+    const Json& operator[](size_t index) const { return items.at(index); }
+    size_t size() const { return kind == kArray ? items.size() : members.size(); }
+};
+
+// Parses one JSON document; false on any syntax error or trailing text.
+class JsonReader {
+public:
+    static bool Parse(const std::string& text, Json& value) {
+        JsonReader reader(text);
+        if (!reader.Value(value)) return false;
+        reader.Space();
+        return reader.m_at == text.size();
+    }
+
+private:
+    explicit JsonReader(const std::string& text) : m_text(text) {}
+
+    void Space() {
+        while (m_at < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_at]))) ++m_at;
+    }
+    bool Literal(const char* word) {
+        const std::string w(word);
+        if (m_text.compare(m_at, w.size(), w) != 0) return false;
+        m_at += w.size();
+        return true;
+    }
+    bool String(std::string& out) {
+        if (m_text[m_at] != '"') return false;
+        for (++m_at; m_at < m_text.size() && m_text[m_at] != '"'; ++m_at) {
+            if (m_text[m_at] == '\\') return false;  // the lab never escapes
+            out += m_text[m_at];
+        }
+        if (m_at >= m_text.size()) return false;
+        ++m_at;
+        return true;
+    }
+    bool Value(Json& v) {
+        Space();
+        if (m_at >= m_text.size()) return false;
+        const char c = m_text[m_at];
+        if (c == '{') {
+            v.kind = Json::kObject;
+            ++m_at;
+            Space();
+            if (m_text[m_at] == '}') return ++m_at, true;
+            for (;;) {
+                Space();
+                std::string key;
+                if (!String(key)) return false;
+                Space();
+                if (m_text[m_at++] != ':') return false;
+                if (!Value(v.members[key])) return false;
+                Space();
+                if (m_text[m_at] == ',') { ++m_at; continue; }
+                if (m_text[m_at] == '}') return ++m_at, true;
+                return false;
+            }
+        }
+        if (c == '[') {
+            v.kind = Json::kArray;
+            ++m_at;
+            Space();
+            if (m_text[m_at] == ']') return ++m_at, true;
+            for (;;) {
+                v.items.emplace_back();
+                if (!Value(v.items.back())) return false;
+                Space();
+                if (m_text[m_at] == ',') { ++m_at; continue; }
+                if (m_text[m_at] == ']') return ++m_at, true;
+                return false;
+            }
+        }
+        if (c == '"') return v.kind = Json::kString, String(v.text);
+        if (Literal("true")) return v.kind = Json::kBool, v.boolean = true, true;
+        if (Literal("false")) return v.kind = Json::kBool, v.boolean = false, true;
+        if (Literal("null")) return v.kind = Json::kNull, true;
+        const char* begin = m_text.c_str() + m_at;
+        char* end = nullptr;
+        v.number = std::strtod(begin, &end);
+        if (end == begin) return false;
+        v.kind = Json::kNumber;
+        m_at += static_cast<size_t>(end - begin);
+        return true;
+    }
+
+    const std::string& m_text;
+    size_t m_at = 0;
+};
+
+}  // namespace astar::test
