@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/random.h"
 #include "fsm/state_machine_manager.h"
-#include "selftest/selftest_output.h"
 #include "selftest/selftest_runner.h"
 #include "selftest/unittest3a.h"
 #include "test_support.h"
@@ -44,6 +44,8 @@ struct RunCase {
     int health;  // start health of UnitTest2a's object
     std::vector<std::string> lines;
 };
+
+void PrintTo(const RunCase& c, std::ostream* out) { *out << c.label; }
 
 class SelfTestRun : public ::testing::TestWithParam<RunCase> {};
 
@@ -143,6 +145,8 @@ struct NameCase {
     const char* run;  // empty: not a test name
 };
 
+void PrintTo(const NameCase& c, std::ostream* out) { *out << '"' << c.name << '"'; }
+
 class SelfTestNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(SelfTestNames, MapToTheirRun) { EXPECT_EQ(FindSelfTestRun(GetParam().name), GetParam().run); }
@@ -151,7 +155,11 @@ INSTANTIATE_TEST_SUITE_P(Runner, SelfTestNames,
                          ::testing::Values(NameCase{"UnitTest1", "UnitTest1"}, NameCase{"UnitTest2a", "UnitTest2a"},
                                            NameCase{"UnitTest3a", "UnitTest3a"}, NameCase{"UnitTest3b", "UnitTest3a"},
                                            NameCase{"UnitTest6", "UnitTest6"}, NameCase{"UnitTest7", ""},
-                                           NameCase{"unittest1", ""}, NameCase{"", ""}));
+                                           NameCase{"unittest1", ""}, NameCase{"", ""}),
+                         [](const ::testing::TestParamInfo<NameCase>& param) {
+                             const NameCase& c = param.param;
+                             return std::string(*c.name ? c.name : "Empty") + "Runs" + (*c.run ? c.run : "Nothing");
+                         });
 
 // The command-line front end, as a user runs it.
 struct LabResult {
