@@ -133,7 +133,7 @@ TEST_F(StateVariableTest, TypedProxiesRoundTrip) {
         StateVariablePointer p(3, machine, 1, false);
         StateVariableVector3 v(4, machine, 1, false);
         f = 2;
-        f *= 1.5f;
+        f *= 1.5;  // a double literal works too
         b = !b;
         id = objectID{42};
         p = &target;

@@ -77,6 +77,12 @@ public:
     StateVariableFloat& operator-=(int v) { Modify() -= static_cast<float>(v); return *this; }
     StateVariableFloat& operator*=(int v) { Modify() *= static_cast<float>(v); return *this; }
     StateVariableFloat& operator/=(int v) { Modify() /= static_cast<float>(v); return *this; }
+    // Double literals (10.0) are taken as floats rather than left ambiguous.
+    StateVariableFloat& operator=(double v) { return *this = static_cast<float>(v); }
+    StateVariableFloat& operator+=(double v) { return *this += static_cast<float>(v); }
+    StateVariableFloat& operator-=(double v) { return *this -= static_cast<float>(v); }
+    StateVariableFloat& operator*=(double v) { return *this *= static_cast<float>(v); }
+    StateVariableFloat& operator/=(double v) { return *this /= static_cast<float>(v); }
 };
 
 class StateVariableBool
