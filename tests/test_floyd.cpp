@@ -63,13 +63,17 @@ TEST(FloydWarshallTable, EveryEntryEqualsThePlainTripleLoop) {
         {"5 x 13 with many walls", test::RandomGrid(5, 13, 0.45, 4)},
         {"open 6 x 6: many equal routes", WallGrid(6, 6)},
     };
+    const std::vector<FloydWarshallKernel> kernels = AvailableFloydWarshallKernels();
+    ASSERT_EQ(kernels.front(), FloydWarshallKernel::kScalar);
     for (const Case& c : cases) {
-        const std::vector<int32_t> fast = BuildFloydWarshallTable(c.grid);
         const std::vector<int32_t> plain = PlainFloydWarshall(c.grid);
-        ASSERT_EQ(fast.size(), plain.size()) << c.name;
-        size_t differences = 0;
-        for (size_t i = 0; i < fast.size(); ++i) differences += fast[i] != plain[i] ? 1 : 0;
-        EXPECT_EQ(differences, 0u) << c.name;
+        for (const FloydWarshallKernel kernel : kernels) {
+            const std::vector<int32_t> fast = BuildFloydWarshallTable(c.grid, kernel);
+            ASSERT_EQ(fast.size(), plain.size()) << c.name;
+            size_t differences = 0;
+            for (size_t i = 0; i < fast.size(); ++i) differences += fast[i] != plain[i] ? 1 : 0;
+            EXPECT_EQ(differences, 0u) << c.name << ", kernel " << static_cast<int>(kernel);
+        }
     }
 }
 

@@ -19,15 +19,26 @@ namespace astar {
 
 constexpr float kNoRoute = 999999.0f;  // distance meaning "no route"
 
+// The row kernels of the relaxation. kAuto picks the widest one the
+// processor runs; the others exist so that each can be tested on any machine
+// that runs it. All give the same table.
+enum class FloydWarshallKernel { kAuto, kScalar, kSse2, kAvx2 };
+
+// The kernels this machine can run, kScalar first.
+std::vector<FloydWarshallKernel> AvailableFloydWarshallKernels();
+
 // Relaxes `distance` (n x n, row-major) in place for k, i, j in that order,
 // copying table[k][j] into table[i][j] whenever distance[i][j] strictly
-// exceeds distance[i][k] + distance[k][j] (one float addition).
-void RelaxFloydWarshall(int vertexCount, float* distance, int32_t* table);
+// exceeds distance[i][k] + distance[k][j] (one float addition). A kernel
+// this machine cannot run falls back to kAuto.
+void RelaxFloydWarshall(int vertexCount, float* distance, int32_t* table,
+                        FloydWarshallKernel kernel = FloydWarshallKernel::kAuto);
 
 // Builds the table for a grid into `table` (n x n entries, n = cells) using
 // `distance` (n x n floats) as scratch; both are written completely.
 template <class Grid>
-void BuildFloydWarshall(const Grid& grid, int32_t* table, float* distance) {
+void BuildFloydWarshall(const Grid& grid, int32_t* table, float* distance,
+                        FloydWarshallKernel kernel = FloydWarshallKernel::kAuto) {
     const int rows = grid.GetRows();
     const int columns = grid.GetColumns();
     const int n = rows * columns;
@@ -49,16 +60,17 @@ void BuildFloydWarshall(const Grid& grid, int32_t* table, float* distance) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             table[i * stride + j] = (i == j || distance[i * stride + j] == kNoRoute) ? -1 : i;
-    RelaxFloydWarshall(n, distance, table);
+    RelaxFloydWarshall(n, distance, table, kernel);
 }
 
 // Convenience for callers that want the table alone.
 template <class Grid>
-std::vector<int32_t> BuildFloydWarshallTable(const Grid& grid) {
+std::vector<int32_t> BuildFloydWarshallTable(const Grid& grid,
+                                             FloydWarshallKernel kernel = FloydWarshallKernel::kAuto) {
     const size_t n = static_cast<size_t>(grid.GetRows()) * static_cast<size_t>(grid.GetColumns());
     std::vector<int32_t> table(n * n);
     std::vector<float> distance(n * n);
-    BuildFloydWarshall(grid, table.data(), distance.data());
+    BuildFloydWarshall(grid, table.data(), distance.data(), kernel);
     return table;
 }
 
