@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "core/debug_output.h"
 #include "terrain/terrain.h"
+#include "fsm/state_machine_manager.h"
 #include "world/database.h"
 #include "world/frame_driver.h"
 
@@ -112,8 +113,14 @@ int DemoCommand(int argc, char** argv) {
         for (const Goal& goal : goals) {
             if (terrain.IsWall(goal.row, goal.col)) continue;
             const Vector3 point = terrain.GetCoordinates(goal.row, goal.col);
+            const double start = world.GetClock().Seconds();
             database.SendMsgToAllObjects(MSG_SetGoal, MSG_Data(point));
             world.RunFrames(60 * 8);
+            GameObject* hero = database.Find(database.FindIDByName("Hero1"));
+            const StateMachine* agent = hero->GetStateMachineManager()->GetStateMachine(STATE_MACHINE_QUEUE_0);
+            const Vector3 at = hero->GetBody()->GetPos();
+            std::printf("demo: map %d, goal (%d, %d) set at %.3f s: hero at (%.3f, %.3f), %s\n",
+                        terrain.GetMapIndex() - 1, goal.row, goal.col, start, at.x, at.z, agent->GetStateName());
         }
     }
     std::printf("demo: %ld frames, %.1f s of game time\n", world.GetFrameCount(), world.GetClock().Seconds());

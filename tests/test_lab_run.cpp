@@ -1,0 +1,53 @@
+// The lab's entry point and its run and demo commands.
+#include <algorithm>
+#include <cstdio>
+
+#include "test_lab_support.h"
+
+namespace astar::test {
+namespace {
+
+TEST(LabRun, HelpListsEveryCommand) {
+    const LabResult help = RunLab("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* command : {"run --frames N", "demo", "selftest", "map N", "plan --map N", "scen MAPFILE"})
+        EXPECT_NE(help.out.find(command), std::string::npos) << command;
+}
+
+TEST(LabRun, RunPrintsTheDebugLogOfTheHeadlessWorld) {
+    const LabResult run = RunLab("run --frames 3");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "0.000-[Hero1,2] STATE_Initialize:EVENT_Enter \n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(LabRun, LogOptionWritesTheLinesToAFile) {
+    const std::string path = ::testing::TempDir() + "astar_lab_run.log";
+    const LabResult run = RunLab("run --frames 1 --log " + path);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFile(path), "0.000-[Hero1,2] STATE_Initialize:EVENT_Enter \n");
+    std::remove(path.c_str());
+}
+
+TEST(LabRun, BadInputIsOneLineAndExitCodeTwo) {
+    const char* const cases[] = {"", "frobnicate", "run", "run --frames -4", "run --frames 3x", "run --frames 2 --bogus",
+                                 "run --frames 1 --log /nonexistent/dir/x.log"};
+    for (const char* arguments : cases) {
+        const LabResult run = RunLab(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_FALSE(run.err.empty()) << arguments;
+    }
+    const std::string err = RunLab("run --frames 3x").err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+TEST(LabRun, DemoWalksTheHeroToItsGoals) {
+    const LabResult demo = RunLab("demo --log /dev/null");
+    EXPECT_EQ(demo.exitCode, 0);
+    EXPECT_NE(demo.out.find("demo: 4320 frames"), std::string::npos);
+    EXPECT_EQ(demo.out.find("STATE_MoveToGoal"), std::string::npos) << "every goal was reached:\n" << demo.out;
+}
+
+}  // namespace
+}  // namespace astar::test
