@@ -10,6 +10,7 @@
 
 #include "path/grid_astar.h"
 #include "path/grid_search.h"
+#include "path/move_mask_grid.h"
 #include "path/open_list.h"
 #include "path/wall_grid.h"
 #include "test_search_support.h"
@@ -139,7 +140,7 @@ TEST(SearchRoutes, WeightZeroIsUniformCostSearch) {
             GridAStar<>* search;
             std::vector<float>* popped;
             void Opened(GridCoord) {}
-            void Closed(GridCoord cell) { popped->push_back(search->FindNode(cell)->m_givenCost); }
+            void Closed(GridCoord cell) { popped->push_back(search->GetNode(cell).m_givenCost); }
         } painter{&search, &popped};
         WallGrid open = grid;
         open.SetWall(start.row, start.col, false);
@@ -175,11 +176,10 @@ TEST(SearchRoutes, ACheaperRouteReopensAClosedCell) {
     ASSERT_NE(firstClosed, painter.closed.end());
     EXPECT_EQ(std::count(painter.closed.begin(), painter.closed.end(), reopened), 2);
     EXPECT_EQ(std::count(painter.opened.begin(), painter.opened.end(), reopened), 2);
-    const PathNode* node = search.FindNode(reopened);
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->m_givenCost, 2.0f);  // (3, 4) -> (3, 3) -> (3, 2)
-    EXPECT_EQ(node->m_parent, (GridCoord{3, 3}));
-    EXPECT_TRUE(node->m_onClosedList);
+    const PathNode& node = search.GetNode(reopened);
+    EXPECT_EQ(node.m_givenCost, 2.0f);  // (3, 4) -> (3, 3) -> (3, 2)
+    EXPECT_EQ(node.m_parent, (GridCoord{3, 3}));
+    EXPECT_TRUE(node.m_onClosedList);
     EXPECT_NEAR(route.cost, 4.0 + 2.0 * std::sqrt(2.0), 1e-6);
 }
 
@@ -261,11 +261,13 @@ TEST(SearchOpenList, UpdateOfANodeNotInTheListChangesNothing) {
 }
 
 // On random maps the position index finds the same heap slot as the scan,
-// so both lists give the same expansion order and the same route.
+// so both lists give the same expansion order and the same route; so does a
+// grid whose moves are looked up in a table.
 TEST(SearchOpenList, IndexedAndScanningListsExpandAlike) {
     std::mt19937 rng(2024);
     GridAStar<IndexedOpenList> indexed;
     GridAStar<OpenList> scanning;
+    GridAStar<IndexedOpenList> tabled;
     for (int map = 0; map < 12; ++map) {
         const int size = 24 + map * 4;
         const WallGrid grid = test::RandomGrid(size, size, 0.1 + 0.03 * map, 100 + static_cast<uint32_t>(map));
@@ -277,13 +279,17 @@ TEST(SearchOpenList, IndexedAndScanningListsExpandAlike) {
             open.SetWall(goal.row, goal.col, false);
             const float weights[] = {0.0f, 1.0f, 1.2f, 2.0f};
             const SearchGoal settings{goal, weights[query % 4], query % 2};
-            RecordingPainter a, b;
+            RecordingPainter a, b, c;
             const GridRoute ra = indexed.Search(open, start, settings, a);
             const GridRoute rb = scanning.Search(open, start, settings, b);
+            const GridRoute rc = tabled.Search(MoveMaskGrid(open), start, settings, c);
             ASSERT_EQ(a.closed, b.closed) << "map " << map << " query " << query;
             ASSERT_EQ(a.opened, b.opened) << "map " << map << " query " << query;
             ASSERT_EQ(ra.cells, rb.cells);
             ASSERT_EQ(ra.expansions, rb.expansions);
+            ASSERT_EQ(a.closed, c.closed) << "map " << map << " query " << query;
+            ASSERT_EQ(a.opened, c.opened) << "map " << map << " query " << query;
+            ASSERT_EQ(ra.cells, rc.cells);
         }
     }
 }

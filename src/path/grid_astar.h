@@ -1,8 +1,9 @@
 #pragma once
 // Whole-route A* queries on grids of any size, for the lab and the
 // benchmarks: the same search as the demo's Movement (grid_search.h), with
-// node storage that grows with the grid and is reset lazily, so a query
-// costs in proportion to the cells it touches, not to the grid's size.
+// node storage that grows with the grid and is reset only where the last
+// query wrote, so a query costs in proportion to the cells it touches, not
+// to the grid's size.
 //
 //   GridAStar<> search;
 //   GridRoute route = search.Search(grid, start, goal, {goal, 1.0f, 1});
@@ -20,50 +21,45 @@
 
 namespace astar {
 
-// One PathNode per cell, row-major; a node not yet touched in the current
-// search reads as freshly reset.
+// One PathNode per cell, row-major. Instead of resetting the whole grid for
+// every search, it resets only the nodes the previous search wrote, which
+// are exactly the start node and the nodes put onto the open list.
 class NodePool {
 public:
-    // Starts a search on a grid of this size: every node counts as reset.
+    // Starts a search on a grid of this size: every node is in its reset state.
     void Begin(int rows, int columns) {
-        m_columns = columns;
-        const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(columns);
-        if (m_nodes.size() < count) {
-            m_nodes.resize(count);
-            m_stamp.resize(count, 0);
+        if (rows != m_rows || columns != m_columns) {
+            m_rows = rows;
+            m_columns = columns;
+            m_nodes.resize(static_cast<size_t>(rows) * static_cast<size_t>(columns));
+            for (size_t i = 0; i < m_nodes.size(); ++i) m_nodes[i].Reset(CellOf(i));
+        } else {
+            for (uint32_t i : m_written) m_nodes[i].Reset(m_nodes[i].m_cell);  // a node's cell never changes
         }
-        if (++m_generation == 0) {  // wrapped: forget every old stamp
-            std::fill(m_stamp.begin(), m_stamp.end(), 0);
-            m_generation = 1;
-        }
+        m_written.clear();
     }
 
-    PathNode& At(GridCoord cell) {
-        const size_t index = static_cast<size_t>(cell.row) * static_cast<size_t>(m_columns) +
-                             static_cast<size_t>(cell.col);
-        PathNode& node = m_nodes[index];
-        if (m_stamp[index] != m_generation) {
-            m_stamp[index] = m_generation;
-            node.Reset(cell);
-        }
-        return node;
-    }
-
-    // The node of a cell if the current search has touched it, else null.
-    const PathNode* Find(GridCoord cell) const {
-        const size_t index = static_cast<size_t>(cell.row) * static_cast<size_t>(m_columns) +
-                             static_cast<size_t>(cell.col);
-        return index < m_nodes.size() && m_stamp[index] == m_generation ? &m_nodes[index] : nullptr;
-    }
+    PathNode& At(GridCoord cell) { return m_nodes[Index(cell)]; }
+    const PathNode& At(GridCoord cell) const { return m_nodes[Index(cell)]; }
+    // Notes a node that the search is about to write, for the next Begin.
+    void MarkWritten(GridCoord cell) { m_written.push_back(static_cast<uint32_t>(Index(cell))); }
 
     PathNode* Data() { return m_nodes.data(); }
     size_t Size() const { return m_nodes.size(); }
 
 private:
+    size_t Index(GridCoord cell) const {
+        return static_cast<size_t>(cell.row) * static_cast<size_t>(m_columns) + static_cast<size_t>(cell.col);
+    }
+    GridCoord CellOf(size_t index) const {
+        return GridCoord{static_cast<int>(index / static_cast<size_t>(m_columns)),
+                         static_cast<int>(index % static_cast<size_t>(m_columns))};
+    }
+
     std::vector<PathNode> m_nodes;
-    std::vector<uint32_t> m_stamp;  // generation in which each node was last reset
-    uint32_t m_generation = 0;
-    int m_columns = 0;
+    std::vector<uint32_t> m_written;  // nodes written since the last Begin (repeats allowed)
+    int m_rows = -1;
+    int m_columns = -1;
 };
 
 // The outcome of one query.
@@ -82,37 +78,71 @@ inline double RouteCost(const std::vector<GridCoord>& cells) {
     return cost;
 }
 
+// The outcome of a query without the route: enough for costs alone.
+struct GridSearchOutcome {
+    bool found = false;
+    long expansions = 0;           // nodes popped, the goal included
+    const PathNode* goal = nullptr;  // the popped goal node when found; its parents lead to the start
+};
+
 template <class OpenListType = IndexedOpenList>
 class GridAStar {
 public:
     // Plans from start to goal.cell (both inside the grid; the goal a floor
-    // cell). The painter sees every opened and every expanded cell.
+    // cell) and returns the route's cells. The painter sees every opened and
+    // every expanded cell.
     template <class Grid, class Painter = NoPainter>
     GridRoute Search(const Grid& grid, GridCoord start, const SearchGoal& goal, Painter&& painter = Painter()) {
+        const GridSearchOutcome outcome = Run(grid, start, goal, painter);
         GridRoute route;
+        route.found = outcome.found;
+        route.expansions = outcome.expansions;
+        if (!outcome.found) return route;
+        for (GridCoord cell = outcome.goal->m_cell; cell != kNoCell; cell = m_nodes.At(cell).m_parent)
+            route.cells.push_back(cell);
+        std::reverse(route.cells.begin(), route.cells.end());
+        route.cost = RouteCost(route.cells);
+        return route;
+    }
+
+    // The same search, leaving the route in the nodes. The whole loop,
+    // heap operations included, is compiled as one function (flatten): the
+    // calls would otherwise cost a fifth of the time on small grids.
+    template <class Grid, class Painter = NoPainter>
+    __attribute__((flatten)) GridSearchOutcome Run(const Grid& grid, GridCoord start, const SearchGoal& goal,
+                                                   Painter&& painter = Painter()) {
         m_nodes.Begin(grid.GetRows(), grid.GetColumns());
         m_open.Clear();
         PrepareOpenList();
         auto nodeAt = [this](GridCoord cell) -> PathNode& { return m_nodes.At(cell); };
+        // Every node put onto the open list is noted for the next reset.
+        struct NotingPainter {
+            NodePool& nodes;
+            Painter& painter;
+            void Opened(GridCoord cell) {
+                nodes.MarkWritten(cell);
+                painter.Opened(cell);
+            }
+            void Closed(GridCoord cell) { painter.Closed(cell); }
+        } noting{m_nodes, painter};
+        m_nodes.MarkWritten(start);
         OpenStartNode(m_nodes.At(start), goal, m_open);
+        GridSearchOutcome outcome;
         for (;;) {
             PathNode* popped = nullptr;
-            const SearchStep step = ExpandNextNode(grid, nodeAt, m_open, goal, painter, popped);
-            if (step == SearchStep::kExhausted) return route;
-            ++route.expansions;
+            const SearchStep step = ExpandNextNode(grid, nodeAt, m_open, goal, noting, popped);
+            if (step == SearchStep::kExhausted) return outcome;
+            ++outcome.expansions;
             if (step == SearchStep::kGoalReached) {
-                route.found = true;
-                for (GridCoord cell = popped->m_cell; cell != kNoCell; cell = m_nodes.At(cell).m_parent)
-                    route.cells.push_back(cell);
-                std::reverse(route.cells.begin(), route.cells.end());
-                route.cost = RouteCost(route.cells);
-                return route;
+                outcome.found = true;
+                outcome.goal = popped;
+                return outcome;
             }
         }
     }
 
-    // A node of the last search, or null for a cell it never touched.
-    const PathNode* FindNode(GridCoord cell) const { return m_nodes.Find(cell); }
+    // The node of a cell as the last search left it.
+    const PathNode& GetNode(GridCoord cell) const { return m_nodes.At(cell); }
 
 private:
     void PrepareOpenList() {

@@ -21,9 +21,10 @@
 // simulation is compiled without fused multiply-add), so totals, and with
 // them the order among equal totals, are the same on every machine.
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cmath>
 
 namespace astar {
 
@@ -87,9 +88,11 @@ inline float Heuristic(GridCoord from, GridCoord to, int calc) {
     return kSqrt2 * static_cast<float>(lo) + static_cast<float>(hi) - static_cast<float>(lo);
 }
 
+// One unsigned comparison per axis: a negative index wraps to a huge one.
 template <class Grid>
 bool IsInside(const Grid& grid, GridCoord cell) {
-    return cell.row >= 0 && cell.row < grid.GetRows() && cell.col >= 0 && cell.col < grid.GetColumns();
+    return static_cast<unsigned>(cell.row) < static_cast<unsigned>(grid.GetRows()) &&
+           static_cast<unsigned>(cell.col) < static_cast<unsigned>(grid.GetColumns());
 }
 
 // Whether one step from `from` (a cell inside the grid) to `to` is allowed:
@@ -151,9 +154,16 @@ SearchStep ExpandNextNode(const Grid& grid, NodeAt&& nodeAt, OpenList& open, con
     const GridCoord cell = node->m_cell;
     if (cell == goal.cell) return SearchStep::kGoalReached;
 
-    for (int direction = 0; direction < 8; ++direction) {
+    // Grids that know their moves (move_mask_grid.h) give them as a bit set,
+    // visited lowest direction first; all others run the move test.
+    unsigned moves = 0xFFu;
+    if constexpr (requires { grid.GetMoveMask(cell); }) moves = grid.GetMoveMask(cell);
+    for (; moves != 0; moves &= moves - 1) {
+        const int direction = std::countr_zero(moves);
         const GridCoord next = cell.Neighbor(direction);
-        if (!IsValidMove(grid, cell, next)) continue;
+        if constexpr (!requires { grid.GetMoveMask(cell); }) {
+            if (!IsValidMove(grid, cell, next)) continue;
+        }
         const float given = node->m_givenCost + StepCost(direction);
         const float total = given + Heuristic(next, goal.cell, goal.heuristicCalc) * goal.weight;
         PathNode& neighbor = nodeAt(next);

@@ -15,6 +15,7 @@
 // (the demo's 20 x 20 grid: at most 400 entries). IndexedOpenList keeps the
 // array position of every node instead, for large grids; since a node is in
 // the heap at most once, both find the same position and so behave alike.
+// Both run the same algorithms below.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,57 +27,61 @@ namespace astar {
 
 namespace open_list_detail {
 
-// Heap algorithms over an array of node pointers. `placed(node, index)` is
-// told every time a node lands at an index.
-template <class Placed>
-void SiftUp(std::vector<PathNode*>& heap, size_t hole, PathNode* node, Placed& placed) {
+// Heap algorithms over an array of entries. The policy gives an entry's key
+// (Policy::Key) and is told every time an entry lands at an index
+// (policy.Placed).
+template <class Entry, class Policy>
+void SiftUp(std::vector<Entry>& heap, size_t hole, Entry entry, Policy& policy) {
+    const float key = Policy::Key(entry);
     while (hole > 0) {
         const size_t parent = (hole - 1) / 2;
-        if (!(heap[parent]->m_totalCost > node->m_totalCost)) break;
+        if (!(Policy::Key(heap[parent]) > key)) break;
         heap[hole] = heap[parent];
-        placed(heap[hole], hole);
+        policy.Placed(heap[hole], hole);
         hole = parent;
     }
-    heap[hole] = node;
-    placed(node, hole);
+    heap[hole] = entry;
+    policy.Placed(entry, hole);
 }
 
-template <class Placed>
-void Push(std::vector<PathNode*>& heap, PathNode* node, Placed& placed) {
-    heap.push_back(node);
-    SiftUp(heap, heap.size() - 1, node, placed);
+template <class Entry, class Policy>
+void Push(std::vector<Entry>& heap, Entry entry, Policy& policy) {
+    heap.push_back(entry);
+    SiftUp(heap, heap.size() - 1, entry, policy);
 }
 
-template <class Placed>
-PathNode* Pop(std::vector<PathNode*>& heap, Placed& placed) {
-    PathNode* const front = heap.front();
-    PathNode* const last = heap.back();
+template <class Entry, class Policy>
+Entry Pop(std::vector<Entry>& heap, Policy& policy) {
+    const Entry front = heap.front();
+    const Entry last = heap.back();
     heap.pop_back();
     const size_t bottom = heap.size();
     if (bottom == 0) return front;
     // The hole descends while it has two children...
     size_t hole = 0;
     while (2 * hole + 2 < bottom) {
-        size_t child = 2 * hole + 2;  // right child
-        if (heap[child]->m_totalCost > heap[child - 1]->m_totalCost) --child;
+        // The right child, or the left one when the right's key is strictly
+        // greater; computed without a branch, as the outcome is a coin toss.
+        const size_t right = 2 * hole + 2;
+        const size_t child = right - static_cast<size_t>(Policy::Key(heap[right]) > Policy::Key(heap[right - 1]));
         heap[hole] = heap[child];
-        placed(heap[hole], hole);
+        policy.Placed(heap[hole], hole);
         hole = child;
     }
     // ...then takes a lone left child...
     if (2 * hole + 1 < bottom) {
         heap[hole] = heap[2 * hole + 1];
-        placed(heap[hole], hole);
+        policy.Placed(heap[hole], hole);
         hole = 2 * hole + 1;
     }
     // ...and the former last element is sifted up from there.
-    SiftUp(heap, hole, last, placed);
+    SiftUp(heap, hole, last, policy);
     return front;
 }
 
 }  // namespace open_list_detail
 
-// Open list whose Update scans for the node.
+// Open list whose Update scans for the node: an array of node pointers.
 class OpenList {
 public:
     bool IsEmpty() const { return m_heap.empty(); }
@@ -87,60 +92,70 @@ public:
     void Clear() { m_heap.clear(); }
     void Reserve(size_t count) { m_heap.reserve(count); }
 
-    void Push(PathNode* node) { open_list_detail::Push(m_heap, node, m_placed); }
-    PathNode* Pop() { return open_list_detail::Pop(m_heap, m_placed); }
+    void Push(PathNode* node) { open_list_detail::Push(m_heap, node, m_policy); }
+    PathNode* Pop() { return open_list_detail::Pop(m_heap, m_policy); }
     // Scans from the front comparing cells; a node not in the list is ignored.
     void Update(PathNode* node) {
         for (size_t i = 0; i < m_heap.size(); ++i) {
             if (m_heap[i]->m_cell == node->m_cell) {
-                open_list_detail::SiftUp(m_heap, i, m_heap[i], m_placed);
+                open_list_detail::SiftUp(m_heap, i, m_heap[i], m_policy);
                 return;
             }
         }
     }
 
 private:
-    struct Untracked {
-        void operator()(PathNode*, size_t) const {}
+    struct Policy {
+        static float Key(const PathNode* node) { return node->m_totalCost; }
+        void Placed(PathNode*, size_t) const {}
     };
     std::vector<PathNode*> m_heap;
-    Untracked m_placed;
+    Policy m_policy;
 };
 
-// Open list that keeps each node's array position, for nodes that live in
-// one contiguous array (set with SetNodeArray before use).
+// Open list for nodes that live in one contiguous array (set with
+// SetNodeArray before use). Each entry carries a copy of its node's total,
+// so sifting never has to visit the nodes, and the list keeps every node's
+// array position, so Update needs no scan. The copy is refreshed by Update,
+// the only place where a listed node's total changes.
 class IndexedOpenList {
 public:
-    // The node array the pointers point into; positions are kept per node.
     void SetNodeArray(PathNode* base, size_t count) {
-        m_placed.base = base;
-        if (m_placed.position.size() < count) m_placed.position.resize(count);
+        m_policy.base = base;
+        if (m_policy.position.size() < count) m_policy.position.resize(count);
     }
 
     bool IsEmpty() const { return m_heap.empty(); }
     size_t Size() const { return m_heap.size(); }
-    PathNode* operator[](size_t index) const { return m_heap[index]; }
+    PathNode* operator[](size_t index) const { return m_policy.base + m_heap[index].node; }
     void Clear() { m_heap.clear(); }
     void Reserve(size_t count) { m_heap.reserve(count); }
 
-    void Push(PathNode* node) { open_list_detail::Push(m_heap, node, m_placed); }
-    PathNode* Pop() { return open_list_detail::Pop(m_heap, m_placed); }
+    void Push(PathNode* node) { open_list_detail::Push(m_heap, MakeEntry(node), m_policy); }
+    PathNode* Pop() { return m_policy.base + open_list_detail::Pop(m_heap, m_policy).node; }
     // The caller guarantees the node is in the list (m_onOpenList set).
     void Update(PathNode* node) {
-        const size_t index = m_placed.position[static_cast<size_t>(node - m_placed.base)];
-        open_list_detail::SiftUp(m_heap, index, node, m_placed);
+        const Entry entry = MakeEntry(node);
+        open_list_detail::SiftUp(m_heap, m_policy.position[entry.node], entry, m_policy);
     }
 
 private:
-    struct Tracked {
-        PathNode* base = nullptr;
-        std::vector<uint32_t> position;  // heap index of each node while it is in the heap
-        void operator()(PathNode* node, size_t index) {
-            position[static_cast<size_t>(node - base)] = static_cast<uint32_t>(index);
-        }
+    struct Entry {
+        float key;      // the node's m_totalCost
+        uint32_t node;  // index in the node array
     };
-    std::vector<PathNode*> m_heap;
-    Tracked m_placed;
+    struct Policy {
+        PathNode* base = nullptr;
+        std::vector<uint32_t> position;  // heap index of each node while it is listed
+        static float Key(const Entry& entry) { return entry.key; }
+        void Placed(const Entry& entry, size_t index) { position[entry.node] = static_cast<uint32_t>(index); }
+    };
+    Entry MakeEntry(const PathNode* node) const {
+        return Entry{node->m_totalCost, static_cast<uint32_t>(node - m_policy.base)};
+    }
+
+    std::vector<Entry> m_heap;
+    Policy m_policy;
 };
 
 }  // namespace astar

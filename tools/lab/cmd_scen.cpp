@@ -11,6 +11,7 @@
 #include "lab_text.h"
 #include "moving_ai.h"
 #include "path/grid_astar.h"
+#include "path/move_mask_grid.h"
 
 namespace astar::lab {
 namespace {
@@ -63,11 +64,12 @@ int ScenCommand(int argc, char** argv) {
     if (!ReadMovingAiMap(files[0], grid, error) || !ReadMovingAiScenarios(files[1], grid, scenarios, error))
         return ReportBadInput(kCommand, error);
 
+    const MoveMaskGrid moves(grid);
     GridAStar<> search;
     int passed = 0, failed = 0;
     for (const Scenario& s : scenarios) {
         const GridCoord goal{s.goalY, s.goalX};
-        const GridRoute route = search.Search(grid, GridCoord{s.startY, s.startX}, {goal, weight, heuristicCalc});
+        const GridRoute route = search.Search(moves, GridCoord{s.startY, s.startX}, {goal, weight, heuristicCalc});
         const bool ok = Passes(route.found, route.cost, s.optimal, weight);
         (ok ? passed : failed)++;
         char cost[64];

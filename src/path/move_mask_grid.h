@@ -1,0 +1,52 @@
+#pragma once
+// A grid with every cell's allowed moves worked out once: bit d of a cell's
+// mask is set when the step in direction d passes IsValidMove. The search
+// reads the mask instead of testing bounds and up to three walls per step,
+// and so expands exactly as it does on the grid itself, only faster. For
+// grids that are searched many times (the lab's scenario runs, benchmarks).
+
+#include <cstdint>
+#include <vector>
+
+#include "path/grid_search.h"
+
+namespace astar {
+
+class MoveMaskGrid {
+public:
+    template <class Grid>
+    explicit MoveMaskGrid(const Grid& grid)
+        : m_rows(grid.GetRows()),
+          m_columns(grid.GetColumns()),
+          m_walls(static_cast<size_t>(m_rows) * static_cast<size_t>(m_columns)),
+          m_moves(m_walls.size()) {
+        for (int row = 0; row < m_rows; ++row) {
+            for (int col = 0; col < m_columns; ++col) {
+                const GridCoord from{row, col};
+                uint8_t mask = 0;
+                for (int direction = 0; direction < 8; ++direction)
+                    if (IsValidMove(grid, from, from.Neighbor(direction))) mask |= static_cast<uint8_t>(1u << direction);
+                m_walls[Index(row, col)] = grid.IsWall(row, col) ? 1 : 0;
+                m_moves[Index(row, col)] = mask;
+            }
+        }
+    }
+
+    int GetRows() const { return m_rows; }
+    int GetColumns() const { return m_columns; }
+    bool IsWall(int row, int col) const { return m_walls[Index(row, col)] != 0; }
+    // Directions (bits 0..7) in which a step from the cell is allowed.
+    uint8_t GetMoveMask(GridCoord cell) const { return m_moves[Index(cell.row, cell.col)]; }
+
+private:
+    size_t Index(int row, int col) const {
+        return static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(col);
+    }
+
+    int m_rows;
+    int m_columns;
+    std::vector<uint8_t> m_walls;
+    std::vector<uint8_t> m_moves;
+};
+
+}  // namespace astar
