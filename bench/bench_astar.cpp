@@ -74,8 +74,8 @@ void OursOnSet(benchmark::State& state, const QuerySet& set) {
     double total = 0.0;
     for (auto _ : state) {
         for (const auto& [g, ends] : set.pairs) {
-            const GridRoute route = search.Search(set.grids[g], ends.first, {ends.second, 1.0f, 1});
-            total += route.cost;
+            const GridSearchOutcome outcome = search.Run(set.moveGrids[g], ends.first, {ends.second, 1.0f, 1});
+            total += outcome.goal->m_givenCost;
         }
         benchmark::DoNotOptimize(total);
     }
@@ -97,10 +97,10 @@ void AStar20Boost(benchmark::State& state) { BoostOnSet(state, DemoQueries()); }
 void AStar512Ours(benchmark::State& state) { OursOnSet(state, LargeQueries()); }
 void AStar512Boost(benchmark::State& state) { BoostOnSet(state, LargeQueries()); }
 
-BENCHMARK(AStar20Ours)->Name("AStar20/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(AStar20Boost)->Name("AStar20/boost")->Unit(benchmark::kMicrosecond);
-BENCHMARK(AStar512Ours)->Name("AStar512/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(AStar512Boost)->Name("AStar512/boost")->Unit(benchmark::kMillisecond);
+BENCHMARK(AStar20Ours)->Name("AStar20/ours")->Unit(benchmark::kMicrosecond)->Apply(Repeated);
+BENCHMARK(AStar20Boost)->Name("AStar20/boost")->Unit(benchmark::kMicrosecond)->Apply(Repeated);
+BENCHMARK(AStar512Ours)->Name("AStar512/ours")->Unit(benchmark::kMillisecond)->Apply(Repeated);
+BENCHMARK(AStar512Boost)->Name("AStar512/boost")->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 }  // namespace
 
@@ -108,8 +108,8 @@ std::vector<double> OurCosts(const QuerySet& set) {
     GridAStar<> search;
     std::vector<double> costs;
     for (const auto& [g, ends] : set.pairs) {
-        const GridRoute route = search.Search(set.grids[g], ends.first, {ends.second, 1.0f, 1});
-        costs.push_back(route.found ? route.cost : std::numeric_limits<double>::infinity());
+        const GridSearchOutcome outcome = search.Run(set.moveGrids[g], ends.first, {ends.second, 1.0f, 1});
+        costs.push_back(outcome.found ? outcome.goal->m_givenCost : std::numeric_limits<double>::infinity());
     }
     return costs;
 }

@@ -44,8 +44,8 @@ void FloydWarshallBoost(benchmark::State& state) {
     }
 }
 
-BENCHMARK(FloydWarshallOurs)->Name("FloydWarshall/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(FloydWarshallBoost)->Name("FloydWarshall/boost")->Unit(benchmark::kMillisecond);
+BENCHMARK(FloydWarshallOurs)->Name("FloydWarshall/ours")->Unit(benchmark::kMillisecond)->Apply(Repeated);
+BENCHMARK(FloydWarshallBoost)->Name("FloydWarshall/boost")->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 }  // namespace
 

@@ -11,6 +11,9 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/graph/adjacency_list.hpp>
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -19,6 +22,7 @@
 
 #include "path/grid_astar.h"
 #include "path/grid_search.h"
+#include "path/move_mask_grid.h"
 #include "path/wall_grid.h"
 #include "terrain/terrain.h"
 
@@ -66,9 +70,12 @@ struct Query {
 };
 
 // A grid, its Boost twin and a set of start and goal pairs on it.
+// Both sides get their grid preprocessed once: Boost as an adjacency list,
+// ours as a table of allowed moves.
 struct QuerySet {
     std::vector<WallGrid> grids;
     std::vector<BoostGraph> graphs;
+    std::vector<MoveMaskGrid> moveGrids;
     std::vector<std::pair<size_t, std::pair<GridCoord, GridCoord>>> pairs;  // grid index, (start, goal)
 };
 
@@ -89,6 +96,7 @@ inline const QuerySet& DemoQueries() {
         for (size_t g = 0; g < s.grids.size(); ++g) {
             const WallGrid& grid = s.grids[g];
             s.graphs.push_back(ToBoostGraph(grid));
+            s.moveGrids.emplace_back(grid);
             for (const auto& [start, goal] : candidates) {
                 if (grid.IsWall(start.row, start.col) || grid.IsWall(goal.row, goal.col)) continue;
                 if (!check.Search(grid, start, {goal, 1.0f, 1}).found) continue;
@@ -107,6 +115,7 @@ inline const QuerySet& LargeQueries() {
         constexpr int kSize = 512;
         s.grids.push_back(RandomGrid(kSize, 0.2, 512));
         s.graphs.push_back(ToBoostGraph(s.grids[0]));
+        s.moveGrids.emplace_back(s.grids[0]);
         std::mt19937 rng(20240512);
         std::uniform_int_distribution<int> coord(0, kSize - 1);
         GridAStar<> check;
@@ -125,6 +134,14 @@ inline const QuerySet& LargeQueries() {
 inline const WallGrid& FloydWarshallMap() {
     static const WallGrid grid = DemoMap(3);
     return grid;
+}
+
+// Every benchmark runs five times and reports, besides mean and median, the
+// fastest run: on a shared machine the minimum is the steadiest figure.
+inline void Repeated(benchmark::internal::Benchmark* b) {
+    b->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    });
 }
 
 // Costs of every query of a set, by each side (bench_astar.cpp).
