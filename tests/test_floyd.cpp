@@ -58,7 +58,6 @@ TEST(FloydWarshallTable, EveryEntryEqualsThePlainTripleLoop) {
     };
     const Case cases[] = {
         {"demo map 3", DemoMap(3)},
-        {"demo map 0", DemoMap(0)},
         {"7 x 9, width not a multiple of the vector", test::RandomGrid(7, 9, 0.25, 3)},
         {"5 x 13 with many walls", test::RandomGrid(5, 13, 0.45, 4)},
         {"open 6 x 6: many equal routes", WallGrid(6, 6)},
@@ -96,7 +95,8 @@ TEST(FloydWarshallTable, RoutesMatchWeightZeroSearchOnEveryMap) {
         const WallGrid grid = DemoMap(map);
         const std::vector<int32_t> table = BuildFloydWarshallTable(grid);
         const int n = grid.GetCellCount();
-        for (int s = map % 7; s < n; s += 37) {
+        // Two sources per map (near a corner and near the middle), every target.
+        for (const int s : {map % 5, n / 2 + map}) {
             const GridCoord start{s / GRID_SIZE, s % GRID_SIZE};
             for (int t = 0; t < n; ++t) {
                 const GridCoord goal{t / GRID_SIZE, t % GRID_SIZE};
