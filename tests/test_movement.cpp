@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "draw/debug_drawing.h"
@@ -12,6 +13,7 @@
 #include "test_movement_support.h"
 #include "test_search_support.h"
 #include "world/body.h"
+#include "world/character_model.h"
 
 namespace astar {
 namespace {
@@ -292,6 +294,68 @@ TEST_F(MovementTest, PostProcessingAppliesToNewRoutes) {
     // Open ground: the hero's position and the goal centre.
     const std::vector<Vector3> path(HeroMovement().GetPath().begin(), HeroMovement().GetPath().end());
     EXPECT_EQ(path, (std::vector<Vector3>{HeroBody().GetPos(), GetTerrain().GetCoordinates(9, 14)}));
+}
+
+// --- With a character model -----------------------------------------------
+
+// Records the Movement's calls; plays its tracks at a fixed speed.
+class FakeModel : public CharacterModel {
+public:
+    explicit FakeModel(float trackSpeed) : m_trackSpeed(trackSpeed) {}
+    void SetSounds(bool) override {}
+    void AdvanceTime(double, const Vector3*) override {}
+    void Draw() override {}
+    void RestoreAnimationState(RenderDevice*) override {}
+    void UpdateWorldFromBody() override { ++placed; }
+    void BlendToMove() override { ++toMove; }
+    void BlendToIdle(bool restart) override { toIdle += restart ? 1 : 0; }
+    void KeepLoiterLooping() override { ++loiter; }
+    float GetTrackSpeedScale() const override { return m_trackSpeed; }
+
+    int placed = 0, toMove = 0, toIdle = 0, loiter = 0;
+
+private:
+    float m_trackSpeed;
+};
+
+class MovementWithModelTest : public ::testing::Test {
+protected:
+    MovementWithModelTest() : m_world(false) {
+        m_world.GetWorld().Initialize([this](GameObject&, double) {
+            auto model = std::make_unique<FakeModel>(0.5f);
+            m_model = model.get();
+            return model;
+        });
+    }
+    test::OutputCapture m_log;
+    HeadlessWorld m_world;
+    FakeModel* m_model = nullptr;
+};
+
+// The track speed scales every step: at half speed the same walk takes twice as long.
+TEST_F(MovementWithModelTest, TrackSpeedScalesTheWalkAndTheModelFollowsTheBody) {
+    ASSERT_NE(m_model, nullptr);
+    EXPECT_EQ(m_model->toIdle, 1);  // STATE_Initialize stops the hero
+    Database& database = Database::GetSingleton();
+    GameObject* hero = database.Find(database.FindIDByName("Hero1"));
+    hero->GetBody()->SetPos(Terrain::GetSingleton().GetCoordinates(2, 2));
+    m_world.RunFrames(3);
+    EXPECT_EQ(m_model->loiter, 3);
+    EXPECT_EQ(m_model->placed, 3);
+
+    database.SendMsgToAllObjects(MSG_SetSingleStep, MSG_Data(false));
+    database.SendMsgToAllObjects(MSG_SetGoal, MSG_Data(Terrain::GetSingleton().GetCoordinates(2, 8)));
+    EXPECT_EQ(m_model->toMove, 1);
+    m_world.RunFrame();  // plans the route
+    const double start = m_world.GetClock().Seconds();
+    const StateMachine& agent = *hero->GetStateMachineManager()->GetStateMachine(STATE_MACHINE_QUEUE_0);
+    ASSERT_TRUE(m_world.RunUntil([&] { return agent.GetState() == Agent::STATE_Idle; }, 1000));
+    const double walked = m_world.GetClock().Seconds() - start;
+    const double speed = 0.5 / 5.7;
+    EXPECT_GE(walked, 0.29 / speed);
+    EXPECT_LE(walked, 0.3 / speed + m_world.GetStep());
+    EXPECT_EQ(m_model->toIdle, 2);
+    EXPECT_EQ(m_model->placed, static_cast<int>(m_world.GetFrameCount()));
 }
 
 }  // namespace
