@@ -1,11 +1,8 @@
 #include "path/movement.h"
 
-#include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <vector>
 
-#include "core/check.h"
 #include "draw/debug_drawing.h"
 #include "path/floyd_warshall.h"
 #include "path/terrain_grid.h"
