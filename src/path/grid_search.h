@@ -13,13 +13,18 @@
 //
 // The grid is any type with
 //   int GetRows() const; int GetColumns() const; bool IsWall(int row, int col) const;
-// and the node storage is any callable `PathNode& (GridCoord)`. A painter
+// (optionally also GetMoveMask, see move_mask_grid.h) and the node storage
+// is any callable `PathNode& (GridCoord)`. A painter
 // with Opened(GridCoord) and Closed(GridCoord) sees every cell put onto the
 // open list and every cell expanded (the demo colours them blue and yellow).
 //
 // Every cost is a 32-bit float and every operation is rounded to float (the
 // simulation is compiled without fused multiply-add), so totals, and with
 // them the order among equal totals, are the same on every machine.
+//
+// Where to look next: open_list.h (the heap and its exact order),
+// grid_astar.h (whole queries on grids of any size), path/movement.h (the
+// demo's use, one expansion per frame).
 
 #include <bit>
 #include <cmath>
