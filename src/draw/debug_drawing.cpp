@@ -27,7 +27,11 @@ void DebugDrawing::DrawLine(RenderDevice*, const Vector3* points, int count, con
     m_lines.push_back({std::vector<Vector3>(points, points + count), color});
     if (!arrow) return;
     const Vector3 tip = points[count - 1];
-    const Vector3 back = glm::normalize(points[count - 2] - tip);  // points back along the line
+    const Vector3 along = points[count - 2] - tip;
+    // A segment of zero length (the walker standing on its first waypoint)
+    // has no direction to point the arrowhead in.
+    if (glm::length(along) == 0.0f) return;
+    const Vector3 back = glm::normalize(along);  // points back along the line
     const Vector3 side = glm::cross(back, Vector3(0.0f, 1.0f, 0.0f));
     const Vector3 barb1 = tip + 0.01f * (side + 2.0f * back);
     const Vector3 barb2 = tip + 0.01f * (-side + 2.0f * back);

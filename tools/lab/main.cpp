@@ -23,12 +23,15 @@ void PrintUsage(std::FILE* out) {
         "  selftest [NAME...] [--health N] [--log]\n"
         "      Run the framework self-test state machines (default: all).\n"
         "  map N\n"
-        "      Print map N (0 to 13) as 20 lines of '#' (wall) and '.' (floor).\n"
+        "      Print map N (0 to 13) as 20 lines, row 0 first: '#' wall, '.' floor.\n"
         "  plan --map N --from R,C --to R,C [--weight W] [--heuristic euclidean|octile]\n"
         "       [--rubberband] [--smooth] [--floyd-warshall]\n"
-        "      Plan one route with the hero's own planner and print it as JSON.\n"
+        "      Plan one route with the hero's own planner; print JSON with found, cost,\n"
+        "      expansions, cells and waypoints. Walls, off-grid cells, bad arguments: exit 2.\n"
         "  scen MAPFILE SCENFILE [--weight W] [--heuristic euclidean|octile]\n"
-        "      Solve a benchmark scenario file on its map and check the costs.\n"
+        "      Solve a Moving AI scenario file; one tab-separated line per query (bucket,\n"
+        "      start x, start y, goal x, goal y, optimum, cost or -1, expansions), then\n"
+        "      \"N passed, M failed\". Exit 1 if any failed, 2 for a malformed file.\n"
         "  --help\n"
         "      Show this text.\n",
         out);
