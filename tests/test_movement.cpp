@@ -272,7 +272,9 @@ TEST_F(MovementTest, DrawsRoutePostsAndGoalRingsThenOnlyRingsAfterArrival) {
         if (line.color.r == 1.0f && line.color.g == 0.0f) ++red;
     }
     EXPECT_EQ(posts, 4);
-    EXPECT_EQ(red, 2 * 4);  // hero to first waypoint and three legs, each a line and an arrowhead
+    // Hero to first waypoint and three legs, each a line and an arrowhead; the
+    // first line has zero length (a fresh route starts at the hero) and so no head.
+    EXPECT_EQ(red, 2 * 4 - 1);
     EXPECT_EQ(CountCircles(lines), 5);
     for (const DebugPolyline& line : lines) {
         if (line.points.size() == 24) {
