@@ -23,6 +23,7 @@
 #include "path/grid_astar.h"
 #include "path/grid_search.h"
 #include "path/move_mask_grid.h"
+#include "path/terrain_grid.h"
 #include "path/wall_grid.h"
 #include "terrain/terrain.h"
 
@@ -31,14 +32,6 @@ namespace astar::bench {
 using BoostGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
                                          boost::property<boost::edge_weight_t, float>>;
 using BoostVertex = boost::graph_traits<BoostGraph>::vertex_descriptor;
-
-inline WallGrid DemoMap(int map) {
-    bool walls[GRID_SIZE * GRID_SIZE];
-    Terrain::BuildMap(map, walls);
-    WallGrid grid(GRID_SIZE, GRID_SIZE);
-    for (int i = 0; i < GRID_SIZE * GRID_SIZE; ++i) grid.SetWall(i / GRID_SIZE, i % GRID_SIZE, walls[i]);
-    return grid;
-}
 
 inline WallGrid RandomGrid(int size, double wallShare, uint32_t seed) {
     std::mt19937 rng(seed);
@@ -91,7 +84,7 @@ inline const QuerySet& DemoQueries() {
         };
         GridAStar<> check;
         for (int map : maps) {
-            s.grids.push_back(DemoMap(map));
+            s.grids.push_back(MakeDemoMapGrid(map));
         }
         for (size_t g = 0; g < s.grids.size(); ++g) {
             const WallGrid& grid = s.grids[g];
@@ -132,7 +125,7 @@ inline const QuerySet& LargeQueries() {
 
 // The Floyd-Warshall input: map 3 of the demo.
 inline const WallGrid& FloydWarshallMap() {
-    static const WallGrid grid = DemoMap(3);
+    static const WallGrid grid = MakeDemoMapGrid(3);
     return grid;
 }
 

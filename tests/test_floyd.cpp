@@ -7,20 +7,13 @@
 
 #include "path/floyd_warshall.h"
 #include "path/grid_astar.h"
+#include "path/terrain_grid.h"
 #include "path/wall_grid.h"
 #include "terrain/terrain.h"
 #include "test_search_support.h"
 
 namespace astar {
 namespace {
-
-WallGrid DemoMap(int map) {
-    bool walls[GRID_SIZE * GRID_SIZE];
-    Terrain::BuildMap(map, walls);
-    WallGrid grid(GRID_SIZE, GRID_SIZE);
-    for (int i = 0; i < GRID_SIZE * GRID_SIZE; ++i) grid.SetWall(i / GRID_SIZE, i % GRID_SIZE, walls[i]);
-    return grid;
-}
 
 // The textbook loop, k outermost, strict comparison, no shortcuts.
 std::vector<int32_t> PlainFloydWarshall(const WallGrid& grid) {
@@ -57,7 +50,7 @@ TEST(FloydWarshallTable, EveryEntryEqualsThePlainTripleLoop) {
         WallGrid grid;
     };
     const Case cases[] = {
-        {"demo map 3", DemoMap(3)},
+        {"demo map 3", MakeDemoMapGrid(3)},
         {"7 x 9, width not a multiple of the vector", test::RandomGrid(7, 9, 0.25, 3)},
         {"5 x 13 with many walls", test::RandomGrid(5, 13, 0.45, 4)},
         {"open 6 x 6: many equal routes", WallGrid(6, 6)},
@@ -92,7 +85,7 @@ StepCounts CountSteps(const std::vector<GridCoord>& cells) {
 TEST(FloydWarshallTable, RoutesMatchWeightZeroSearchOnEveryMap) {
     GridAStar<> search;
     for (int map = 0; map < Terrain::kMapCount; ++map) {
-        const WallGrid grid = DemoMap(map);
+        const WallGrid grid = MakeDemoMapGrid(map);
         const std::vector<int32_t> table = BuildFloydWarshallTable(grid);
         const int n = grid.GetCellCount();
         // Two sources per map (near a corner and near the middle), every target.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "path/grid_search.h"
+#include "path/terrain_grid.h"
 #include "path/wall_grid.h"
 #include "terrain/terrain.h"
 #include "test_lab_support.h"
@@ -34,14 +35,6 @@ void ExpectBadInput(const LabResult& result, const std::string& what) {
     EXPECT_EQ(Lines(result.err).size(), 1u) << what << ": " << result.err;
 }
 
-WallGrid DemoMap(int map) {
-    bool walls[GRID_SIZE * GRID_SIZE];
-    Terrain::BuildMap(map, walls);
-    WallGrid grid(GRID_SIZE, GRID_SIZE);
-    for (int i = 0; i < GRID_SIZE * GRID_SIZE; ++i) grid.SetWall(i / GRID_SIZE, i % GRID_SIZE, walls[i]);
-    return grid;
-}
-
 // --- map ------------------------------------------------------------------
 
 TEST(LabMap, PrintsEveryMapAsTwentyRows) {
@@ -51,7 +44,7 @@ TEST(LabMap, PrintsEveryMapAsTwentyRows) {
         EXPECT_TRUE(result.err.empty());
         const std::vector<std::string> lines = Lines(result.out);
         ASSERT_EQ(lines.size(), 20u) << map;
-        const WallGrid grid = DemoMap(map);
+        const WallGrid grid = MakeDemoMapGrid(map);
         for (int row = 0; row < GRID_SIZE; ++row) {
             std::string expected;
             for (int col = 0; col < GRID_SIZE; ++col) expected += grid.IsWall(row, col) ? '#' : '.';
@@ -91,7 +84,7 @@ TEST(LabPlan, RoutesAreCheapestAndConnectStartToGoal) {
     };
     const Query queries[] = {{0, {2, 2}, {17, 15}}, {3, {0, 0}, {19, 19}}, {7, {1, 18}, {18, 1}}, {13, {0, 0}, {19, 7}}};
     for (const Query& q : queries) {
-        const WallGrid grid = DemoMap(q.map);
+        const WallGrid grid = MakeDemoMapGrid(q.map);
         if (grid.IsWall(q.from.row, q.from.col) || grid.IsWall(q.to.row, q.to.col)) continue;
         const std::vector<double> oracle = test::DijkstraCosts(grid, q.from.row, q.from.col);
         const double best = oracle[static_cast<size_t>(q.to.row * GRID_SIZE + q.to.col)];
@@ -131,7 +124,7 @@ TEST(LabPlan, GoalInTheStartCell) {
 
 TEST(LabPlan, UnreachableGoalIsNotFound) {
     // Map 3: find a floor cell that cannot be reached from (0, 0).
-    const WallGrid grid = DemoMap(3);
+    const WallGrid grid = MakeDemoMapGrid(3);
     ASSERT_FALSE(grid.IsWall(0, 0));
     const std::vector<double> oracle = test::DijkstraCosts(grid, 0, 0);
     int target = -1;

@@ -2,6 +2,7 @@
 // The terrain seen as a grid for the generic search, Floyd-Warshall and
 // rubberbanding.
 
+#include "path/wall_grid.h"
 #include "terrain/terrain.h"
 
 namespace astar {
@@ -16,5 +17,15 @@ public:
 private:
     const Terrain& m_terrain;
 };
+
+// Map m (0..13) of the demo's cycle as a free-standing grid, built without
+// touching the terrain in force (tools, benchmarks and tests).
+inline WallGrid MakeDemoMapGrid(int map) {
+    bool walls[GRID_SIZE * GRID_SIZE];
+    Terrain::BuildMap(map, walls);
+    WallGrid grid(GRID_SIZE, GRID_SIZE);
+    for (int i = 0; i < GRID_SIZE * GRID_SIZE; ++i) grid.SetWall(i / GRID_SIZE, i % GRID_SIZE, walls[i]);
+    return grid;
+}
 
 }  // namespace astar
