@@ -44,6 +44,22 @@ TEST(NestedSingletons, InstanceDestroyedOutOfOrderIsTakenOutOfTheChain) {
     EXPECT_EQ(checks.Count("Singleton destructor"), 0u);
 }
 
+TEST(NestedSingletons, AnnouncedNestingIsNotReported) {
+    CheckCapture checks;
+    Probe outer;
+    {
+        std::unique_ptr<Probe> inner;
+        {
+            SingletonNesting nesting;
+            inner = std::make_unique<Probe>();
+        }
+        EXPECT_EQ(&Probe::GetSingleton(), inner.get());
+        Probe accidental;  // made after the announcement ended
+    }
+    EXPECT_EQ(&Probe::GetSingleton(), &outer);
+    EXPECT_EQ(checks.Messages(), std::vector<std::string>{"Singleton constructor"});
+}
+
 // The outer world: the hero on the open map, a few frames in.
 class NestedWorldTest : public ::testing::Test {
 protected:
