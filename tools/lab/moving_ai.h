@@ -23,8 +23,8 @@
 namespace astar::lab {
 
 // The largest map the readers accept; a header beyond these is refused
-// before anything is allocated for it. (Planning on a map of the most cells
-// takes about half a gigabyte for the search's nodes.)
+// before anything is allocated for it. (The scen command's search on a map
+// of the most cells takes about 600 MB, some 35 bytes a cell.)
 constexpr int kMaxMapSide = 16384;          // rows, and columns
 constexpr long kMaxMapCells = 16777216;     // rows x columns, e.g. 4096 x 4096
 
