@@ -35,9 +35,11 @@ clean:
 	rm -rf build
 
 # Fuzzing the lab's map and scenario readers (clang, libFuzzer) for
-# FUZZ_SECONDS; new inputs go to build/fuzz/corpus, crashes to
-# build/fuzz/artifacts. The committed corpus is fuzz/corpus.
+# FUZZ_SECONDS, with any further libFuzzer options in FUZZ_FLAGS; new inputs
+# go to build/fuzz/corpus, crashes to build/fuzz/artifacts. The committed
+# corpus is fuzz/corpus.
 FUZZ_SECONDS ?= 60
+FUZZ_FLAGS ?=
 BUILD_FUZZ := build/fuzz
 
 .PHONY: fuzz
@@ -48,4 +50,4 @@ fuzz: deps
 	@cmake --build $(BUILD_FUZZ) --target astar-fuzz -j $(JOBS)
 	@mkdir -p $(BUILD_FUZZ)/corpus $(BUILD_FUZZ)/artifacts
 	$(BUILD_FUZZ)/bin/astar-fuzz -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/moving_ai.dict \
-	  -artifact_prefix=$(BUILD_FUZZ)/artifacts/ $(BUILD_FUZZ)/corpus fuzz/corpus
+	  -artifact_prefix=$(BUILD_FUZZ)/artifacts/ $(FUZZ_FLAGS) $(BUILD_FUZZ)/corpus fuzz/corpus

@@ -2,8 +2,11 @@
 // one parser: a decimal number with an optional '-', nothing before or after
 // it. An error names the option or field and the value as given.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "test_lab_support.h"
@@ -11,7 +14,10 @@
 namespace astar::test {
 namespace {
 
-std::string Temp(const std::string& name) { return ::testing::TempDir() + "astar_lab_numbers_" + name; }
+// Per process: ctest runs the tests of a suite side by side.
+std::string Temp(const std::string& name) {
+    return ::testing::TempDir() + "astar_lab_numbers_" + std::to_string(::getpid()) + "_" + name;
+}
 
 struct NumberCase {
     const char* name;
@@ -94,6 +100,8 @@ TEST(LabNumbers, FileFieldsAreNamedWithTheirValue) {
         ExpectBadInput(result, c.name);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
     }
+    std::remove(map.c_str());
+    std::remove(scen.c_str());
 }
 
 TEST(LabNumbers, NegativeZeroAndExponentsAreNumbersWhereFractionsAreAllowed) {

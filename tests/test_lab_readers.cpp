@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,19 @@ namespace {
 const std::string kGoodMap = "type octile\nheight 2\nwidth 3\nmap\n...\n.@.\n";
 const std::string kGoodScen = "version 1\n0\tm.map\t3\t2\t0\t0\t2\t1\t3\n";
 
-std::string Temp(const std::string& name) { return ::testing::TempDir() + "astar_lab_readers_" + name; }
+// Per process: ctest runs the tests of a suite side by side.
+std::string Temp(const std::string& name) {
+    return ::testing::TempDir() + "astar_lab_readers_" + std::to_string(::getpid()) + "_" + name;
+}
 
 // Runs `scen` on the two texts written to temporary files.
 LabResult Scen(const std::string& map, const std::string& scen, const std::string& options = "") {
     WriteFile(Temp("x.map"), map);
     WriteFile(Temp("x.scen"), scen);
-    return RunLab("scen " + Temp("x.map") + " " + Temp("x.scen") + options);
+    const LabResult result = RunLab("scen " + Temp("x.map") + " " + Temp("x.scen") + options);
+    std::remove(Temp("x.map").c_str());
+    std::remove(Temp("x.scen").c_str());
+    return result;
 }
 
 void ExpectRefused(const LabResult& result, const std::string& what, const std::string& message) {
@@ -95,6 +102,7 @@ TEST(LabInputFiles, OnlyRegularFilesAreRead) {
     };
     for (const Case& c : cases) ExpectRefused(RunLab("scen " + c.arguments), c.name, c.message);
     ::unlink(fifo.c_str());
+    std::remove(map.c_str());
 }
 
 TEST(LabInputFiles, FilesLargerThanTheLimitAreRefusedUnread) {
@@ -106,6 +114,7 @@ TEST(LabInputFiles, FilesLargerThanTheLimitAreRefusedUnread) {
     ExpectRefused(RunLab("scen " + big + " " + map), "map over 64 MiB", big + ": larger than 64 MiB");
     ExpectRefused(RunLab("scen " + map + " " + big), "scenarios over 64 MiB", big + ": larger than 64 MiB");
     std::remove(big.c_str());
+    std::remove(map.c_str());
 }
 
 TEST(LabInputFiles, AMissingFileIsNamed) {
