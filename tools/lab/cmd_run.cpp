@@ -21,7 +21,7 @@ namespace astar::lab {
 namespace {
 
 // Sends the debugger output to stdout or to a file for the command's life.
-// Once a write to the file has failed, nothing more is written to it.
+// Once a write to the stream has failed, nothing more is written to it.
 class OutputRedirect {
 public:
     explicit OutputRedirect(const char* command) : m_command(command) {}
