@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "lab_output.h"
 #include "lab_text.h"
 #include "moving_ai.h"
 #include "path/grid_astar.h"
@@ -40,15 +41,13 @@ int ScenCommand(int argc, char** argv) {
             const std::string_view value = argv[++i];
             if (argument == "--weight") {
                 if (!ParseFloat(value, weight) || weight < 0.0f)
-                    return ReportBadInput(kCommand, "--weight expects a number of at least 0, not '" +
-                                                        std::string(value) + "'");
+                    return ReportBadInput(kCommand, Expects(argument, "a number of at least 0", value));
             } else if (value == "euclidean") {
                 heuristicCalc = kHeuristicEuclidean;
             } else if (value == "octile") {
                 heuristicCalc = 1;
             } else {
-                return ReportBadInput(kCommand,
-                                      "--heuristic expects euclidean or octile, not '" + std::string(value) + "'");
+                return ReportBadInput(kCommand, Expects(argument, "euclidean or octile", value));
             }
         } else if (argument.size() > 1 && argument.substr(0, 2) == "--") {
             return ReportBadInput(kCommand, "unknown option '" + std::string(argument) + "'");
@@ -81,7 +80,7 @@ int ScenCommand(int argc, char** argv) {
                     s.optimalText.c_str(), cost, route.expansions);
     }
     std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? kExitOk : kExitFailed;
+    return FinishOutput(kCommand, failed == 0 ? kExitOk : kExitFailed);
 }
 
 }  // namespace astar::lab
