@@ -3,6 +3,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <string>
 
 namespace astar::front {
@@ -98,13 +100,20 @@ void ButtonPanel::Render() {
         const float level = pressed ? 0.15f : (hovered ? 0.45f : 0.30f);
         draw->AddRectFilled(min, max, Gray(level, 0.80f), 4.0f);
         draw->AddRect(min, max, Gray(0.85f, 0.90f), 4.0f);
-        // The caption is centred and may be a little wider than the button,
-        // as in the original panel; it is drawn unclipped.
-        const ImVec2 size = ImGui::CalcTextSize(b.caption.c_str());
-        const ImVec2 at(min.x + (static_cast<float>(b.width) - size.x) * 0.5f,
-                        min.y + (static_cast<float>(b.height) - size.y) * 0.5f);
-        draw->AddText(ImVec2(at.x + 1.0f, at.y + 1.0f), Gray(0.0f, 0.8f), b.caption.c_str());
-        draw->AddText(at, Gray(1.0f, 1.0f), b.caption.c_str());
+        // The caption is centred; one wider than the button is drawn a
+        // little smaller so that it fits.
+        ImFont* font = ImGui::GetFont();
+        float fontSize = ImGui::GetFontSize();
+        ImVec2 size = font->CalcTextSizeA(fontSize, FLT_MAX, 0.0f, b.caption.c_str());
+        const float room = static_cast<float>(b.width) - 6.0f;
+        if (size.x > room && size.x > 0.0f) {
+            fontSize *= room / size.x;
+            size = font->CalcTextSizeA(fontSize, FLT_MAX, 0.0f, b.caption.c_str());
+        }
+        const ImVec2 at(std::floor(min.x + (static_cast<float>(b.width) - size.x) * 0.5f),
+                        std::floor(min.y + (static_cast<float>(b.height) - size.y) * 0.5f));
+        draw->AddText(font, fontSize, ImVec2(at.x + 1.0f, at.y + 1.0f), Gray(0.0f, 0.8f), b.caption.c_str());
+        draw->AddText(font, fontSize, at, Gray(1.0f, 1.0f), b.caption.c_str());
     }
     draw->PopClipRect();
     if (m_font) ImGui::PopFont();
