@@ -34,6 +34,18 @@ const Rgb kYellow{255, 255, 0};
 const Rgb kRed{255, 0, 0};
 const Rgb kWallTop{51, 51, 51};
 
+// In the sanitizer build the GL driver is loaded from the start and so never
+// unloaded: the leak reports from inside it then name it (a driver that is
+// gone at exit shows as an unknown module that no suppression can name).
+void AddDriverPreload(std::vector<std::string>& env) {
+    const std::string preload = ASTAR_E2E_DRIVER_PRELOAD;
+    if (preload.empty()) return;
+    env.push_back("LD_PRELOAD=" + preload);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : std::string()) +
+                  "verify_asan_link_order=0");
+}
+
 constexpr const char* kTitle = "Tarnwick Project 2: A* Pathfinding";
 constexpr int kClickFrame = 5;
 
@@ -64,6 +76,7 @@ protected:
         // name only those libraries.
         env.push_back(std::string("LSAN_OPTIONS=suppressions=") + ASTAR_E2E_LSAN_SUPPRESSIONS +
                       ":print_suppressions=0");
+        AddDriverPreload(env);
         return env;
     }
 
@@ -411,8 +424,10 @@ TEST_F(DemoEndToEnd, AnEffectThatDoesNotCompileEndsWithTheCompilersLog) {
 }
 
 TEST_F(DemoEndToEnd, NoDisplayEndsWithAMessage) {
-    DemoProcess demo(ASTAR_DEMO_PATH, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                       std::string("LSAN_OPTIONS=suppressions=") + ASTAR_E2E_LSAN_SUPPRESSIONS});
+    std::vector<std::string> env = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                    std::string("LSAN_OPTIONS=suppressions=") + ASTAR_E2E_LSAN_SUPPRESSIONS};
+    AddDriverPreload(env);
+    DemoProcess demo(ASTAR_DEMO_PATH, env);
     const DemoRun run = demo.Run({"--no-message-box", "--frames", "3"}, m_dir.string());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("display"), std::string::npos) << run.err;
