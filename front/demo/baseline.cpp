@@ -9,14 +9,14 @@
 
 namespace astar::front {
 
-int RunBaseline(const shell::DemoCommandLine& options) {
+int RunBaseline(const DemoCommandLine& options) {
     FrameworkSettings settings;
     settings.title = "Tarnwick Project 2: A* Pathfinding (baseline)";
     settings.width = options.width;
     settings.height = options.height;
     settings.vsync = !options.noVsync;
-    settings.fixedStep = options.fixedDt;
-    settings.maxFrames = options.frames;
+    settings.fixedStep = options.fixedDt.value_or(0.0);
+    settings.maxFrames = options.frames.value_or(0);
 
     int width = options.width;
     int height = options.height;
@@ -33,8 +33,10 @@ int RunBaseline(const shell::DemoCommandLine& options) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     };
     Framework framework(settings, std::move(callbacks));
-    shell::FrameStats stats;
-    if (options.stats) framework.onFrameTimed = [&](const FrameTiming& t) { stats.Add(t.move, t.render, t.whole); };
+    FrameStats stats;
+    if (options.stats) framework.onFrameTimed = [&](const FrameTiming& t) { 
+            stats.Add(FrameSample{t.move * 1000.0, t.render * 1000.0, t.whole * 1000.0});
+        };
     if (Failed(framework.Start())) return 1;
     framework.Run();
     framework.Shutdown();

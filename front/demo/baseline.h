@@ -3,10 +3,10 @@
 // frame only clears and swaps. Its --stats give the best frame rate this
 // machine's GL can show, the bar the demo's own figures are held against.
 
-#include "shell/command_line.h"
+#include "shell/demo_command_line.h"
 
 namespace astar::front {
 
-int RunBaseline(const shell::DemoCommandLine& options);
+int RunBaseline(const DemoCommandLine& options);
 
 }  // namespace astar::front

@@ -3,7 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
-#include <numbers>
+#include <optional>
 
 #include "core/debug_output.h"
 #include "platform/error_trace.h"
@@ -12,9 +12,10 @@
 #include "render/debug_list_renderer.h"
 #include "render/effect.h"
 #include "render/floor_mesh.h"
+#include "render/frame_pass.h"
 #include "render/texture.h"
-#include "shell/buttons.h"
-#include "shell/lh_math.h"
+#include "draw/debug_drawing.h"
+#include "shell/controls.h"
 #include "shell/panel_text.h"
 #include "terrain/terrain.h"
 #include "world/clock.h"
@@ -29,8 +30,8 @@ constexpr const char* kEffectFile = "Troupe.fx";
 
 }  // namespace
 
-DemoApp::DemoApp(const shell::DemoCommandLine& options)
-    : m_options(options), m_media(options.mediaFolder, ExecutableDirectory()) {}
+DemoApp::DemoApp(const DemoCommandLine& options)
+    : m_options(options), m_media(options.mediaDir, ExecutableDirectory()) {}
 
 DemoApp::~DemoApp() {
     if (m_framework) m_framework->Shutdown();
@@ -40,26 +41,33 @@ DemoApp::~DemoApp() {
 void DemoApp::InitApp() {
     // The panel and its nine buttons.
     m_panel.SetCallback([this](int id) { OnGuiEvent(id); });
-    for (const shell::ButtonSpec& b : shell::ButtonTable())
-        m_panel.AddButton({b.id, b.caption, b.x, b.y, b.width, b.height, b.hotkey});
+    for (const ButtonSpec& b : ButtonTable()) m_panel.AddButton({b.id, b.caption, b.x, b.y, b.width, b.height, b.hotkey});
     // The World and its managers exist before any device.
     m_world = std::make_unique<World>();
     m_world->CreateSingletons();
     // The shell's rules: options, camera at the start view.
-    m_shell = std::make_unique<shell::Shell>();
+    m_shell = std::make_unique<Shell>();
 }
 
 int DemoApp::Run() {
-    if (m_options.fixedDt > 0.0) {
+    if (m_options.fixedDt) {
         // The game clock follows the frames exactly: reproducible runs.
         m_fixedClock = std::make_unique<ManualClock>();
         SetClockSource(m_fixedClock.get());
     }
-    if (!m_options.scriptFile.empty()) m_script.Load(m_options.script);
+    if (!m_options.scriptFile.empty()) {
+        ScriptParseResult script = ParseScript(m_options.scriptFile);
+        if (!script.ok()) {
+            std::fprintf(stderr, "%s\n", script.error.c_str());
+            return 2;
+        }
+        m_script.Load(std::move(script.events));
+    }
     if (!m_options.recordFile.empty()) {
-        m_recording = std::make_unique<ScriptRecording>(m_options.recordFile);
-        if (!m_recording->IsOpen()) {
-            ShowFatalMessage(kWindowTitle, "Cannot write the recording file " + m_options.recordFile);
+        m_recording = std::make_unique<ScriptRecording>();
+        std::string error;
+        if (!m_recording->Open(m_options.recordFile, &error)) {
+            ShowFatalMessage(kWindowTitle, error);
             return 1;
         }
     }
@@ -71,8 +79,8 @@ int DemoApp::Run() {
     settings.width = m_options.width;
     settings.height = m_options.height;
     settings.vsync = !m_options.noVsync;
-    settings.fixedStep = m_options.fixedDt;
-    settings.maxFrames = m_options.frames;
+    settings.fixedStep = m_options.fixedDt.value_or(0.0);
+    settings.maxFrames = m_options.frames.value_or(0);
 
     FrameworkCallbacks callbacks;
     callbacks.isDeviceAcceptable = [this](std::string& whyNot) { return IsDeviceAcceptable(whyNot); };
@@ -91,7 +99,9 @@ int DemoApp::Run() {
 
     m_framework = std::make_unique<Framework>(settings, std::move(callbacks));
     if (m_options.stats) {
-        m_framework->onFrameTimed = [this](const FrameTiming& t) { m_stats.Add(t.move, t.render, t.whole); };
+        m_framework->onFrameTimed = [this](const FrameTiming& t) {
+            m_stats.Add(FrameSample{t.move * 1000.0, t.render * 1000.0, t.whole * 1000.0});
+        };
     }
     const Result started = m_framework->Start();
     if (Failed(started)) {
@@ -104,7 +114,7 @@ int DemoApp::Run() {
         std::fflush(stdout);
     }
     m_framework->Run();
-    if (m_recording) m_recording->Quit(m_framework->FrameCount());
+    if (m_recording) m_recording->Quit(m_framework->FrameCount() - 1);
     m_framework->Shutdown();
     if (m_options.stats) std::printf("%s", m_stats.Report().c_str());
     return m_exitCode;
@@ -147,11 +157,7 @@ Result DemoApp::OnDeviceCreated() {
         return ASTAR_TRACE(kResultFail, "g_pEffect->SetTechnique( \"RenderScene\" )",
                            path + ": no technique \"RenderScene\"");
 
-    // Rotation about x by -pi/2, then about y by pi/4, then to the grid's middle.
-    m_floorWorld = shell::MatrixMultiply(
-        shell::MatrixMultiply(shell::MatrixRotationX(-std::numbers::pi_v<float> / 2.0f),
-                              shell::MatrixRotationY(std::numbers::pi_v<float> / 4.0f)),
-        shell::MatrixTranslation(0.5f, 0.0f, 0.5f));
+    m_floorWorld = FloorWorldMatrix();
     m_debugRenderer = std::make_unique<render::DebugListRenderer>();
     return kResultOk;
 }
@@ -165,12 +171,10 @@ Result DemoApp::OnDeviceReset(int width, int height) {
 
     m_shell->OnReset(width, height);
 
-    std::string error;
-    m_floorMesh = render::FloorMesh::Create(&error);
-    if (!m_floorMesh) return ASTAR_TRACE(kResultFail, "FloorMesh::Create( &error )", error);
+    m_floorMesh = std::make_unique<render::FloorMesh>();
 
     m_lastFrameTime = m_framework->GetTime();
-    const shell::PanelRect panel = shell::PanelPlacement(width, height);
+    const PanelRect& panel = m_shell->GetPanelRect();
     m_panel.SetLocation(panel.x, panel.y);
     m_panel.SetSize(panel.width, panel.height);
     glViewport(0, 0, width, height);
@@ -198,7 +202,7 @@ bool DemoApp::OnMessage(const SDL_Event& event) {
     m_gui.ProcessEvent(event);
     if (m_panel.HandleEvent(event)) return true;
     if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
-        m_shell->OnLeftClick(event.button.x, event.button.y, shell::Viewport{0, 0, m_width, m_height, 0.0f, 1.0f});
+        m_shell->OnLeftClick(event.button.x, event.button.y, Viewport{0, 0, m_width, m_height, 0.0f, 1.0f});
         return true;  // the camera never sees the left button
     }
     if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) return true;
@@ -208,8 +212,7 @@ bool DemoApp::OnMessage(const SDL_Event& event) {
 
 void DemoApp::OnKeyboard(SDL_Keycode key, bool keyDown) {
     if (!keyDown) return;
-    shell::Key shellKey;
-    if (FromSdlKey(key, shellKey)) m_shell->OnKeyDown(shellKey);
+    if (const std::optional<Key> shellKey = FromSdlKey(key)) m_shell->OnKeyDown(*shellKey);
 }
 
 void DemoApp::OnGuiEvent(int controlId) { m_shell->OnGuiEvent(controlId); }
@@ -220,61 +223,53 @@ void DemoApp::OnFrameMove(double time, double elapsed) {
     m_world->Animate(time - m_lastFrameTime);
     m_lastFrameTime = time;
     const CameraControls c = m_cameraBindings.TakeFrameControls();
-    shell::CameraInput input;
+    CameraInput input;
     input.forward = c.forward;
     input.back = c.back;
     input.left = c.left;
     input.right = c.right;
     input.up = c.up;
     input.down = c.down;
-    input.mouseDeltaX = c.turnX;
-    input.mouseDeltaY = c.turnY;
+    input.turnX = c.turnX;
+    input.turnY = c.turnY;
     input.wheel = c.wheel;
-    m_shell->Camera().FrameMove(static_cast<float>(elapsed), input);
+    m_shell->MoveCamera(elapsed, input);
 }
 
 void DemoApp::OnFrameRender(double /*time*/, double elapsed) {
     m_gui.NewFrame();
-    glViewport(0, 0, m_width, m_height);
-    glClearColor(63.0f / 255.0f, 175.0f / 255.0f, 1.0f, 0.0f);
-    glClearDepth(1.0);
-    glClearStencil(0);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    render::ClearFrame(m_width, m_height);
 
     const Matrix4 viewProjection = m_shell->ViewProjection();
-    const Vector3 light = m_shell->LightDirection();
     const Vector3 eye = m_shell->EyePosition();
-    const Matrix4 glViewProjection = shell::MatrixMultiply(viewProjection, shell::ClipToGl());
-    m_effect->SetMatrix("g_mViewProj", glViewProjection);
-    m_effect->SetVector("lhtDir", glm::vec4(light, 1.0f));
+    if (!render::SetFrameParameters(*m_effect, viewProjection, m_shell->LightDirection()))
+        ReportRenderFailure("SetFrameParameters( *g_pEffect, mViewProj, vLightDir )");
+    if (!render::DrawFloor(*m_effect, *m_floorMesh, *m_floorTexture, m_floorWorld))
+        ReportRenderFailure("DrawFloor( *g_pEffect, *g_pMeshFloor, *g_pTxFloor, g_mxFloor )");
 
-    // The floor.
-    m_effect->SetTexture("g_txScene", m_floorTexture.get());
-    m_effect->SetMatrix("g_mWorld", m_floorWorld);
-    const int passes = m_effect->Begin();
-    for (int i = 0; i < passes; ++i) {
-        m_effect->BeginPass(i);
-        m_floorMesh->Draw();
-        m_effect->EndPass();
-    }
-    m_effect->End();
-
-    // The World records the characters' routes and the grid; the renderer
-    // draws the lists.
+    // The World records the routes and the grid in the drawing lists; the
+    // renderer draws them.
     m_world->Render(nullptr, viewProjection, elapsed, eye);
-    m_debugRenderer->Draw(glViewProjection, m_width, m_height);
+    m_debugRenderer->Draw(DebugDrawing::GetSingleton(), viewProjection);
+    if (!m_debugRenderer->GetError().empty())
+        ReportRenderFailure("DebugListRenderer::Draw( lists, mViewProj )", m_debugRenderer->GetError());
 
     RenderText();
     m_panel.Render();
     m_gui.Render();
 }
 
+void DemoApp::ReportRenderFailure(const char* call, const std::string& detail) {
+    // Reported once; drawing goes on.
+    if (m_renderFailureReported) return;
+    m_renderFailureReported = true;
+    ASTAR_TRACE(kResultFail, call, detail);
+}
+
 void DemoApp::RenderText() {
     TextWriter writer(m_gui.TextFont(), kTextCellHeight);
     writer.Begin();
-    const int mapIndex = Terrain::HasSingleton() ? Terrain::GetSingleton().GetMapIndex() : 0;
-    for (const shell::TextLine& line : shell::BuildPanelText(m_shell->Options(), mapIndex)) {
+    for (const TextLine& line : m_shell->PanelText()) {
         writer.SetInsertionPos(line.x, line.y);
         writer.SetForegroundColor({line.color.r, line.color.g, line.color.b, line.color.a});
         writer.DrawTextLine(line.text);

@@ -15,7 +15,7 @@
 #include "platform/gui_context.h"
 #include "platform/media_search.h"
 #include "platform/result.h"
-#include "shell/command_line.h"
+#include "shell/demo_command_line.h"
 #include "shell/frame_stats.h"
 #include "shell/shell.h"
 
@@ -35,7 +35,7 @@ namespace astar::front {
 
 class DemoApp {
 public:
-    explicit DemoApp(const shell::DemoCommandLine& options);
+    explicit DemoApp(const DemoCommandLine& options);
     ~DemoApp();
     DemoApp(const DemoApp&) = delete;
     DemoApp& operator=(const DemoApp&) = delete;
@@ -60,8 +60,9 @@ private:
     void RenderText();
     void AfterRender(long frame, bool lastFrame);
     std::string MediaFolderList() const;
+    void ReportRenderFailure(const char* call, const std::string& detail = {});
 
-    shell::DemoCommandLine m_options;
+    DemoCommandLine m_options;
     std::unique_ptr<Framework> m_framework;
     MediaSearch m_media;
     GuiContext m_gui;
@@ -70,11 +71,11 @@ private:
     ScriptPlayer m_script;
     std::vector<std::string> m_pendingShots;  // screenshots asked for this frame
     std::unique_ptr<ScriptRecording> m_recording;
-    shell::FrameStats m_stats;
+    FrameStats m_stats;
 
     std::unique_ptr<ManualClock> m_fixedClock;  // the game clock under --fixed-dt
     std::unique_ptr<World> m_world;             // g_pWorld
-    std::unique_ptr<shell::Shell> m_shell;
+    std::unique_ptr<Shell> m_shell;
     std::unique_ptr<render::Effect> m_effect;       // g_pEffect
     std::unique_ptr<render::Texture> m_floorTexture; // g_pTxFloor
     std::unique_ptr<render::FloorMesh> m_floorMesh;  // g_pMeshFloor
@@ -84,6 +85,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_exitCode = 0;
+    bool m_renderFailureReported = false;
 };
 
 }  // namespace astar::front

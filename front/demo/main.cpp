@@ -6,17 +6,17 @@
 #include "demo/baseline.h"
 #include "demo/demo_app.h"
 #include "platform/error_trace.h"
-#include "shell/command_line.h"
+#include "shell/demo_command_line.h"
 
 int main(int argc, char** argv) {
     using namespace astar;
-    shell::DemoCommandLine options = shell::ParseDemoCommandLine(argc, argv);
+    front::DemoCommandLine options = front::ParseDemoCommandLine(argc, argv);
     if (!options.error.empty()) {
         std::fprintf(stderr, "%s\n", options.error.c_str());
         return 2;
     }
     if (options.help) {
-        std::printf("%s", shell::DemoHelpText().c_str());
+        std::printf("%s", front::DemoUsage());
         return 0;
     }
     front::SetErrorTraceMessageBoxes(!options.noMessageBox);

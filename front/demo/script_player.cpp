@@ -1,5 +1,8 @@
 #include "demo/script_player.h"
 
+#include <array>
+#include <utility>
+
 namespace astar::front {
 namespace {
 
@@ -7,7 +10,6 @@ void PushMouseButton(SDL_Window* window, Uint32 type, int x, int y) {
     SDL_Event e{};
     e.type = type;
     e.button.windowID = SDL_GetWindowID(window);
-    e.button.which = 0;
     e.button.button = SDL_BUTTON_LEFT;
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
@@ -36,39 +38,63 @@ void PushKey(SDL_Window* window, Uint32 type, SDL_Keycode code) {
     SDL_PushEvent(&e);
 }
 
-struct KeyPair {
-    shell::Key key;
-    SDL_Keycode code;
-};
+// Keys whose SDL and script names differ; letters, digits and F1..F12 are
+// mapped by their codes.
+constexpr std::array<std::pair<Key, SDL_Keycode>, 15> kNamedKeys = {{
+    {Key::Backspace, SDLK_BACKSPACE}, {Key::Tab, SDLK_TAB},         {Key::Enter, SDLK_RETURN},
+    {Key::Escape, SDLK_ESCAPE},       {Key::Space, SDLK_SPACE},     {Key::PageUp, SDLK_PAGEUP},
+    {Key::PageDown, SDLK_PAGEDOWN},   {Key::End, SDLK_END},         {Key::Home, SDLK_HOME},
+    {Key::Left, SDLK_LEFT},           {Key::Up, SDLK_UP},           {Key::Right, SDLK_RIGHT},
+    {Key::Down, SDLK_DOWN},           {Key::Insert, SDLK_INSERT},   {Key::Delete, SDLK_DELETE},
+}};
 
 }  // namespace
+
+SDL_Keycode ToSdlKey(Key key) {
+    const int code = KeyCode(key);
+    if (code >= KeyCode(Key::A) && code <= KeyCode(Key::Z)) return SDLK_a + (code - KeyCode(Key::A));
+    if (code >= KeyCode(Key::Digit0) && code <= KeyCode(Key::Digit9)) return SDLK_0 + (code - KeyCode(Key::Digit0));
+    if (code >= KeyCode(Key::F1) && code <= KeyCode(Key::F12)) return SDLK_F1 + (code - KeyCode(Key::F1));
+    for (const auto& [k, sdl] : kNamedKeys)
+        if (k == key) return sdl;
+    return SDLK_UNKNOWN;
+}
+
+std::optional<Key> FromSdlKey(SDL_Keycode code) {
+    if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(KeyCode(Key::A) + (code - SDLK_a));
+    if (code >= SDLK_0 && code <= SDLK_9) return static_cast<Key>(KeyCode(Key::Digit0) + (code - SDLK_0));
+    if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<Key>(KeyCode(Key::F1) + (code - SDLK_F1));
+    for (const auto& [k, sdl] : kNamedKeys)
+        if (sdl == code) return k;
+    return std::nullopt;
+}
 
 std::vector<std::string> ScriptPlayer::PushFrame(long frame, SDL_Window* window) {
     std::vector<std::string> shots;
     while (m_next < m_events.size() && m_events[m_next].frame <= frame) {
-        const shell::ScriptEvent& event = m_events[m_next++];
-        switch (event.kind) {
-            case shell::ScriptEventKind::Click:
+        const ScriptEvent& event = m_events[m_next++];
+        switch (event.type) {
+            case ScriptEventType::Click:
                 PushMotion(window, event.x, event.y);
                 PushMouseButton(window, SDL_MOUSEBUTTONDOWN, event.x, event.y);
                 PushMouseButton(window, SDL_MOUSEBUTTONUP, event.x, event.y);
                 break;
-            case shell::ScriptEventKind::Key: {
+            case ScriptEventType::Key: {
                 const SDL_Keycode code = ToSdlKey(event.key);
                 if (code == SDLK_UNKNOWN) break;
                 PushKey(window, SDL_KEYDOWN, code);
                 PushKey(window, SDL_KEYUP, code);
                 break;
             }
-            case shell::ScriptEventKind::Resize:
-                // The window system answers with a size-changed event, as
-                // when a person drags the window's border.
-                SDL_SetWindowSize(window, event.x, event.y);
+            case ScriptEventType::Resize:
+                // The window system answers with a size change, as when a
+                // person drags the window's border.
+                SDL_SetWindowSize(window, event.width, event.height);
                 break;
-            case shell::ScriptEventKind::Screenshot:
+            case ScriptEventType::Screenshot:
                 shots.push_back(event.file);
                 break;
-            case shell::ScriptEventKind::Quit: {
+            case ScriptEventType::Quit: {
                 SDL_Event e{};
                 e.type = SDL_QUIT;
                 SDL_PushEvent(&e);
@@ -79,49 +105,44 @@ std::vector<std::string> ScriptPlayer::PushFrame(long frame, SDL_Window* window)
     return shots;
 }
 
-ScriptRecording::ScriptRecording(const std::string& path) : m_out(path) {}
-
 void ScriptRecording::Observe(const SDL_Event& event, long frame) {
-    if (!m_out) return;
+    if (!m_recorder.IsOpen()) return;
+    ScriptEvent out;
+    out.frame = frame;
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT) {
-                m_leftDown = true;
-                m_out << m_recorder.Click(frame, event.button.x, event.button.y);
-            }
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT) m_leftDown = false;
+            if (event.button.button != SDL_BUTTON_LEFT) return;
+            out.type = ScriptEventType::Click;
+            out.x = event.button.x;
+            out.y = event.button.y;
             break;
         case SDL_KEYDOWN: {
-            shell::Key key;
-            if (!event.key.repeat && FromSdlKey(event.key.keysym.sym, key)) m_out << m_recorder.KeyPress(frame, key);
+            if (event.key.repeat) return;
+            const std::optional<Key> key = FromSdlKey(event.key.keysym.sym);
+            if (!key) return;
+            out.type = ScriptEventType::Key;
+            out.key = *key;
             break;
         }
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                m_out << m_recorder.Resize(frame, event.window.data1, event.window.data2);
+            if (event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
+            out.type = ScriptEventType::Resize;
+            out.width = event.window.data1;
+            out.height = event.window.data2;
             break;
         default:
-            break;
+            return;
     }
-    m_out.flush();
+    m_recorder.Record(out);
 }
 
 void ScriptRecording::Quit(long frame) {
-    if (!m_out) return;
-    m_out << m_recorder.Quit(frame);
-    m_out.flush();
-}
-
-SDL_Keycode ToSdlKey(shell::Key key) {
-    const char* name = shell::KeyName(key);
-    if (!name) return SDLK_UNKNOWN;
-    return SDL_GetKeyFromName(name);
-}
-
-bool FromSdlKey(SDL_Keycode code, shell::Key& key) {
-    return shell::KeyFromName(SDL_GetKeyName(code), key);
+    if (!m_recorder.IsOpen()) return;
+    ScriptEvent out;
+    out.frame = frame;
+    out.type = ScriptEventType::Quit;
+    m_recorder.Record(out);
+    m_recorder.Close();
 }
 
 }  // namespace astar::front
