@@ -1,0 +1,108 @@
+#include "scene_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+
+#include "draw/debug_drawing.h"
+#include "fsm/msg_names.h"
+#include "terrain/terrain.h"
+#include "world/database.h"
+
+namespace astar::render::test {
+
+void SceneTest::SetUp() {
+    m_world = std::make_unique<HeadlessWorld>(true);
+    m_target = std::make_unique<OffscreenTarget>(kWidth, kHeight);
+    std::string error;
+    m_effect = Effect::Load(MediaDir() + "/Troupe.fx", {}, &error);
+    ASSERT_TRUE(m_effect) << error;
+    ASSERT_TRUE(m_effect->SetTechnique("RenderScene"));
+    m_floorTexture = Texture::Load(MediaDir() + "/floor.jpg", &error);
+    ASSERT_TRUE(m_floorTexture) << error;
+    m_floor = std::make_unique<FloorMesh>();
+    SetView(kStartView);
+}
+
+void SceneTest::TearDown() {
+    m_lists.ReleaseDeviceObjects();
+    m_floor.reset();
+    m_floorTexture.reset();
+    m_effect.reset();
+    m_target.reset();
+    m_world.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneTest::SetView(const CameraView& view) {
+    using namespace stopgap;
+    const Matrix4 viewMatrix = MatrixLookAtLH(view.eye, view.lookAt, Vector3(0.0f, 1.0f, 0.0f));
+    const Matrix4 projection = MatrixPerspectiveFovLH(std::numbers::pi_v<float> / 3.0f,
+                                                      static_cast<float>(kWidth) / static_cast<float>(kHeight),
+                                                      0.001f, 100.0f);
+    m_viewProjection = MatrixMultiply(viewMatrix, projection);
+    m_lightDirection = -glm::normalize(view.lookAt - view.eye);
+}
+
+ScreenPoint SceneTest::Project(const Vector3& world) const {
+    const Vector3 ndc = stopgap::Vec3TransformCoord(world, m_viewProjection);
+    return {static_cast<int>(std::floor((ndc.x + 1.0f) * 0.5f * kWidth)),
+            static_cast<int>(std::floor((1.0f - ndc.y) * 0.5f * kHeight))};
+}
+
+ScreenPoint SceneTest::CellCenter(int row, int column, float height) const {
+    return Project(Vector3(column / 20.0f + 0.025f, height, row / 20.0f + 0.025f));
+}
+
+Image SceneTest::DrawCurrentLists() {
+    m_target->Bind();
+    ClearFrame(kWidth, kHeight);
+    EXPECT_TRUE(SetFrameParameters(*m_effect, m_viewProjection, m_lightDirection));
+    EXPECT_TRUE(DrawFloor(*m_effect, *m_floor, *m_floorTexture, FloorWorldMatrix()));
+    m_lists.Draw(DebugDrawing::GetSingleton(), m_viewProjection);
+    EXPECT_EQ(m_lists.GetError(), "");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return m_target->Read();
+}
+
+Image SceneTest::RenderFrame() {
+    m_world->RunFrame();
+    return DrawCurrentLists();
+}
+
+void SceneTest::ShowMap(int map) {
+    Terrain& terrain = Terrain::GetSingleton();
+    do {
+        terrain.NextMap();
+        Database::GetSingleton().SendMsgToAllObjects(MSG_MapChange, MSG_Data());
+    } while (terrain.GetMapIndex() != map + 1);
+}
+
+void SceneTest::ReleaseAndRemakeDeviceObjects() {
+    // What a lost and reset device does to the renderer's objects.
+    m_lists.ReleaseDeviceObjects();
+    m_floor.reset();
+    m_floor = std::make_unique<FloorMesh>();
+}
+
+int ChannelDistance(const Pixel& a, const Pixel& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+bool FindNear(const Image& image, ScreenPoint at, const Pixel& want, int radius, int tolerance) {
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx)
+            if (image.Contains(at.x + dx, at.y + dy) && ChannelDistance(image.At(at.x + dx, at.y + dy), want) <= tolerance)
+                return true;
+    return false;
+}
+
+std::string Describe(const Pixel& p) {
+    char text[48];
+    std::snprintf(text, sizeof text, "(%d, %d, %d)", p.r, p.g, p.b);
+    return text;
+}
+
+}  // namespace astar::render::test

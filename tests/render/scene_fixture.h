@@ -1,0 +1,79 @@
+#pragma once
+// A frame drawn as the demo draws it: a headless world with the hero, the
+// floor with Troupe.fx and floor.jpg from the build's media folder, then
+// the drawing lists, into a 640 x 480 offscreen target, from one of the
+// two camera views.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "debug_list_renderer.h"
+#include "effect.h"
+#include "floor_mesh.h"
+#include "frame_pass.h"
+#include "gl_test_context.h"
+#include "lh_math_stopgap.h"
+#include "texture.h"
+#include "world/frame_driver.h"
+
+namespace astar::render::test {
+
+struct CameraView {
+    Vector3 eye;
+    Vector3 lookAt;
+};
+inline const CameraView kStartView{{0.5f, 1.0f, 0.4f}, {0.5f, -0.1f, 0.5f}};
+inline const CameraView kAngledView{{0.5f, 0.55f, -0.4f}, {0.5f, -0.125f, 0.5f}};
+
+struct ScreenPoint {
+    int x, y;  // window pixels from the top left
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 480;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    void SetView(const CameraView& view);
+    const Matrix4& ViewProjection() const { return m_viewProjection; }
+    // Where a world point lands in the window.
+    ScreenPoint Project(const Vector3& world) const;
+    ScreenPoint CellCenter(int row, int column, float height = 0.005f) const;
+
+    // Runs one frame of the world (which fills the drawing lists) and draws it.
+    Image RenderFrame();
+    // Draws the lists as they stand, without a world frame.
+    Image DrawCurrentLists();
+
+    // Builds maps until `map` is shown, telling the objects as the button does.
+    void ShowMap(int map);
+
+    HeadlessWorld& World() { return *m_world; }
+    DebugListRenderer& Lists() { return m_lists; }
+    void ReleaseAndRemakeDeviceObjects();
+
+private:
+    std::unique_ptr<HeadlessWorld> m_world;
+    std::unique_ptr<OffscreenTarget> m_target;
+    std::unique_ptr<Effect> m_effect;
+    std::unique_ptr<Texture> m_floorTexture;
+    std::unique_ptr<FloorMesh> m_floor;
+    DebugListRenderer m_lists;
+    Matrix4 m_viewProjection{1.0f};
+    Vector3 m_lightDirection{0.0f, 1.0f, 0.0f};
+};
+
+// The largest difference of one channel between two pixels.
+int ChannelDistance(const Pixel& a, const Pixel& b);
+
+// A pixel of colour `want` within `radius` pixels of (x, y).
+bool FindNear(const Image& image, ScreenPoint at, const Pixel& want, int radius, int tolerance = 2);
+
+std::string Describe(const Pixel& p);
+
+}  // namespace astar::render::test
