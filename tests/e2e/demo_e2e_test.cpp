@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "demo_process.h"
+#include "core/debug_output.h"
 #include "path/movement.h"
+#include "world/body.h"
 #include "png_image.h"
 #include "terrain/terrain.h"
 #include "view_math.h"
@@ -117,7 +119,9 @@ VirtualDisplay* DemoEndToEnd::s_display = nullptr;
 std::string DemoEndToEnd::s_startError;
 
 std::string Describe(const Rgb& c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    char text[48];
+    std::snprintf(text, sizeof text, "(%d, %d, %d)", c.r, c.g, c.b);
+    return text;
 }
 
 // The cells of the grid whose centre shows the colour.
@@ -153,20 +157,40 @@ bool IsButtonFace(const Rgb& c) {
     return std::abs(c.r - c.g) < 24 && std::abs(c.g - c.b) < 24 && c.r < 200 && c.r > 20;
 }
 
-// Frames the hero's search from its start to (row, col) takes, from the
-// simulation itself: the frame count after which a screenshot must show the
-// finished route.
-long SearchFrames(int row, int col) {
+// The hero's route from its start to (row, col), worked out by the
+// simulation itself: the frames its search takes and the waypoints, the
+// hero's place first.
+struct PlannedRoute {
+    long searchFrames = 0;
+    std::vector<Vector3> points;
+};
+
+PlannedRoute PlanRoute(int row, int col, bool singleStep) {
+    const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
     HeadlessWorld world;
-    Database::GetSingleton().SendMsgToAllObjects(MSG_SetGoal, MSG_Data(Terrain::GetSingleton().GetCoordinates(row, col)));
     Database& database = Database::GetSingleton();
+    if (!singleStep) database.SendMsgToAllObjects(MSG_SetSingleStep, MSG_Data(false));
+    database.SendMsgToAllObjects(MSG_SetGoal, MSG_Data(Terrain::GetSingleton().GetCoordinates(row, col)));
     GameObject* hero = database.Find(database.FindIDByName("Hero1"));
-    long frames = 0;
-    while (hero->GetMovement()->GetMode() == MOVE_Searching && frames < 5000) {
+    PlannedRoute route;
+    while (hero->GetMovement()->GetMode() == MOVE_Searching && route.searchFrames < 5000) {
         world.RunFrame();
-        ++frames;
+        ++route.searchFrames;
     }
-    return frames;
+    route.points.push_back(hero->GetBody()->GetPos());
+    for (const Vector3& p : hero->GetMovement()->GetPath()) route.points.push_back(p);
+    SetDebugOutputSink(previous);
+    return route;
+}
+
+// Red pixels near the middle of every leg of the route.
+void ExpectRouteDrawn(const PngImage& image, const View& view, const PlannedRoute& route) {
+    ASSERT_GE(route.points.size(), 2u);
+    for (size_t i = 1; i < route.points.size(); ++i) {
+        const Vector3 a = route.points[i - 1], b = route.points[i];
+        const Pixel middle = view.Project({(a.x + b.x) / 2.0, 0.01, (a.z + b.z) / 2.0});
+        EXPECT_GT(CountNear(image, middle, 4, kRed), 0) << "leg " << i << " at " << middle.x << "," << middle.y;
+    }
 }
 
 TEST_F(DemoEndToEnd, TheWindowHasTheExactTitle) {
@@ -231,9 +255,9 @@ TEST_F(DemoEndToEnd, ASingleStepSearchPaintsCellsFrameByFrameAndTheRouteFollows)
     const View view = StartView();
     const int row = 15, col = 10;
     const Pixel click = view.Cell(row, col);
-    const long frames = SearchFrames(row, col);
-    ASSERT_GT(frames, 5);
-    const long done = kClickFrame + frames + 3;
+    const PlannedRoute route = PlanRoute(row, col, true);
+    ASSERT_GT(route.searchFrames, 5);
+    const long done = kClickFrame + route.searchFrames + 3;
     const DemoRun run = RunScript(Frame(kClickFrame, "click " + std::to_string(click.x) + " " + std::to_string(click.y)) +
                                   Frame(kClickFrame, "screenshot s0.png") + Frame(kClickFrame + 1, "screenshot s1.png") +
                                   Frame(kClickFrame + 2, "screenshot s2.png") + Frame(done, "screenshot done.png") +
@@ -251,8 +275,7 @@ TEST_F(DemoEndToEnd, ASingleStepSearchPaintsCellsFrameByFrameAndTheRouteFollows)
     EXPECT_EQ(CountInRect(s1, 0, 0, 470, 480, [](const Rgb& c) { return c.r > 200 && c.g < 40 && c.b < 40; }), 0);
     // ...and is drawn in red once it has ended, reaching the clicked cell.
     EXPECT_GT(CountNear(end, click, 12, kRed), 3);
-    const Pixel middle = view.Project({(0.125 + 0.525) / 2, 0.01, (0.125 + 0.775) / 2});
-    EXPECT_GT(CountNear(end, middle, 14, kRed), 2);
+    ExpectRouteDrawn(end, view, route);
 }
 
 TEST_F(DemoEndToEnd, WithoutSingleStepTheRouteAppearsAtOnceAndEndsAtTheClickedCell) {
@@ -267,8 +290,7 @@ TEST_F(DemoEndToEnd, WithoutSingleStepTheRouteAppearsAtOnceAndEndsAtTheClickedCe
     // Red within the clicked cell (the last arrow's head) ...
     EXPECT_GT(CountNear(image, click, 10, kRed), 3);
     // ... and on the way from the hero, but none at cells far from the route.
-    const Pixel middle = view.Project({(0.125 + 0.325) / 2, 0.01, (0.125 + 0.825) / 2});
-    EXPECT_GT(CountNear(image, middle, 14, kRed), 2);
+    ExpectRouteDrawn(image, view, PlanRoute(row, col, false));
     EXPECT_EQ(CountNear(image, view.Cell(16, 16), 12, kRed), 0);
     EXPECT_EQ(CountNear(image, view.Cell(3, 15), 12, kRed), 0);
     // The panel text says single step is off.

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,13 +55,15 @@ bool VirtualDisplay::Start(std::string& error) {
         number.append(buffer, static_cast<size_t>(n));
     }
     close(fds[0]);
-    const size_t end = number.find('\n');
-    if (end == std::string::npos || end == 0) {
+    const int display = std::atoi(number.c_str());
+    if (number.find('\n') == std::string::npos || number[0] < '0' || number[0] > '9') {
         error = "Xvfb did not report a display";
         Stop();
         return false;
     }
-    m_name = ":" + number.substr(0, end);
+    char name[16];
+    std::snprintf(name, sizeof name, ":%d", display);
+    m_name = name;
     return true;
 }
 
