@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/framework.h"
-#include "shell/frame_stats.h"
+#include "demo/run_stats.h"
 
 namespace astar::front {
 
@@ -33,10 +33,8 @@ int RunBaseline(const DemoCommandLine& options) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     };
     Framework framework(settings, std::move(callbacks));
-    FrameStats stats;
-    if (options.stats) framework.onFrameTimed = [&](const FrameTiming& t) { 
-            stats.Add(FrameSample{t.move * 1000.0, t.render * 1000.0, t.whole * 1000.0});
-        };
+    RunStats stats;
+    if (options.stats) framework.onFrameTimed = [&](const FrameTiming& t) { stats.Add(t); };
     if (Failed(framework.Start())) return 1;
     framework.Run();
     framework.Shutdown();

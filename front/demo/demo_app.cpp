@@ -99,9 +99,7 @@ int DemoApp::Run() {
 
     m_framework = std::make_unique<Framework>(settings, std::move(callbacks));
     if (m_options.stats) {
-        m_framework->onFrameTimed = [this](const FrameTiming& t) {
-            m_stats.Add(FrameSample{t.move * 1000.0, t.render * 1000.0, t.whole * 1000.0});
-        };
+        m_framework->onFrameTimed = [this](const FrameTiming& t) { m_stats.Add(t); };
     }
     const Result started = m_framework->Start();
     if (Failed(started)) {

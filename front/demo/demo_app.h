@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/run_stats.h"
 #include "demo/script_player.h"
 #include "platform/button_panel.h"
 #include "platform/camera_bindings.h"
@@ -71,7 +72,7 @@ private:
     ScriptPlayer m_script;
     std::vector<std::string> m_pendingShots;  // screenshots asked for this frame
     std::unique_ptr<ScriptRecording> m_recording;
-    FrameStats m_stats;
+    RunStats m_stats;
 
     std::unique_ptr<ManualClock> m_fixedClock;  // the game clock under --fixed-dt
     std::unique_ptr<World> m_world;             // g_pWorld

@@ -98,8 +98,10 @@ void ButtonPanel::Render() {
         const bool hovered = mouse.x >= min.x && mouse.x < max.x && mouse.y >= min.y && mouse.y < max.y;
         const bool pressed = hovered && leftDown && m_pressedId == b.id;
         const float level = pressed ? 0.15f : (hovered ? 0.45f : 0.30f);
-        draw->AddRectFilled(min, max, Gray(level, 0.80f), 4.0f);
-        draw->AddRect(min, max, Gray(0.85f, 0.90f), 4.0f);
+        // Square corners and a one-pixel frame keep the panel to a few
+        // triangles: every one costs time on a software renderer.
+        draw->AddRectFilled(min, max, Gray(level, 0.80f));
+        draw->AddRect(min, max, Gray(0.85f, 0.90f));
         // The caption is centred; one wider than the button is drawn a
         // little smaller so that it fits.
         ImFont* font = ImGui::GetFont();
@@ -112,7 +114,6 @@ void ButtonPanel::Render() {
         }
         const ImVec2 at(std::floor(min.x + (static_cast<float>(b.width) - size.x) * 0.5f),
                         std::floor(min.y + (static_cast<float>(b.height) - size.y) * 0.5f));
-        draw->AddText(font, fontSize, ImVec2(at.x + 1.0f, at.y + 1.0f), Gray(0.0f, 0.8f), b.caption.c_str());
         draw->AddText(font, fontSize, at, Gray(1.0f, 1.0f), b.caption.c_str());
     }
     draw->PopClipRect();

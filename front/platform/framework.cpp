@@ -114,13 +114,15 @@ void Framework::Run() {
         const double elapsed = m_timer.Advance();
         const double time = m_timer.Time();
         FrameTiming timing;
-        double t0 = FrameTimer::Now();
+        const double c0 = FrameTimer::ThreadCpuNow();
         if (m_callbacks.onFrameMove) m_callbacks.onFrameMove(time, elapsed);
-        double t1 = FrameTimer::Now();
+        const double c1 = FrameTimer::ThreadCpuNow();
+        const double w1 = FrameTimer::Now();
         if (m_callbacks.onFrameRender) m_callbacks.onFrameRender(time, elapsed);
-        double t2 = FrameTimer::Now();
-        timing.move = t1 - t0;
-        timing.render = t2 - t1;
+        const double c2 = FrameTimer::ThreadCpuNow();
+        timing.move = c1 - c0;
+        timing.render = c2 - c1;
+        timing.renderWall = FrameTimer::Now() - w1;
 
         ++m_frame;
         const bool last = m_quit || (m_settings.maxFrames > 0 && m_frame >= m_settings.maxFrames);

@@ -51,11 +51,12 @@ struct FrameworkSettings {
     long maxFrames = 0;      // > 0: quit after this many frames
 };
 
-// CPU time of one frame's parts, in seconds.
+// Time of one frame's parts, in seconds.
 struct FrameTiming {
-    double move = 0.0;    // onFrameMove
-    double render = 0.0;  // onFrameRender (CPU side; the GPU may still be busy)
-    double whole = 0.0;   // the whole loop iteration, swap included
+    double move = 0.0;        // onFrameMove: the thread's CPU time
+    double render = 0.0;      // onFrameRender: the thread's CPU time (its work, not waits for the GL driver)
+    double renderWall = 0.0;  // onFrameRender: wall-clock time, waits included
+    double whole = 0.0;       // the whole loop iteration, swap included, wall clock
 };
 
 class Framework {

@@ -54,6 +54,10 @@ Result GuiContext::Create(SDL_Window* window, SDL_GLContext context) {
                            std::string("Cannot read the fonts ") + kTextFontPath + " and " + kButtonFontPath);
     }
     ImGui::StyleColorsDark();
+    // Plain shapes: anti-aliased edges multiply the triangles, and the
+    // panel's rectangles need none.
+    ImGui::GetStyle().AntiAliasedLines = false;
+    ImGui::GetStyle().AntiAliasedFill = false;
     if (!ImGui_ImplSDL2_InitForOpenGL(window, context)) {
         ImGui::DestroyContext();
         return ASTAR_TRACE(kResultFail, "ImGui_ImplSDL2_InitForOpenGL( window, context )");

@@ -1,5 +1,7 @@
 #include "platform/timer.h"
 
+#include <time.h>
+
 #include <chrono>
 
 namespace astar::front {
@@ -24,6 +26,12 @@ double FrameTimer::Advance() {
 double FrameTimer::Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double FrameTimer::ThreadCpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 }  // namespace astar::front

@@ -18,6 +18,9 @@ public:
 
     // Live seconds from a steady clock (for measuring, never for the game).
     static double Now();
+    // CPU seconds the calling thread has used: work done, without the time
+    // spent waiting (for the GL driver's own threads, for instance).
+    static double ThreadCpuNow();
 
 private:
     double m_fixedStep;
