@@ -87,22 +87,12 @@ void SceneTest::ReleaseAndRemakeDeviceObjects() {
     m_floor = std::make_unique<FloorMesh>();
 }
 
-int ChannelDistance(const Pixel& a, const Pixel& b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
-
 bool FindNear(const Image& image, ScreenPoint at, const Pixel& want, int radius, int tolerance) {
     for (int dy = -radius; dy <= radius; ++dy)
         for (int dx = -radius; dx <= radius; ++dx)
             if (image.Contains(at.x + dx, at.y + dy) && ChannelDistance(image.At(at.x + dx, at.y + dy), want) <= tolerance)
                 return true;
     return false;
-}
-
-std::string Describe(const Pixel& p) {
-    char text[48];
-    std::snprintf(text, sizeof text, "(%d, %d, %d)", p.r, p.g, p.b);
-    return text;
 }
 
 }  // namespace astar::render::test

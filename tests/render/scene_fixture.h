@@ -68,12 +68,7 @@ private:
     Vector3 m_lightDirection{0.0f, 1.0f, 0.0f};
 };
 
-// The largest difference of one channel between two pixels.
-int ChannelDistance(const Pixel& a, const Pixel& b);
-
 // A pixel of colour `want` within `radius` pixels of (x, y).
 bool FindNear(const Image& image, ScreenPoint at, const Pixel& want, int radius, int tolerance = 2);
-
-std::string Describe(const Pixel& p);
 
 }  // namespace astar::render::test
