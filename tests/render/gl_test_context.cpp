@@ -72,7 +72,9 @@ bool XvfbServer::Start(std::string* error) {
 GlTestContext::~GlTestContext() {
     if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     if (m_window) SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
-    if (m_sdl) SDL_Quit();
+    // SDL_Quit is left out on purpose: it unloads the GL libraries, and the
+    // leak checker could then no longer tell which library a leak came from.
+    (void)m_sdl;
 }
 
 bool GlTestContext::Create(std::string* error) {
