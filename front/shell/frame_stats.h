@@ -38,10 +38,12 @@ public:
     void Add(const FrameSample& sample);
     long GetFrameCount() const { return static_cast<long>(m_move.size()); }
     FrameStatsSummary Summarize() const;
-    // One paragraph for standard output, for example
+    // A few lines for standard output:
     //   frames 600, 59.9 fps
     //   ms per frame     median    99th pct
-    //   move              0.041       0.080 ...
+    //   move              0.041       0.080
+    //   render (CPU)      0.310       0.520
+    //   whole frame      16.667      17.002
     std::string Report() const;
 
 private:

@@ -29,6 +29,9 @@ struct TextLine {
 
 constexpr int kPanelTextLeft = 5;
 constexpr int kPanelTextTop = 5;
+// Closer than the 15-pixel text cell: the capitals of a line begin right
+// under the previous line's baseline, and descenders may touch them. This is
+// the panel's look, and the Floyd-Warshall layout moves by two of these steps.
 constexpr int kSettingsLineStep = 10;
 constexpr int kStateListGap = 20;  // from the last settings line to the first entry
 constexpr int kStateLineStep = 12;
