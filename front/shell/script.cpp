@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -66,7 +67,9 @@ std::string ParseEvent(const std::vector<std::string_view>& words, ScriptEvent* 
     const size_t arguments = words.size() - 2;
     auto wrongCount = [&](size_t wanted, const char* usage) -> std::string {
         if (arguments < wanted) return std::string(verb) + " needs " + usage;
-        return "unexpected " + Quote(words[2 + wanted]) + " after " + std::string(verb) + " " + usage;
+        std::string error = "unexpected " + Quote(words[2 + wanted]) + " after " + std::string(verb);
+        if (*usage != '\0') error += std::string(" ") + usage;
+        return error;
     };
     if (verb == "click") {
         event->type = ScriptEventType::Click;
@@ -106,7 +109,7 @@ std::string ParseEvent(const std::vector<std::string_view>& words, ScriptEvent* 
     }
     if (verb == "quit") {
         event->type = ScriptEventType::Quit;
-        if (arguments != 0) return wrongCount(0, "(nothing)");
+        if (arguments != 0) return wrongCount(0, "");
         return "";
     }
     return "unknown event " + Quote(verb) + " (click, key, resize, screenshot or quit)";
@@ -163,6 +166,12 @@ ScriptParseResult ParseScriptText(std::string_view text, const std::string& name
 }
 
 ScriptParseResult ParseScript(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        ScriptParseResult result;
+        result.error = path + ": is a folder, not a script";
+        return result;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         ScriptParseResult result;

@@ -116,6 +116,7 @@ TEST(ShellScript, AMalformedLineIsAnErrorNamingTheFileAndTheLine) {
         {"screenshot not a PNG", "3 screenshot shot.jpg\n", "s.txt:1: screenshot file 'shot.jpg' must end in .png"},
         {"screenshot without a file", "3 screenshot\n", "s.txt:1: screenshot needs FILE.png"},
         {"quit with a word", "3 quit now\n", "s.txt:1: unexpected 'now' after quit"},
+        {"a comment is not a word", "3 quit # now\n4 quit#\n5 quit now#\n", "s.txt:3: unexpected 'now' after quit"},
         {"frames out of order", "5 key A\n5 key B\n4 key C\n", "s.txt:3: frame 4 comes after frame 5"},
     };
     for (const Case& c : cases) {
@@ -131,6 +132,8 @@ TEST(ShellScript, AMissingFileIsAnErrorNamingIt) {
     const ScriptParseResult result = ParseScript("/nonexistent/folder/input.txt");
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.error.rfind("/nonexistent/folder/input.txt: cannot open the script", 0), 0u) << result.error;
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    EXPECT_EQ(ParseScript(folder).error, folder + ": is a folder, not a script");
 }
 
 TEST(ShellScript, AFileIsReadWithItsOwnNameInErrors) {
