@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "lh_math_stopgap.h"
+#include "shell/lh_math.h"
 
 namespace astar::render {
 namespace {
@@ -205,7 +205,7 @@ void DebugListRenderer::Draw(const std::vector<DebugTile>& tiles, const std::vec
         }
     }
 
-    const Matrix4 clip = stopgap::MatrixMultiply(viewProjection, stopgap::ClipToGl());
+    const Matrix4 clip = front::MatrixMultiply(viewProjection, front::ClipToGl());
     glUseProgram(m_program.Get());
     glUniformMatrix4fv(m_viewProjLocation, 1, GL_FALSE, &clip[0][0]);
     glEnable(GL_DEPTH_TEST);

@@ -7,7 +7,7 @@
 #include "effect.h"
 #include "frame_pass.h"
 #include "gl_test_context.h"
-#include "lh_math_stopgap.h"
+#include "shell/lh_math.h"
 #include "texture.h"
 
 namespace astar::render::test {
@@ -215,7 +215,7 @@ TEST_F(EffectDrawTest, MatricesReachTheShaderAsRowVectorMatricesAppliedInOrder) 
     const Matrix4 identity(1.0f);
     ASSERT_TRUE(effect->SetMatrixArray("uPalette", &identity, 1));
     // Scale by 0.5, then move by (0.5, 0.5): the quad covers the top right quarter.
-    using namespace stopgap;
+    using namespace front;
     ASSERT_TRUE(effect->SetMatrix("uMatrix", MatrixMultiply(MatrixScaling(0.5f, 0.5f, 1.0f),
                                                             MatrixTranslation(0.5f, 0.5f, 0.0f))));
     ASSERT_TRUE(effect->SetVector("uColor", glm::vec4(1.0f, 0.0f, 0.0f, 1.0f)));
@@ -232,7 +232,7 @@ TEST_F(EffectDrawTest, AValueSetDuringAPassTakesEffectAtOnce) {
     ASSERT_TRUE(effect);
     const Matrix4 identity(1.0f);
     ASSERT_TRUE(effect->SetMatrixArray("uPalette", &identity, 1));
-    using namespace stopgap;
+    using namespace front;
     ASSERT_EQ(effect->Begin(), 1);
     ASSERT_TRUE(effect->BeginPass(0));
     effect->SetMatrix("uMatrix", MatrixMultiply(MatrixScaling(0.5f, 1, 1), MatrixTranslation(-0.5f, 0, 0)));

@@ -113,7 +113,7 @@ TEST_F(SceneTest, WallsAreDarkBlocksAndEveryOtherCellATileOfItsColour) {
 
 TEST_F(SceneTest, AngledViewLooksAtTheBlocksFrontSidesFromBeyondRowZero) {
     ShowMap(0);
-    SetView(kAngledView);
+    SetView(front::AngledView());
     const Image image = RenderFrame();
     SaveScreenshot(image, "angled_view_map0");
     // Row 0 is nearest the viewer: lower in the window than row 19.
