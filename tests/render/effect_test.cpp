@@ -135,6 +135,19 @@ TEST(EffectFile, ShadersKeepTheFilesLineNumbers) {
     EXPECT_NE(vertex.find("#line 11\nlayout(location = 0) in vec3 inPosition;"), std::string::npos) << vertex;
 }
 
+TEST(EffectFile, ADefaultsValueIsTheRestOfItsLineAndTheCallersMacrosComeFirst) {
+    EffectSource source;
+    std::string error;
+    ASSERT_TRUE(ParseEffectSource("@default SCALE (2.0 * 0.5)  \n@default BONES 4\n@technique T\n", "m.fx", &source,
+                                  &error))
+        << error;
+    const std::vector<EffectMacro> macros = ResolveMacros(source, {{"BONES", "2"}, {"EXTRA", ""}});
+    ASSERT_EQ(macros.size(), 3u);
+    EXPECT_EQ(macros[0].name + "=" + macros[0].value, "BONES=2");
+    EXPECT_EQ(macros[1].name + "=" + macros[1].value, "EXTRA=");
+    EXPECT_EQ(macros[2].name + "=" + macros[2].value, "SCALE=(2.0 * 0.5)");
+}
+
 TEST(Effect, AMissingFileIsAnErrorNamingTheFile) {
     std::string error;
     EXPECT_FALSE(Effect::Load(ScratchDir() + "/no-such.fx", {}, &error));
