@@ -1,28 +1,22 @@
 #include "debug_list_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
-#include "lh_math_stopgap.h"
+#include "shell/lh_math.h"
 
 namespace astar::render {
 namespace {
 
-// One program for the grid and the lines. A grid vertex is a unit-cell
-// point placed by its instance (corner + point x width) and coloured by
-// vertex colour x instance tint; lines give world points with the instance
-// attributes left at the constant placement (0, 0, 0, 1) and tint white.
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec4 aPlacement;
-layout(location = 3) in vec4 aTint;
 uniform mat4 uViewProj;
 out vec4 vColor;
 void main() {
-    vec3 world = aPlacement.xyz + aPosition * aPlacement.w;
-    gl_Position = uViewProj * vec4(world, 1.0);
-    vColor = aColor * aTint;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+    vColor = aColor;
 }
 )";
 
@@ -32,34 +26,37 @@ out vec4 outColor;
 void main() { outColor = vColor; }
 )";
 
-constexpr GLuint kPosition = 0, kColor = 1, kPlacement = 2, kTint = 3;
+constexpr GLuint kPosition = 0, kColor = 1;
 
-struct MeshVertex {
-    float position[3];
-    float color[4];
+// A quad of the unit cell, its four corners in strip order.
+struct Quad {
+    float corners[4][3];
+    float grey;  // blocks only
 };
 
-// The tile: four vertices of one strip in the unit cell.
-constexpr MeshVertex kTile[4] = {
-    {{0, 0, 0}, {1, 1, 1, 1}}, {{0, 0, 1}, {1, 1, 1, 1}}, {{1, 0, 0}, {1, 1, 1, 1}}, {{1, 0, 1}, {1, 1, 1, 1}}};
+constexpr Quad kTile = {{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}}, 1.0f};
 
-// The block: four strips of four vertices (side x = 1, side x = 0, side
-// z = 0, top), block height 0.2 of the cell, no side at z = 1.
-constexpr float kSide = 0.4f, kFront = 0.6f, kTop = 0.2f;
-constexpr MeshVertex kBlock[16] = {
-    {{1, 0, 0}, {kSide, kSide, kSide, 1}},         {{1, 0, 1}, {kSide, kSide, kSide, 1}},
-    {{1, 0.2f, 0}, {kSide, kSide, kSide, 1}},      {{1, 0.2f, 1}, {kSide, kSide, kSide, 1}},
-    {{0, 0, 0}, {kSide, kSide, kSide, 1}},         {{0, 0, 1}, {kSide, kSide, kSide, 1}},
-    {{0, 0.2f, 0}, {kSide, kSide, kSide, 1}},      {{0, 0.2f, 1}, {kSide, kSide, kSide, 1}},
-    {{0, 0, 0}, {kFront, kFront, kFront, 1}},      {{1, 0, 0}, {kFront, kFront, kFront, 1}},
-    {{0, 0.2f, 0}, {kFront, kFront, kFront, 1}},   {{1, 0.2f, 0}, {kFront, kFront, kFront, 1}},
-    {{0, 0.2f, 0}, {kTop, kTop, kTop, 1}},         {{0, 0.2f, 1}, {kTop, kTop, kTop, 1}},
-    {{1, 0.2f, 0}, {kTop, kTop, kTop, 1}},         {{1, 0.2f, 1}, {kTop, kTop, kTop, 1}},
+// The block's four quads: side x = 1, side x = 0, side z = 0, top; height
+// 0.2 of the cell; no side at z = 1.
+constexpr Quad kBlock[4] = {
+    {{{1, 0, 0}, {1, 0, 1}, {1, 0.2f, 0}, {1, 0.2f, 1}}, 0.4f},
+    {{{0, 0, 0}, {0, 0, 1}, {0, 0.2f, 0}, {0, 0.2f, 1}}, 0.4f},
+    {{{0, 0, 0}, {1, 0, 0}, {0, 0.2f, 0}, {1, 0.2f, 0}}, 0.6f},
+    {{{0, 0.2f, 0}, {0, 0.2f, 1}, {1, 0.2f, 0}, {1, 0.2f, 1}}, 0.2f},
 };
 
-// Each strip (a, b, c, d) as the triangles (a, b, c) and (c, b, d).
-constexpr unsigned short kBlockIndices[24] = {0,  1,  2,  2,  1,  3,  4,  5,  6,  6,  5,  7,
-                                              8,  9,  10, 10, 9,  11, 12, 13, 14, 14, 13, 15};
+// The strip (a, b, c, d) as the triangles (a, b, c) and (c, b, d).
+constexpr int kStripAsTriangles[6] = {0, 1, 2, 2, 1, 3};
+
+std::uint8_t Channel8(float c) {
+    const float clamped = std::clamp(c, 0.0f, 1.0f);
+    return static_cast<std::uint8_t>(clamped * 255.0f + 0.5f);
+}
+
+bool SameTile(const DebugTile& a, const DebugTile& b) {
+    return a.corner == b.corner && a.scale == b.scale && a.wallBlock == b.wallBlock && a.color.r == b.color.r &&
+           a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a;
+}
 
 GLuint NewBuffer() {
     GLuint name = 0;
@@ -73,37 +70,23 @@ GLuint NewVertexArray() {
     return name;
 }
 
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
-void MeshAttributes(GLuint mesh) {
-    glBindBuffer(GL_ARRAY_BUFFER, mesh);
+template <typename Vertex>
+void VertexAttributes(GLuint vertexArray, GLuint buffer) {
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, color)));
-}
-
-template <typename Instance>
-void InstanceAttributes(GLuint instances) {
-    glBindBuffer(GL_ARRAY_BUFFER, instances);
-    glEnableVertexAttribArray(kPlacement);
-    glVertexAttribPointer(kPlacement, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(offsetof(Instance, corner)));
-    glVertexAttribDivisor(kPlacement, 1);
-    glEnableVertexAttribArray(kTint);
-    glVertexAttribPointer(kTint, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(offsetof(Instance, color)));
-    glVertexAttribDivisor(kTint, 1);
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
 }
 
 template <typename T>
 void Upload(GLuint buffer, const std::vector<T>& data) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    // A fresh store each frame: the driver need not wait for last frame's draws.
+    // A fresh store: the driver need not wait for earlier draws from the old one.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(), GL_STREAM_DRAW);
-}
-
-std::uint8_t Channel8(float c) {
-    const float clamped = std::clamp(c, 0.0f, 1.0f);
-    return static_cast<std::uint8_t>(clamped * 255.0f + 0.5f);
 }
 
 }  // namespace
@@ -124,57 +107,70 @@ bool DebugListRenderer::MakeDeviceObjects() {
     }
     m_program = GlProgram(program);
     m_viewProjLocation = glGetUniformLocation(program, "uViewProj");
-
-    m_tileMesh = GlBuffer(NewBuffer());
-    m_blockMesh = GlBuffer(NewBuffer());
-    m_blockIndices = GlBuffer(NewBuffer());
-    m_tileInstances = GlBuffer(NewBuffer());
-    m_blockInstances = GlBuffer(NewBuffer());
+    m_gridVertices = GlBuffer(NewBuffer());
     m_lineVertices = GlBuffer(NewBuffer());
-    m_tileArray = GlVertexArray(NewVertexArray());
-    m_blockArray = GlVertexArray(NewVertexArray());
+    m_gridArray = GlVertexArray(NewVertexArray());
     m_lineArray = GlVertexArray(NewVertexArray());
-
-    glBindBuffer(GL_ARRAY_BUFFER, m_tileMesh.Get());
-    glBufferData(GL_ARRAY_BUFFER, sizeof kTile, kTile, GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, m_blockMesh.Get());
-    glBufferData(GL_ARRAY_BUFFER, sizeof kBlock, kBlock, GL_STATIC_DRAW);
-
-    glBindVertexArray(m_tileArray.Get());
-    MeshAttributes(m_tileMesh.Get());
-    InstanceAttributes<Instance>(m_tileInstances.Get());
-
-    glBindVertexArray(m_blockArray.Get());
-    MeshAttributes(m_blockMesh.Get());
-    InstanceAttributes<Instance>(m_blockInstances.Get());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_blockIndices.Get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof kBlockIndices, kBlockIndices, GL_STATIC_DRAW);
-
-    glBindVertexArray(m_lineArray.Get());
-    glBindBuffer(GL_ARRAY_BUFFER, m_lineVertices.Get());
-    glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, position)));
-    glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(LineVertex), Offset(offsetof(LineVertex, color)));
-
+    VertexAttributes<Vertex>(m_gridArray.Get(), m_gridVertices.Get());
+    VertexAttributes<Vertex>(m_lineArray.Get(), m_lineVertices.Get());
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_gridValid = false;
     return true;
 }
 
 void DebugListRenderer::ReleaseDeviceObjects() {
     m_program.Reset();
-    m_tileMesh.Reset();
-    m_blockMesh.Reset();
-    m_blockIndices.Reset();
-    m_tileInstances.Reset();
-    m_blockInstances.Reset();
+    m_gridVertices.Reset();
     m_lineVertices.Reset();
-    m_tileArray.Reset();
-    m_blockArray.Reset();
+    m_gridArray.Reset();
     m_lineArray.Reset();
+    m_gridValid = false;
+    m_gridTiles.clear();
     m_made = false;
     m_error.clear();
+}
+
+void DebugListRenderer::BuildGrid(const std::vector<DebugTile>& tiles) {
+    m_gridData.clear();
+    m_gridBlocks = 0;
+    // Quad of the unit cell placed at corner, sized width (along x) by depth (along z).
+    const auto addQuad = [this](const Quad& quad, const Vector3& corner, float width, float scale,
+                                const std::array<std::uint8_t, 4>& color) {
+        for (int i : kStripAsTriangles) {
+            const float* p = quad.corners[i];
+            m_gridData.push_back({{corner.x + p[0] * width, corner.y + p[1] * scale, corner.z + p[2] * scale},
+                                  {color[0], color[1], color[2], color[3]}});
+        }
+    };
+    // Tiles side by side along x in the same colour make one long quad: the
+    // same picture with far fewer triangles (a row of the open map is one).
+    size_t i = 0;
+    while (i < tiles.size()) {
+        const DebugTile& first = tiles[i];
+        if (first.wallBlock) {
+            ++m_gridBlocks;
+            for (const Quad& quad : kBlock)
+                addQuad(quad, first.corner, first.scale, first.scale, LineColor8(Rgba{quad.grey, quad.grey, quad.grey, 1.0f}));
+            ++i;
+            continue;
+        }
+        const std::array<std::uint8_t, 4> color = LineColor8(first.color);
+        size_t last = i;
+        while (last + 1 < tiles.size()) {
+            const DebugTile& next = tiles[last + 1];
+            const DebugTile& end = tiles[last];
+            const bool adjacent = !next.wallBlock && next.scale == first.scale && next.corner.y == first.corner.y &&
+                                  next.corner.z == first.corner.z &&
+                                  std::fabs(next.corner.x - (end.corner.x + end.scale)) <= 1e-5f * first.scale;
+            if (!adjacent || LineColor8(next.color) != color) break;
+            ++last;
+        }
+        const float width = tiles[last].corner.x + tiles[last].scale - first.corner.x;
+        addQuad(kTile, first.corner, width, first.scale, color);
+        i = last + 1;
+    }
+    m_gridTiles = tiles;
 }
 
 void DebugListRenderer::Draw(const DebugDrawing& lists, const Matrix4& viewProjection) {
@@ -188,14 +184,10 @@ void DebugListRenderer::Draw(const std::vector<DebugTile>& tiles, const std::vec
     if (!m_made) MakeDeviceObjects();
     if (!m_error.empty()) return;
 
-    m_tileData.clear();
-    m_blockData.clear();
-    for (const DebugTile& tile : tiles) {
-        const Rgba tint = tile.wallBlock ? Rgba{1, 1, 1, 1} : tile.color;
-        const Instance instance{{tile.corner.x, tile.corner.y, tile.corner.z}, tile.scale,
-                                {tint.r, tint.g, tint.b, tint.a}};
-        (tile.wallBlock ? m_blockData : m_tileData).push_back(instance);
-    }
+    const bool gridChanged = !m_gridValid || tiles.size() != m_gridTiles.size() ||
+                             !std::equal(tiles.begin(), tiles.end(), m_gridTiles.begin(), SameTile);
+    if (gridChanged) BuildGrid(tiles);
+
     m_lineData.clear();
     for (const DebugPolyline& line : lines) {
         const std::array<std::uint8_t, 4> c = LineColor8(line.color);
@@ -205,7 +197,7 @@ void DebugListRenderer::Draw(const std::vector<DebugTile>& tiles, const std::vec
         }
     }
 
-    const Matrix4 clip = stopgap::MatrixMultiply(viewProjection, stopgap::ClipToGl());
+    const Matrix4 clip = front::MatrixMultiply(viewProjection, front::ClipToGl());
     glUseProgram(m_program.Get());
     glUniformMatrix4fv(m_viewProjLocation, 1, GL_FALSE, &clip[0][0]);
     glEnable(GL_DEPTH_TEST);
@@ -214,24 +206,19 @@ void DebugListRenderer::Draw(const std::vector<DebugTile>& tiles, const std::vec
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 
-    if (!m_tileData.empty()) {
-        Upload(m_tileInstances.Get(), m_tileData);
-        glBindVertexArray(m_tileArray.Get());
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(m_tileData.size()));
-        ++m_stats.drawCalls;
-    }
-    if (!m_blockData.empty()) {
-        Upload(m_blockInstances.Get(), m_blockData);
-        glBindVertexArray(m_blockArray.Get());
-        glDrawElementsInstanced(GL_TRIANGLES, 24, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(m_blockData.size()));
+    if (!m_gridData.empty()) {
+        if (gridChanged) {
+            Upload(m_gridVertices.Get(), m_gridData);
+            m_gridValid = true;
+            m_stats.gridUploaded = true;
+        }
+        glBindVertexArray(m_gridArray.Get());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_gridData.size()));
         ++m_stats.drawCalls;
     }
     if (!m_lineData.empty()) {
         Upload(m_lineVertices.Get(), m_lineData);
         glBindVertexArray(m_lineArray.Get());
-        // Lines take world points as they are: placement (0, 0, 0, width 1), white tint.
-        glVertexAttrib4f(kPlacement, 0.0f, 0.0f, 0.0f, 1.0f);
-        glVertexAttrib4f(kTint, 1.0f, 1.0f, 1.0f, 1.0f);
         glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(m_lineData.size()));
         ++m_stats.drawCalls;
     }
@@ -239,8 +226,8 @@ void DebugListRenderer::Draw(const std::vector<DebugTile>& tiles, const std::vec
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glUseProgram(0);
 
-    m_stats.tiles = static_cast<int>(m_tileData.size());
-    m_stats.blocks = static_cast<int>(m_blockData.size());
+    m_stats.blocks = m_gridBlocks;
+    m_stats.tiles = static_cast<int>(m_gridTiles.size()) - m_gridBlocks;
     m_stats.lineSegments = static_cast<int>(m_lineData.size() / 2);
 }
 

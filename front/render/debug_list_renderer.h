@@ -9,8 +9,12 @@
 // no side at z = 1 (culling off, so its inside shows there). Lines are one
 // pixel wide in their colour clamped to 0..1 and rounded to 8 bits.
 //
-// Cost per frame: one instanced draw for all tiles, one for all blocks and
-// one for all line segments, whatever the grid holds.
+// Cost per frame: one draw for the whole grid and one for all line
+// segments, whatever the grid holds. The grid's triangles are built on the
+// CPU in world space (tiles of one colour side by side along a row merge
+// into one quad) and uploaded only when the tile list differs from the
+// previous frame's: a colour change or a new map. On the software renderer
+// the triangle count is what costs, so the open map's 400 tiles are 20 quads.
 //
 // GL objects are made on the first Draw (after construction or after
 // ReleaseDeviceObjects); a failure to make them is kept in GetError() and
@@ -32,6 +36,7 @@ struct DebugListStats {
     int tiles = 0;
     int blocks = 0;
     int lineSegments = 0;
+    bool gridUploaded = false;  // the grid's vertices changed and were uploaded
 };
 
 // A line colour as 8-bit RGBA: each channel clamped to 0..1, scaled to
@@ -58,17 +63,13 @@ public:
     const DebugListStats& GetLastFrameStats() const { return m_stats; }
 
 private:
-    struct Instance {
-        float corner[3];
-        float scale;
-        float color[4];
-    };
-    struct LineVertex {
-        float position[3];
+    struct Vertex {
+        float position[3];  // world space
         std::uint8_t color[4];
     };
 
     bool MakeDeviceObjects();
+    void BuildGrid(const std::vector<DebugTile>& tiles);
 
     bool m_made = false;
     std::string m_error;
@@ -76,13 +77,15 @@ private:
 
     GlProgram m_program;
     GLint m_viewProjLocation = -1;
-    GlBuffer m_tileMesh, m_blockMesh, m_blockIndices;
-    GlBuffer m_tileInstances, m_blockInstances, m_lineVertices;
-    GlVertexArray m_tileArray, m_blockArray, m_lineArray;
+    GlBuffer m_gridVertices, m_lineVertices;
+    GlVertexArray m_gridArray, m_lineArray;
 
+    // The tile list whose vertices the grid buffer holds.
+    std::vector<DebugTile> m_gridTiles;
+    bool m_gridValid = false;
+    int m_gridBlocks = 0;
     // Filled each frame; kept to reuse their memory.
-    std::vector<Instance> m_tileData, m_blockData;
-    std::vector<LineVertex> m_lineData;
+    std::vector<Vertex> m_gridData, m_lineData;
 };
 
 }  // namespace astar::render

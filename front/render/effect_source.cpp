@@ -59,13 +59,15 @@ bool ParseEffectSource(const std::string& text, const std::string& fileName, Eff
             target.firstLine = lineNumber + 1;
             section = &target;
         };
-        if (directive == "@default" || directive == "@int") {
-            if (words.size() != 3 || !IsIdentifier(words[1]))
-                return fail(directive + " needs a name and a value");
-            if (directive == "@default")
-                out->defaults.push_back({words[1], words[2]});
-            else
-                out->ints.push_back({words[1], words[2], lineNumber});
+        if (directive == "@default") {
+            // The value is the rest of the line, as a #define takes it.
+            if (words.size() < 3 || !IsIdentifier(words[1])) return fail("@default needs a name and a value");
+            const size_t name = line.find(words[1], directive.size());
+            const size_t value = line.find_first_not_of(" \t", name + words[1].size());
+            out->defaults.push_back({words[1], line.substr(value, line.find_last_not_of(" \t") + 1 - value)});
+        } else if (directive == "@int") {
+            if (words.size() != 3 || !IsIdentifier(words[1])) return fail("@int needs a name and a value");
+            out->ints.push_back({words[1], words[2], lineNumber});
         } else if (directive == "@common") {
             if (words.size() != 1) return fail("@common takes no name");
             out->common.emplace_back();

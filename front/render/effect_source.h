@@ -5,6 +5,7 @@
 //
 //   // comment                 (outside GLSL sections; blank lines too)
 //   @default NAME VALUE        a macro used unless the caller defines NAME
+//                              (VALUE: the rest of the line)
 //   @int NAME VALUE            an integer parameter read with Effect::GetInt;
 //                              VALUE is a number or the name of a macro
 //   @common                    GLSL put in front of every shader of the file

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <numbers>
 
-#include "lh_math_stopgap.h"
 #include "vertex_layout.h"
 
 namespace astar::render {
@@ -25,13 +24,6 @@ std::array<FloorVertex, 5> FloorVertices() {
     for (int i = 0; i < 5; ++i)
         vertices[i] = {corners[i], Vector3(0, 0, 1), FloorTexCoord(corners[i].x, corners[i].y)};
     return vertices;
-}
-
-Matrix4 FloorWorldMatrix() {
-    using namespace stopgap;
-    constexpr float pi = std::numbers::pi_v<float>;
-    return MatrixMultiply(MatrixMultiply(MatrixRotationX(-pi / 2.0f), MatrixRotationY(pi / 4.0f)),
-                          MatrixTranslation(0.5f, 0.0f, 0.5f));
 }
 
 namespace {

@@ -1,9 +1,8 @@
 #pragma once
 // The textured floor under the grid: a square of side 1.2 built as a regular
 // four-sided polygon in its own x-y plane (corners on the axes, a vertex in
-// the middle), placed by the floor's world matrix so that it lies on y = 0,
-// aligned with the grid and centred on (0.5, 0, 0.5), its texture repeated
-// twice each way.
+// the middle). The shell's FloorWorldMatrix() lays it on y = 0, aligned with
+// the grid and centred on (0.5, 0, 0.5), its texture repeated twice each way.
 
 #include <array>
 
@@ -27,10 +26,6 @@ Vector2 FloorTexCoord(float x, float y);
 // The middle, then the corners (0, r), (r, 0), (0, -r), (-r, 0), r the
 // distance of a corner from the middle.
 std::array<FloorVertex, 5> FloorVertices();
-
-// Rotation about x by -pi/2, then about y by pi/4, then translation to
-// (0.5, 0, 0.5).
-Matrix4 FloorWorldMatrix();
 
 // The floor's vertex and index buffers. Draw() draws the whole floor with
 // whatever program is bound (the effect's pass); attributes as in

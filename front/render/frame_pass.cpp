@@ -4,7 +4,7 @@
 
 #include "effect.h"
 #include "floor_mesh.h"
-#include "lh_math_stopgap.h"
+#include "shell/lh_math.h"
 #include "texture.h"
 
 namespace astar::render {
@@ -22,7 +22,7 @@ void ClearFrame(int width, int height) {
 }
 
 Matrix4 GlViewProjection(const Matrix4& viewProjection) {
-    return stopgap::MatrixMultiply(viewProjection, stopgap::ClipToGl());
+    return front::MatrixMultiply(viewProjection, front::ClipToGl());
 }
 
 bool SetFrameParameters(Effect& effect, const Matrix4& viewProjection, const Vector3& lightDirection) {

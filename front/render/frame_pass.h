@@ -3,7 +3,7 @@
 //
 //   ClearFrame(width, height);
 //   SetFrameParameters(sceneEffect, viewProjection, lightDirection);  // and on every other effect
-//   DrawFloor(sceneEffect, floorMesh, floorTexture, FloorWorldMatrix());
+//   DrawFloor(sceneEffect, floorMesh, floorTexture, front::FloorWorldMatrix());
 //   ... the world's render step fills the drawing lists ...
 //   debugLists.Draw(DebugDrawing::GetSingleton(), viewProjection);
 //

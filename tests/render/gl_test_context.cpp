@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,7 +72,9 @@ bool XvfbServer::Start(std::string* error) {
 GlTestContext::~GlTestContext() {
     if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     if (m_window) SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
-    if (m_sdl) SDL_Quit();
+    // SDL_Quit is left out on purpose: it unloads the GL libraries, and the
+    // leak checker could then no longer tell which library a leak came from.
+    (void)m_sdl;
 }
 
 bool GlTestContext::Create(std::string* error) {
@@ -105,6 +109,16 @@ bool GlTestContext::Create(std::string* error) {
 Pixel Image::At(int x, int y) const {
     const std::uint8_t* p = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
     return {p[0], p[1], p[2]};
+}
+
+int ChannelDistance(const Pixel& a, const Pixel& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+std::string Describe(const Pixel& p) {
+    char text[48];
+    std::snprintf(text, sizeof text, "(%d, %d, %d)", p.r, p.g, p.b);
+    return text;
 }
 
 OffscreenTarget::OffscreenTarget(int width, int height) : m_width(width), m_height(height) {

@@ -56,6 +56,10 @@ struct Image {
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
+// The largest difference of one channel between two pixels.
+int ChannelDistance(const Pixel& a, const Pixel& b);
+std::string Describe(const Pixel& p);  // "(r, g, b)"
+
 // A framebuffer of RGBA8 colour and 24-bit depth with 8-bit stencil.
 class OffscreenTarget {
 public:

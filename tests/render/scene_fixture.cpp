@@ -23,7 +23,7 @@ void SceneTest::SetUp() {
     m_floorTexture = Texture::Load(MediaDir() + "/floor.jpg", &error);
     ASSERT_TRUE(m_floorTexture) << error;
     m_floor = std::make_unique<FloorMesh>();
-    SetView(kStartView);
+    SetView(front::StartView());
 }
 
 void SceneTest::TearDown() {
@@ -36,20 +36,20 @@ void SceneTest::TearDown() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneTest::SetView(const CameraView& view) {
-    using namespace stopgap;
-    const Matrix4 viewMatrix = MatrixLookAtLH(view.eye, view.lookAt, Vector3(0.0f, 1.0f, 0.0f));
-    const Matrix4 projection = MatrixPerspectiveFovLH(std::numbers::pi_v<float> / 3.0f,
-                                                      static_cast<float>(kWidth) / static_cast<float>(kHeight),
-                                                      0.001f, 100.0f);
-    m_viewProjection = MatrixMultiply(viewMatrix, projection);
-    m_lightDirection = -glm::normalize(view.lookAt - view.eye);
+void SceneTest::SetView(const front::CameraPreset& view) {
+    // The projection of the shell's device reset for a 640 x 480 back buffer.
+    m_camera.SetViewParams(view);
+    m_camera.SetProjParams(std::numbers::pi_v<float> / 3.0f, static_cast<float>(kWidth) / static_cast<float>(kHeight),
+                           0.001f, 100.0f);
+    m_viewProjection = front::MatrixMultiply(m_camera.GetViewMatrix(), m_camera.GetProjMatrix());
+    m_lightDirection = -m_camera.GetWorldAhead();
 }
 
 ScreenPoint SceneTest::Project(const Vector3& world) const {
-    const Vector3 ndc = stopgap::Vec3TransformCoord(world, m_viewProjection);
-    return {static_cast<int>(std::floor((ndc.x + 1.0f) * 0.5f * kWidth)),
-            static_cast<int>(std::floor((1.0f - ndc.y) * 0.5f * kHeight))};
+    const front::Viewport viewport{0, 0, kWidth, kHeight, 0.0f, 1.0f};
+    const Vector3 window = front::Vec3Project(world, viewport, m_camera.GetProjMatrix(), m_camera.GetViewMatrix(),
+                                              Matrix4(1.0f));
+    return {static_cast<int>(std::floor(window.x)), static_cast<int>(std::floor(window.y))};
 }
 
 ScreenPoint SceneTest::CellCenter(int row, int column, float height) const {
@@ -60,7 +60,7 @@ Image SceneTest::DrawCurrentLists() {
     m_target->Bind();
     ClearFrame(kWidth, kHeight);
     EXPECT_TRUE(SetFrameParameters(*m_effect, m_viewProjection, m_lightDirection));
-    EXPECT_TRUE(DrawFloor(*m_effect, *m_floor, *m_floorTexture, FloorWorldMatrix()));
+    EXPECT_TRUE(DrawFloor(*m_effect, *m_floor, *m_floorTexture, front::FloorWorldMatrix()));
     m_lists.Draw(DebugDrawing::GetSingleton(), m_viewProjection);
     EXPECT_EQ(m_lists.GetError(), "");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -87,22 +87,12 @@ void SceneTest::ReleaseAndRemakeDeviceObjects() {
     m_floor = std::make_unique<FloorMesh>();
 }
 
-int ChannelDistance(const Pixel& a, const Pixel& b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
-
 bool FindNear(const Image& image, ScreenPoint at, const Pixel& want, int radius, int tolerance) {
     for (int dy = -radius; dy <= radius; ++dy)
         for (int dx = -radius; dx <= radius; ++dx)
             if (image.Contains(at.x + dx, at.y + dy) && ChannelDistance(image.At(at.x + dx, at.y + dy), want) <= tolerance)
                 return true;
     return false;
-}
-
-std::string Describe(const Pixel& p) {
-    char text[48];
-    std::snprintf(text, sizeof text, "(%d, %d, %d)", p.r, p.g, p.b);
-    return text;
 }
 
 }  // namespace astar::render::test

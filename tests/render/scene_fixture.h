@@ -1,8 +1,8 @@
 #pragma once
 // A frame drawn as the demo draws it: a headless world with the hero, the
 // floor with Troupe.fx and floor.jpg from the build's media folder, then
-// the drawing lists, into a 640 x 480 offscreen target, from one of the
-// two camera views.
+// the drawing lists, into a 640 x 480 offscreen target, through the shell's
+// camera in one of its two views.
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,13 @@
 #include "floor_mesh.h"
 #include "frame_pass.h"
 #include "gl_test_context.h"
-#include "lh_math_stopgap.h"
+#include "shell/first_person_camera.h"
+#include "shell/lh_math.h"
+#include "shell/shell.h"
 #include "texture.h"
 #include "world/frame_driver.h"
 
 namespace astar::render::test {
-
-struct CameraView {
-    Vector3 eye;
-    Vector3 lookAt;
-};
-inline const CameraView kStartView{{0.5f, 1.0f, 0.4f}, {0.5f, -0.1f, 0.5f}};
-inline const CameraView kAngledView{{0.5f, 0.55f, -0.4f}, {0.5f, -0.125f, 0.5f}};
 
 struct ScreenPoint {
     int x, y;  // window pixels from the top left
@@ -39,7 +34,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void SetView(const CameraView& view);
+    void SetView(const front::CameraPreset& view);
     const Matrix4& ViewProjection() const { return m_viewProjection; }
     // Where a world point lands in the window.
     ScreenPoint Project(const Vector3& world) const;
@@ -64,16 +59,12 @@ private:
     std::unique_ptr<Texture> m_floorTexture;
     std::unique_ptr<FloorMesh> m_floor;
     DebugListRenderer m_lists;
+    front::FirstPersonCamera m_camera;
     Matrix4 m_viewProjection{1.0f};
     Vector3 m_lightDirection{0.0f, 1.0f, 0.0f};
 };
 
-// The largest difference of one channel between two pixels.
-int ChannelDistance(const Pixel& a, const Pixel& b);
-
 // A pixel of colour `want` within `radius` pixels of (x, y).
 bool FindNear(const Image& image, ScreenPoint at, const Pixel& want, int radius, int tolerance = 2);
-
-std::string Describe(const Pixel& p);
 
 }  // namespace astar::render::test

@@ -113,7 +113,7 @@ TEST_F(SceneTest, WallsAreDarkBlocksAndEveryOtherCellATileOfItsColour) {
 
 TEST_F(SceneTest, AngledViewLooksAtTheBlocksFrontSidesFromBeyondRowZero) {
     ShowMap(0);
-    SetView(kAngledView);
+    SetView(front::AngledView());
     const Image image = RenderFrame();
     SaveScreenshot(image, "angled_view_map0");
     // Row 0 is nearest the viewer: lower in the window than row 19.
@@ -194,7 +194,7 @@ TEST_F(SceneTest, LinesAreDepthTestedAgainstWallBlocks) {
         << "the line beside the wall";
 }
 
-TEST_F(SceneTest, AWalledMapWithARouteCostsThreeDrawCalls) {
+TEST_F(SceneTest, AWalledMapWithARouteCostsTwoDrawCalls) {
     ShowMap(0);
     Database& database = Database::GetSingleton();
     database.SendMsgToAllObjects(MSG_SetSingleStep, MSG_Data(false));
@@ -204,7 +204,22 @@ TEST_F(SceneTest, AWalledMapWithARouteCostsThreeDrawCalls) {
     const DebugListStats& stats = Lists().GetLastFrameStats();
     EXPECT_EQ(stats.tiles + stats.blocks, 400);
     EXPECT_GT(stats.lineSegments, 100);  // route, posts and the goal's rings
-    EXPECT_LE(stats.drawCalls, 3);
+    EXPECT_EQ(stats.drawCalls, 2);
+}
+
+TEST_F(SceneTest, TheGridIsUploadedOnlyWhenItChanges) {
+    RenderFrame();
+    EXPECT_TRUE(Lists().GetLastFrameStats().gridUploaded);
+    RenderFrame();
+    EXPECT_FALSE(Lists().GetLastFrameStats().gridUploaded);
+    Grid().SetColor(5, 5, DEBUG_COLOR_YELLOW);
+    const Image image = RenderFrame();
+    EXPECT_TRUE(Lists().GetLastFrameStats().gridUploaded);
+    ExpectPixel(image, CellCenter(5, 5), Pixel{255, 255, 0}, "the changed cell");
+    ShowMap(0);
+    RenderFrame();
+    EXPECT_TRUE(Lists().GetLastFrameStats().gridUploaded) << "a new map";
+    EXPECT_EQ(Lists().GetLastFrameStats().blocks, Grid().CountWalls());
 }
 
 TEST_F(SceneTest, ADeviceLostAndResetLeavesThePictureAsBefore) {
