@@ -242,15 +242,19 @@ void DemoApp::OnFrameRender(double /*time*/, double elapsed) {
     const Vector3 eye = m_shell->EyePosition();
     if (!render::SetFrameParameters(*m_effect, viewProjection, m_shell->LightDirection()))
         ReportRenderFailure("SetFrameParameters( *g_pEffect, mViewProj, vLightDir )");
-    if (!render::DrawFloor(*m_effect, *m_floorMesh, *m_floorTexture, m_floorWorld))
-        ReportRenderFailure("DrawFloor( *g_pEffect, *g_pMeshFloor, *g_pTxFloor, g_mxFloor )");
-
     // The World records the routes and the grid in the drawing lists; the
     // renderer draws them.
     m_world->Render(nullptr, viewProjection, elapsed, eye);
     m_debugRenderer->Draw(DebugDrawing::GetSingleton(), viewProjection);
     if (!m_debugRenderer->GetError().empty())
         ReportRenderFailure("DebugListRenderer::Draw( lists, mViewProj )", m_debugRenderer->GetError());
+
+    // The floor comes after the grid: everything here is opaque and
+    // depth-tested, so the picture is the one of drawing it first, but the
+    // depth test now skips texturing the floor under the 400 tiles (the
+    // floor is the dearest surface on a software renderer).
+    if (!render::DrawFloor(*m_effect, *m_floorMesh, *m_floorTexture, m_floorWorld))
+        ReportRenderFailure("DrawFloor( *g_pEffect, *g_pMeshFloor, *g_pTxFloor, g_mxFloor )");
 
     RenderText();
     m_panel.Render();
