@@ -7,15 +7,19 @@ bool CameraBindings::HandleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const bool down = event.type == SDL_KEYDOWN;
+            bool CameraControls::*key = nullptr;
             switch (event.key.keysym.sym) {
-                case SDLK_UP: m_controls.forward = down; return true;
-                case SDLK_DOWN: m_controls.back = down; return true;
-                case SDLK_LEFT: m_controls.left = down; return true;
-                case SDLK_RIGHT: m_controls.right = down; return true;
-                case SDLK_PAGEUP: m_controls.up = down; return true;
-                case SDLK_PAGEDOWN: m_controls.down = down; return true;
+                case SDLK_UP: key = &CameraControls::forward; break;
+                case SDLK_DOWN: key = &CameraControls::back; break;
+                case SDLK_LEFT: key = &CameraControls::left; break;
+                case SDLK_RIGHT: key = &CameraControls::right; break;
+                case SDLK_PAGEUP: key = &CameraControls::up; break;
+                case SDLK_PAGEDOWN: key = &CameraControls::down; break;
                 default: return false;
             }
+            m_controls.*key = down;
+            if (down) m_tapped.*key = true;
+            return true;
         }
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button != SDL_BUTTON_RIGHT) return false;
@@ -39,6 +43,7 @@ bool CameraBindings::HandleEvent(const SDL_Event& event) {
             // Keys released while the window had no focus never arrive.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 m_controls = CameraControls();
+                m_tapped = CameraControls();
                 m_turning = false;
             }
             return false;
@@ -49,6 +54,13 @@ bool CameraBindings::HandleEvent(const SDL_Event& event) {
 
 CameraControls CameraBindings::TakeFrameControls() {
     CameraControls frame = m_controls;
+    frame.forward |= m_tapped.forward;
+    frame.back |= m_tapped.back;
+    frame.left |= m_tapped.left;
+    frame.right |= m_tapped.right;
+    frame.up |= m_tapped.up;
+    frame.down |= m_tapped.down;
+    m_tapped = CameraControls();
     m_controls.turnX = m_controls.turnY = m_controls.wheel = 0.0f;
     return frame;
 }

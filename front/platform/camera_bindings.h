@@ -27,6 +27,9 @@ public:
 
 private:
     CameraControls m_controls;
+    // Keys pressed since the last frame: a press and release within one
+    // frame (a quick tap, or a scripted key) still moves for that frame.
+    CameraControls m_tapped;
     bool m_turning = false;
 };
 

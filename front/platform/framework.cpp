@@ -85,6 +85,8 @@ void Framework::Dispatch(const SDL_Event& event) {
     if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && m_callbacks.onKeyboard) {
         m_callbacks.onKeyboard(event.key.keysym.sym, event.type == SDL_KEYDOWN);
     }
+    // Escape closes the window, as in the original framework.
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) m_quit = true;
 }
 
 void Framework::Run() {

@@ -12,6 +12,8 @@
 //              a resize as onDeviceLost + onDeviceReset(new size),
 //              onFrameMove, onFrameRender, afterRender(frame), swap
 //   Shutdown(): onDeviceLost, onDeviceDestroyed, window closed
+// The window's close button and the Escape key end the loop after the
+// frame in progress.
 // A failed created/reset callback ends the run with its code.
 
 #include <SDL.h>

@@ -308,6 +308,43 @@ TEST_F(DemoEndToEnd, NextMapShowsDarkWallBlocks) {
     EXPECT_GT(CountCells(walls, view, kWhite, 8), 50);  // the floor cells stay white
 }
 
+TEST_F(DemoEndToEnd, AClickOnAButtonPressesItAndPicksNothing) {
+    // The middle of "(N)ext Map": panel at 640 - 170, button at (45, 10), 120 x 24.
+    const DemoRun run = RunScript(Frame(2, "click 575 22") + Frame(4, "screenshot after.png") + Frame(5, "quit"),
+                                  {"--log", "log.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = ReadFile((m_dir / "log.txt").string());
+    EXPECT_NE(log.find("MSG_MapChange"), std::string::npos) << log;
+    EXPECT_EQ(log.find("MSG_SetGoal"), std::string::npos) << log;
+    auto isWallTop = [](const Rgb& c) { return Near(c, kWallTop, 10); };
+    EXPECT_GT(CountInRect(Shot("after.png"), 0, 100, 470, 480, isWallTop), 400);
+}
+
+// The grid's part of the window, left of the panel and below the text.
+int DifferingPixels(const PngImage& a, const PngImage& b) {
+    int differ = 0;
+    for (int y = 110; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width() - 170; ++x)
+            if (!Near(a.At(x, y), b.At(x, y), 0)) ++differ;
+    return differ;
+}
+
+TEST_F(DemoEndToEnd, HotkeysAndF10LeaveTheViewWhileArrowsMoveIt) {
+    std::string script = Frame(0, "screenshot start.png") + Frame(1, "key W") + Frame(2, "key F10") +
+                         Frame(3, "key S") + Frame(4, "screenshot keys.png");
+    for (long frame = 5; frame < 25; ++frame) script += Frame(frame, "key Up");
+    script += Frame(26, "screenshot moved.png") + Frame(27, "quit");
+    const DemoRun run = RunScript(script, {"--log", "log.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = ReadFile((m_dir / "log.txt").string());
+    EXPECT_NE(log.find("MSG_SetHeuristicWeight"), std::string::npos) << log;
+    EXPECT_NE(log.find("MSG_Reset"), std::string::npos) << log;
+    EXPECT_NE(log.find("MSG_SetSmoothing"), std::string::npos) << log;
+    const PngImage start = Shot("start.png");
+    EXPECT_EQ(DifferingPixels(start, Shot("keys.png")), 0);
+    EXPECT_GT(DifferingPixels(start, Shot("moved.png")), 20000);
+}
+
 TEST_F(DemoEndToEnd, AfterAResizeThePanelSitsAtTheNewRightEdge) {
     const DemoRun run = RunScript(Frame(2, "resize 800 600") + Frame(8, "screenshot big.png") + Frame(9, "quit"));
     ASSERT_EQ(run.exitCode, 0) << run.err;

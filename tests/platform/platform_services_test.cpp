@@ -111,6 +111,14 @@ TEST(CameraBindings, ArrowsAndPageKeysMoveWhileHeld) {
     EXPECT_TRUE(c.down);
 }
 
+TEST(CameraBindings, AKeyTappedWithinOneFrameStillMovesForThatFrame) {
+    CameraBindings bindings;
+    bindings.HandleEvent(KeyEvent(SDL_KEYDOWN, SDLK_PAGEUP));
+    bindings.HandleEvent(KeyEvent(SDL_KEYUP, SDLK_PAGEUP));
+    EXPECT_TRUE(bindings.TakeFrameControls().up);
+    EXPECT_FALSE(bindings.TakeFrameControls().up);
+}
+
 TEST(CameraBindings, HotkeyLettersF10AndTheLeftButtonAreNotBound) {
     CameraBindings bindings;
     for (SDL_Keycode code : {SDLK_n, SDLK_c, SDLK_w, SDLK_h, SDLK_s, SDLK_r, SDLK_a, SDLK_p, SDLK_F10})
