@@ -366,12 +366,14 @@ TEST_F(DemoEndToEnd, AfterAResizeThePanelSitsAtTheNewRightEdge) {
 
 // The walls of the map that one press of "(N)ext Map" shows.
 std::vector<bool> SecondMapWalls() {
+    const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
     HeadlessWorld world;
     Terrain& terrain = Terrain::GetSingleton();
     terrain.NextMap();
     std::vector<bool> walls(400);
     for (int row = 0; row < 20; ++row)
         for (int col = 0; col < 20; ++col) walls[static_cast<size_t>(row * 20 + col)] = terrain.IsWall(row, col);
+    SetDebugOutputSink(previous);
     return walls;
 }
 
