@@ -1,4 +1,18 @@
 #pragma once
+// Guide to front/render (OpenGL 3.3 core through libepoxy):
+//   frame_pass.h           this file: clearing, frame parameters, the floor
+//   effect.h               effects: techniques, passes, parameters by name
+//   effect_source.h        the effect file format (Troupe.fx) and its parser
+//   texture.h              textures from image files
+//   floor_mesh.h           the floor polygon and its texture coordinates
+//   debug_list_renderer.h  the simulation's drawing lists: grid and lines
+//   vertex_layout.h        attribute locations shared with the shaders
+//   gl_program.h           compiling GLSL with the compiler's log; GL names
+// Every object here needs the GL context current when it is made, used and
+// destroyed. Device lost: release the FloorMesh and call
+// DebugListRenderer::ReleaseDeviceObjects(); device reset: make a new
+// FloorMesh (the lists remake their objects on the next Draw).
+//
 // The renderer's part of a frame, in the order the shell calls it:
 //
 //   ClearFrame(width, height);
