@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,49 @@ TEST_F(DemoEndToEnd, BothViewsShowTheMapUnmirrored) {
     EXPECT_GT(AngledView().Cell(0, 10).y, AngledView().Cell(19, 10).y);
     EXPECT_GT(MapAgreement(angled, AngledView(), walls, false), 0.9);
     EXPECT_LT(MapAgreement(angled, AngledView(), walls, true), 0.85);
+}
+
+TEST_F(DemoEndToEnd, TheFrameworkCallsTheDeviceCallbacksInTheirOrder) {
+    DemoProcess program(ASTAR_LIFECYCLE_PATH, Environment());
+    const DemoRun run = program.Run({}, m_dir.string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lines;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 6u) << run.out;
+    // Created, then reset at the start size, before any frame.
+    EXPECT_EQ(lines[0], "acceptable");
+    EXPECT_EQ(lines[1], "created");
+    EXPECT_EQ(lines[2], "reset 640 480");
+    EXPECT_EQ(lines[3], "move 0 0.2500 0.2500");
+    EXPECT_EQ(lines[4], "render 0");
+    // Each frame: move then render; the resize is a lost and a reset at the
+    // new size between two frames; the end is lost then destroyed.
+    long expectedFrame = 0;
+    int resets = 0;
+    bool sawLostBeforeReset = false;
+    for (size_t i = 3; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.rfind("move ", 0) == 0) {
+            EXPECT_EQ(std::stol(line.substr(5)), expectedFrame) << run.out;
+            ASSERT_LT(i + 1, lines.size());
+            EXPECT_EQ(lines[i + 1], "render " + std::to_string(expectedFrame)) << run.out;
+            ++expectedFrame;
+        } else if (line == "lost") {
+            sawLostBeforeReset = i + 1 < lines.size() && lines[i + 1].rfind("reset ", 0) == 0;
+        } else if (line.rfind("reset ", 0) == 0) {
+            EXPECT_TRUE(sawLostBeforeReset) << run.out;
+            EXPECT_EQ(line, "reset 800 600");
+            ++resets;
+        }
+    }
+    EXPECT_EQ(resets, 1) << run.out;
+    // The quit asked for at frame 7 still finishes that frame.
+    EXPECT_EQ(expectedFrame, 8) << run.out;
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "lost");
+    EXPECT_EQ(lines[lines.size() - 2], "destroyed");
+    EXPECT_EQ(lines[lines.size() - 1], "end 8");
 }
 
 TEST_F(DemoEndToEnd, AMalformedScriptLineIsAnErrorNamingTheFileAndLine) {
