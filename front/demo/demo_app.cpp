@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "core/debug_output.h"
+#include "draw/debug_drawing.h"
 #include "platform/error_trace.h"
 #include "platform/screenshot.h"
 #include "platform/text_writer.h"
@@ -14,10 +14,8 @@
 #include "render/floor_mesh.h"
 #include "render/frame_pass.h"
 #include "render/texture.h"
-#include "draw/debug_drawing.h"
 #include "shell/controls.h"
 #include "shell/panel_text.h"
-#include "terrain/terrain.h"
 #include "world/clock.h"
 #include "world/world.h"
 
@@ -113,9 +111,10 @@ int DemoApp::Run() {
     }
     m_framework->Run();
     if (m_recording) m_recording->Quit(m_framework->FrameCount() - 1);
+    const bool resetFailed = Failed(m_framework->RunFailure());  // already reported by the error trace
     m_framework->Shutdown();
     if (m_options.stats) std::printf("%s", m_stats.Report().c_str());
-    return m_exitCode;
+    return resetFailed ? 1 : m_exitCode;
 }
 
 bool DemoApp::IsDeviceAcceptable(std::string& whyNot) {

@@ -109,7 +109,8 @@ void Framework::Run() {
                 m_deviceReset = false;
                 m_width = width;
                 m_height = height;
-                if (Failed(ResetDevice())) break;
+                m_runFailure = ResetDevice();
+                if (Failed(m_runFailure)) break;
             }
         }
 

@@ -79,6 +79,9 @@ public:
     void Shutdown();
 
     void RequestQuit() { m_quit = true; }
+    // The code of a device reset that failed during Run (which then ended),
+    // kResultOk otherwise.
+    Result RunFailure() const { return m_runFailure; }
     long FrameCount() const { return m_frame; }
     double GetTime() const { return m_timer.Time(); }
     int Width() const { return m_width; }
@@ -103,6 +106,7 @@ private:
     bool m_deviceReset = false;
     bool m_quit = false;
     bool m_resizePending = false;
+    Result m_runFailure = kResultOk;
     long m_frame = 0;
     int m_width = 0;
     int m_height = 0;
