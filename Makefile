@@ -16,8 +16,9 @@ sanitize: deps
 	@cmake -S . -B $(BUILD_SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DASTAR_SANITIZE=ON -DASTAR_WERROR=ON >/dev/null
 	@cmake --build $(BUILD_SANITIZE) -j $(JOBS)
 
+# Starts the windowed demonstration (needs a display).
 run: release
-	$(BUILD_RELEASE)/bin/astar-lab demo
+	$(BUILD_RELEASE)/bin/astar-demo
 
 test-release: release
 	cd $(BUILD_RELEASE) && ctest --output-on-failure -j $(JOBS)

@@ -1,0 +1,303 @@
+#include "demo/demo_app.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "draw/debug_drawing.h"
+#include "platform/error_trace.h"
+#include "platform/screenshot.h"
+#include "platform/text_writer.h"
+#include "render/debug_list_renderer.h"
+#include "render/effect.h"
+#include "render/floor_mesh.h"
+#include "render/frame_pass.h"
+#include "render/texture.h"
+#include "shell/controls.h"
+#include "shell/panel_text.h"
+#include "world/clock.h"
+#include "world/world.h"
+
+namespace astar::front {
+namespace {
+
+constexpr const char* kWindowTitle = "Tarnwick Project 2: A* Pathfinding";
+constexpr const char* kFloorTexture = "floor.jpg";  // TXFILE_FLOOR
+constexpr const char* kEffectFile = "Troupe.fx";
+
+}  // namespace
+
+DemoApp::DemoApp(const DemoCommandLine& options)
+    : m_options(options), m_media(options.mediaDir, ExecutableDirectory()) {}
+
+DemoApp::~DemoApp() {
+    if (m_framework) m_framework->Shutdown();
+    SetClockSource(nullptr);
+}
+
+void DemoApp::InitApp() {
+    // The panel and its nine buttons.
+    m_panel.SetCallback([this](int id) { OnGuiEvent(id); });
+    for (const ButtonSpec& b : ButtonTable()) m_panel.AddButton({b.id, b.caption, b.x, b.y, b.width, b.height, b.hotkey});
+    // The World and its managers exist before any device.
+    m_world = std::make_unique<World>();
+    m_world->CreateSingletons();
+    // The shell's rules: options, camera at the start view.
+    m_shell = std::make_unique<Shell>();
+}
+
+int DemoApp::Run() {
+    if (m_options.fixedDt) {
+        // The game clock follows the frames exactly: reproducible runs.
+        m_fixedClock = std::make_unique<ManualClock>();
+        SetClockSource(m_fixedClock.get());
+    }
+    if (!m_options.scriptFile.empty()) {
+        ScriptParseResult script = ParseScript(m_options.scriptFile);
+        if (!script.ok()) {
+            std::fprintf(stderr, "%s\n", script.error.c_str());
+            return 2;
+        }
+        m_script.Load(std::move(script.events));
+    }
+    if (!m_options.recordFile.empty()) {
+        m_recording = std::make_unique<ScriptRecording>();
+        std::string error;
+        if (!m_recording->Open(m_options.recordFile, &error)) {
+            ShowFatalMessage(kWindowTitle, error);
+            return 1;
+        }
+    }
+
+    InitApp();
+
+    FrameworkSettings settings;
+    settings.title = kWindowTitle;
+    settings.width = m_options.width;
+    settings.height = m_options.height;
+    settings.vsync = !m_options.noVsync;
+    settings.fixedStep = m_options.fixedDt.value_or(0.0);
+    settings.maxFrames = m_options.frames.value_or(0);
+
+    FrameworkCallbacks callbacks;
+    callbacks.isDeviceAcceptable = [this](std::string& whyNot) { return IsDeviceAcceptable(whyNot); };
+    callbacks.onDeviceCreated = [this] { return OnDeviceCreated(); };
+    callbacks.onDeviceReset = [this](int w, int h) { return OnDeviceReset(w, h); };
+    callbacks.onDeviceLost = [this] { OnDeviceLost(); };
+    callbacks.onDeviceDestroyed = [this] { OnDeviceDestroyed(); };
+    callbacks.onMessage = [this](const SDL_Event& e) { return OnMessage(e); };
+    callbacks.onKeyboard = [this](SDL_Keycode k, bool down) { OnKeyboard(k, down); };
+    callbacks.onFrameRender = [this](double t, double dt) { OnFrameRender(t, dt); };
+    callbacks.onFrameMove = [this](double t, double dt) { OnFrameMove(t, dt); };
+    callbacks.beforeEvents = [this](long frame) {
+        m_pendingShots = m_script.PushFrame(frame, m_framework->Window());
+    };
+    callbacks.afterRender = [this](long frame, bool last) { AfterRender(frame, last); };
+
+    m_framework = std::make_unique<Framework>(settings, std::move(callbacks));
+    if (m_options.stats) {
+        m_framework->onFrameTimed = [this](const FrameTiming& t) { m_stats.Add(t); };
+    }
+    const Result started = m_framework->Start();
+    if (Failed(started)) {
+        m_framework->Shutdown();
+        return 1;
+    }
+    if (SDL_Window* window = m_framework->Window()) {
+        std::printf("window: \"%s\" %dx%d\n", SDL_GetWindowTitle(window), m_framework->Width(),
+                    m_framework->Height());
+        std::fflush(stdout);
+    }
+    m_framework->Run();
+    if (m_recording) m_recording->Quit(m_framework->FrameCount() - 1);
+    const bool resetFailed = Failed(m_framework->RunFailure());  // already reported by the error trace
+    m_framework->Shutdown();
+    if (m_options.stats) std::printf("%s", m_stats.Report().c_str());
+    return resetFailed ? 1 : m_exitCode;
+}
+
+bool DemoApp::IsDeviceAcceptable(std::string& whyNot) {
+    GLint textureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
+    if (textureSize < 1024) {
+        whyNot = "The OpenGL device cannot hold the floor texture (largest texture " + std::to_string(textureSize) +
+                 " pixels)";
+        return false;
+    }
+    return true;
+}
+
+Result DemoApp::OnDeviceCreated() {
+    Result r = m_gui.Create(m_framework->Window(), SDL_GL_GetCurrentContext());
+    if (Failed(r)) return r;
+    m_panel.SetFont(m_gui.ButtonFont());
+
+    std::string path;
+    r = m_media.Find(kFloorTexture, path);
+    if (Failed(r)) {
+        return ASTAR_TRACE(r, "MediaSearch::Find( \"floor.jpg\", path )",
+                           std::string("Media file not found: floor.jpg (looked in ") + MediaFolderList() + ")");
+    }
+    std::string error;
+    m_floorTexture = render::Texture::Load(path, &error);
+    if (!m_floorTexture) return ASTAR_TRACE(kResultFail, "Texture::Load( path, &error )", error);
+
+    r = m_media.Find(kEffectFile, path);
+    if (Failed(r)) {
+        return ASTAR_TRACE(r, "MediaSearch::Find( \"Troupe.fx\", path )",
+                           std::string("Media file not found: Troupe.fx (looked in ") + MediaFolderList() + ")");
+    }
+    m_effect = render::Effect::Load(path, {}, &error);
+    if (!m_effect) return ASTAR_TRACE(kResultFail, "Effect::Load( path, {}, &error )", error);
+    if (!m_effect->SetTechnique("RenderScene"))
+        return ASTAR_TRACE(kResultFail, "g_pEffect->SetTechnique( \"RenderScene\" )",
+                           path + ": no technique \"RenderScene\"");
+
+    m_floorWorld = FloorWorldMatrix();
+    m_debugRenderer = std::make_unique<render::DebugListRenderer>();
+    return kResultOk;
+}
+
+Result DemoApp::OnDeviceReset(int width, int height) {
+    m_width = width;
+    m_height = height;
+    // Until the character arrives the hero has no model.
+    m_world->RestoreDeviceObjects(nullptr);
+    m_world->Initialize({}, m_framework->GetTime());
+
+    m_shell->OnReset(width, height);
+
+    m_floorMesh = std::make_unique<render::FloorMesh>();
+
+    m_lastFrameTime = m_framework->GetTime();
+    const PanelRect& panel = m_shell->GetPanelRect();
+    m_panel.SetLocation(panel.x, panel.y);
+    m_panel.SetSize(panel.width, panel.height);
+    glViewport(0, 0, width, height);
+    return kResultOk;
+}
+
+void DemoApp::OnDeviceLost() {
+    m_floorMesh.reset();
+    if (m_debugRenderer) m_debugRenderer->ReleaseDeviceObjects();
+}
+
+void DemoApp::OnDeviceDestroyed() {
+    m_effect.reset();
+    m_floorTexture.reset();
+    m_floorMesh.reset();
+    m_debugRenderer.reset();
+    m_gui.Destroy();
+    m_world.reset();
+}
+
+bool DemoApp::OnMessage(const SDL_Event& event) {
+    if (m_recording) m_recording->Observe(event, m_framework->FrameCount());
+    // The GUI sees every message first, then the panel; what the panel takes
+    // goes no further.
+    m_gui.ProcessEvent(event);
+    if (m_panel.HandleEvent(event)) return true;
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+        m_shell->OnLeftClick(event.button.x, event.button.y, Viewport{0, 0, m_width, m_height, 0.0f, 1.0f});
+        return true;  // the camera never sees the left button
+    }
+    if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) return true;
+    m_cameraBindings.HandleEvent(event);
+    return false;
+}
+
+void DemoApp::OnKeyboard(SDL_Keycode key, bool keyDown) {
+    if (!keyDown) return;
+    if (const std::optional<Key> shellKey = FromSdlKey(key)) m_shell->OnKeyDown(*shellKey);
+}
+
+void DemoApp::OnGuiEvent(int controlId) { m_shell->OnGuiEvent(controlId); }
+
+void DemoApp::OnFrameMove(double time, double elapsed) {
+    if (m_fixedClock) m_fixedClock->Set(time);
+    m_world->Update();
+    m_world->Animate(time - m_lastFrameTime);
+    m_lastFrameTime = time;
+    const CameraControls c = m_cameraBindings.TakeFrameControls();
+    CameraInput input;
+    input.forward = c.forward;
+    input.back = c.back;
+    input.left = c.left;
+    input.right = c.right;
+    input.up = c.up;
+    input.down = c.down;
+    input.turnX = c.turnX;
+    input.turnY = c.turnY;
+    input.wheel = c.wheel;
+    m_shell->MoveCamera(elapsed, input);
+}
+
+void DemoApp::OnFrameRender(double /*time*/, double elapsed) {
+    m_gui.NewFrame();
+    render::ClearFrame(m_width, m_height);
+
+    const Matrix4 viewProjection = m_shell->ViewProjection();
+    const Vector3 eye = m_shell->EyePosition();
+    if (!render::SetFrameParameters(*m_effect, viewProjection, m_shell->LightDirection()))
+        ReportRenderFailure("SetFrameParameters( *g_pEffect, mViewProj, vLightDir )");
+    // The World records the routes and the grid in the drawing lists; the
+    // renderer draws them.
+    m_world->Render(nullptr, viewProjection, elapsed, eye);
+    m_debugRenderer->Draw(DebugDrawing::GetSingleton(), viewProjection);
+    if (!m_debugRenderer->GetError().empty())
+        ReportRenderFailure("DebugListRenderer::Draw( lists, mViewProj )", m_debugRenderer->GetError());
+
+    // The floor comes after the grid: everything here is opaque and
+    // depth-tested, so the picture is the one of drawing it first, but the
+    // depth test now skips texturing the floor under the 400 tiles (the
+    // floor is the dearest surface on a software renderer).
+    if (!render::DrawFloor(*m_effect, *m_floorMesh, *m_floorTexture, m_floorWorld))
+        ReportRenderFailure("DrawFloor( *g_pEffect, *g_pMeshFloor, *g_pTxFloor, g_mxFloor )");
+
+    RenderText();
+    m_panel.Render();
+    m_gui.Render();
+}
+
+void DemoApp::ReportRenderFailure(const char* call, const std::string& detail) {
+    // Reported once; drawing goes on.
+    if (m_renderFailureReported) return;
+    m_renderFailureReported = true;
+    ASTAR_TRACE(kResultFail, call, detail);
+}
+
+void DemoApp::RenderText() {
+    TextWriter writer(m_gui.TextFont(), kTextCellHeight);
+    writer.Begin();
+    for (const TextLine& line : m_shell->PanelText()) {
+        writer.SetInsertionPos(line.x, line.y);
+        writer.SetForegroundColor({line.color.r, line.color.g, line.color.b, line.color.a});
+        writer.DrawTextLine(line.text);
+    }
+    writer.End();
+}
+
+void DemoApp::AfterRender(long /*frame*/, bool lastFrame) {
+    std::vector<std::string> shots = std::move(m_pendingShots);
+    m_pendingShots.clear();
+    if (lastFrame && !m_options.screenshotFile.empty()) shots.push_back(m_options.screenshotFile);
+    for (const std::string& file : shots) {
+        std::string error;
+        if (Failed(SaveScreenshot(file, m_width, m_height, error))) {
+            std::fprintf(stderr, "Screenshot %s failed: %s\n", file.c_str(), error.c_str());
+            m_exitCode = 1;
+        }
+    }
+}
+
+std::string DemoApp::MediaFolderList() const {
+    std::string list;
+    for (const std::string& folder : m_media.Folders()) {
+        if (!list.empty()) list += ", ";
+        list += folder.empty() ? std::string("the working directory") : folder;
+    }
+    return list;
+}
+
+}  // namespace astar::front

@@ -1,0 +1,92 @@
+#pragma once
+// astar-demo's application: the shell's callbacks wired to the platform
+// layer, the renderer and the World. The rules (options, buttons, panel
+// text, picking, camera) live in the Shell; this file only connects them to
+// the window, the GPU and the event stream.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo/run_stats.h"
+#include "demo/script_player.h"
+#include "platform/button_panel.h"
+#include "platform/camera_bindings.h"
+#include "platform/framework.h"
+#include "platform/gui_context.h"
+#include "platform/media_search.h"
+#include "platform/result.h"
+#include "shell/demo_command_line.h"
+#include "shell/frame_stats.h"
+#include "shell/shell.h"
+
+namespace astar {
+class World;
+class ManualClock;
+}  // namespace astar
+
+namespace astar::render {
+class Effect;
+class Texture;
+class FloorMesh;
+class DebugListRenderer;
+}  // namespace astar::render
+
+namespace astar::front {
+
+class DemoApp {
+public:
+    explicit DemoApp(const DemoCommandLine& options);
+    ~DemoApp();
+    DemoApp(const DemoApp&) = delete;
+    DemoApp& operator=(const DemoApp&) = delete;
+
+    // Start-up, main loop and shut-down; the program's exit code.
+    int Run();
+
+private:
+    // The callbacks, in the order the framework registers them.
+    bool IsDeviceAcceptable(std::string& whyNot);
+    Result OnDeviceCreated();
+    Result OnDeviceReset(int width, int height);
+    void OnDeviceLost();
+    void OnDeviceDestroyed();
+    bool OnMessage(const SDL_Event& event);
+    void OnKeyboard(SDL_Keycode key, bool keyDown);
+    void OnFrameRender(double time, double elapsed);
+    void OnFrameMove(double time, double elapsed);
+    void OnGuiEvent(int controlId);
+
+    void InitApp();
+    void RenderText();
+    void AfterRender(long frame, bool lastFrame);
+    std::string MediaFolderList() const;
+    void ReportRenderFailure(const char* call, const std::string& detail = {});
+
+    DemoCommandLine m_options;
+    std::unique_ptr<Framework> m_framework;
+    MediaSearch m_media;
+    GuiContext m_gui;
+    ButtonPanel m_panel;
+    CameraBindings m_cameraBindings;
+    ScriptPlayer m_script;
+    std::vector<std::string> m_pendingShots;  // screenshots asked for this frame
+    std::unique_ptr<ScriptRecording> m_recording;
+    RunStats m_stats;
+
+    std::unique_ptr<ManualClock> m_fixedClock;  // the game clock under --fixed-dt
+    std::unique_ptr<World> m_world;             // g_pWorld
+    std::unique_ptr<Shell> m_shell;
+    std::unique_ptr<render::Effect> m_effect;       // g_pEffect
+    std::unique_ptr<render::Texture> m_floorTexture; // g_pTxFloor
+    std::unique_ptr<render::FloorMesh> m_floorMesh;  // g_pMeshFloor
+    std::unique_ptr<render::DebugListRenderer> m_debugRenderer;
+    Matrix4 m_floorWorld{1.0f};                  // g_mxFloor
+    double m_lastFrameTime = 0.0;                // g_dLastFrameTime
+    int m_width = 0;
+    int m_height = 0;
+    int m_exitCode = 0;
+    bool m_renderFailureReported = false;
+};
+
+}  // namespace astar::front

@@ -1,0 +1,71 @@
+#pragma once
+// The button panel: buttons with ids, captions, places and hotkeys inside one
+// undecorated ImGui window, in the manner of the original framework's
+// dialogs. The panel sees window events before anything else:
+// - a key press whose letter is a button's hotkey presses that button; the
+//   key (press and release) goes no further;
+// - a left press on a button is taken (it picks nothing), and the release
+//   on the same button fires it, within that event;
+// - anything else is left for the next handler.
+// Drawing is immediate: Render() builds the window from the buttons each frame.
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ImFont;
+
+namespace astar::front {
+
+struct PanelButton {
+    int id;
+    std::string caption;
+    int x, y, width, height;  // within the panel, pixels
+    int hotkey;               // code of the capital letter ('N' = 78), 0 for none
+};
+
+class ButtonPanel {
+public:
+    using EventCallback = std::function<void(int controlId)>;
+
+    void SetCallback(EventCallback callback) { m_callback = std::move(callback); }
+    void SetFont(ImFont* font) { m_font = font; }
+    void AddButton(PanelButton button) { m_buttons.push_back(std::move(button)); }
+    const std::vector<PanelButton>& Buttons() const { return m_buttons; }
+
+    void SetLocation(int x, int y) {
+        m_x = x;
+        m_y = y;
+    }
+    void SetSize(int width, int height) {
+        m_width = width;
+        m_height = height;
+    }
+    int X() const { return m_x; }
+    int Y() const { return m_y; }
+
+    // True when the event was taken by the panel.
+    bool HandleEvent(const SDL_Event& event);
+    // The button under window pixel (x, y), or null.
+    const PanelButton* ButtonAt(int x, int y) const;
+    // Needs an ImGui frame in progress.
+    void Render();
+
+private:
+    void Fire(int id);
+
+    EventCallback m_callback;
+    ImFont* m_font = nullptr;
+    std::vector<PanelButton> m_buttons;
+    int m_x = 0, m_y = 0, m_width = 0, m_height = 0;
+    int m_pressedId = -1;  // the button the left press went down on
+    bool m_leftCaptured = false;
+};
+
+// The button that a hotkey of the given SDL key fires: letters compare as
+// capitals; any other key matches nothing. Returns the index or -1.
+int FindHotkeyButton(const std::vector<PanelButton>& buttons, SDL_Keycode key);
+
+}  // namespace astar::front

@@ -1,0 +1,36 @@
+#pragma once
+// The camera's input bindings: arrows move forward, back, left and right,
+// Page Up and Page Down move up and down, a right-button drag turns the view,
+// the wheel moves forward and back. The eight hotkey letters, F10 and the
+// left button are never bound (the panel and picking own them). The bindings
+// collect what happened since the last frame; the camera reads it once a frame.
+
+#include <SDL.h>
+
+namespace astar::front {
+
+struct CameraControls {
+    bool forward = false, back = false, left = false, right = false, up = false, down = false;
+    float turnX = 0.0f;  // pixels dragged with the right button since the last frame
+    float turnY = 0.0f;
+    float wheel = 0.0f;  // wheel notches since the last frame, forward positive
+};
+
+class CameraBindings {
+public:
+    // True when the event is one of the camera's.
+    bool HandleEvent(const SDL_Event& event);
+    // What the camera reads this frame; the drag and wheel start again from 0.
+    CameraControls TakeFrameControls();
+    bool IsTurning() const { return m_turning; }
+    void Reset() { *this = CameraBindings(); }
+
+private:
+    CameraControls m_controls;
+    // Keys pressed since the last frame: a press and release within one
+    // frame (a quick tap, or a scripted key) still moves for that frame.
+    CameraControls m_tapped;
+    bool m_turning = false;
+};
+
+}  // namespace astar::front

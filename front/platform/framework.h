@@ -1,0 +1,115 @@
+#pragma once
+// The windowed framework: one SDL2 window with an OpenGL 3.3 core context,
+// the device callbacks in the order of the original framework, and a plain
+// main loop.
+//
+// Life cycle:
+//   Start():   window and context; isDeviceAcceptable; onDeviceCreated;
+//              onDeviceReset(width, height)
+//   Run():     per frame: beforeEvents(frame) (scripted input is pushed
+//              here, so it takes the path of real input), every pending
+//              event to onMessage (then onKeyboard for keys it leaves),
+//              a resize as onDeviceLost + onDeviceReset(new size),
+//              onFrameMove, onFrameRender, afterRender(frame), swap
+//   Shutdown(): onDeviceLost, onDeviceDestroyed, window closed
+// The window's close button and the Escape key end the loop after the
+// frame in progress.
+// A failed created/reset callback ends the run with its code.
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/result.h"
+#include "platform/timer.h"
+
+namespace astar::front {
+
+struct FrameworkCallbacks {
+    std::function<bool(std::string& whyNot)> isDeviceAcceptable;
+    std::function<Result()> onDeviceCreated;
+    std::function<Result(int width, int height)> onDeviceReset;
+    std::function<void()> onDeviceLost;
+    std::function<void()> onDeviceDestroyed;
+    std::function<bool(const SDL_Event& event)> onMessage;  // true: handled, goes no further
+    std::function<void(SDL_Keycode key, bool keyDown)> onKeyboard;
+    std::function<void(double time, double elapsed)> onFrameRender;
+    std::function<void(double time, double elapsed)> onFrameMove;
+
+    // Hooks of the loop (not device callbacks): input injection before the
+    // frame's events are read, and work on the finished back buffer (frame
+    // grabs) before it is shown.
+    std::function<void(long frame)> beforeEvents;
+    std::function<void(long frame, bool lastFrame)> afterRender;
+};
+
+struct FrameworkSettings {
+    std::string title;
+    int width = 640;
+    int height = 480;
+    bool vsync = true;
+    double fixedStep = 0.0;  // > 0: the clock advances exactly this much a frame
+    long maxFrames = 0;      // > 0: quit after this many frames
+};
+
+// Time of one frame's parts, in seconds.
+struct FrameTiming {
+    double move = 0.0;        // onFrameMove: the thread's CPU time
+    double render = 0.0;      // onFrameRender: the thread's CPU time (its work, not waits for the GL driver)
+    double renderWall = 0.0;  // onFrameRender: wall-clock time, waits included
+    double whole = 0.0;       // the whole loop iteration, swap included, wall clock
+};
+
+class Framework {
+public:
+    Framework(FrameworkSettings settings, FrameworkCallbacks callbacks);
+    ~Framework();
+    Framework(const Framework&) = delete;
+    Framework& operator=(const Framework&) = delete;
+
+    // Opens the window and runs the created and reset callbacks. A failure
+    // has been reported (error trace) when this returns a failure code.
+    Result Start();
+    // The main loop; returns when the window closes, a quit is asked for or
+    // maxFrames have run.
+    void Run();
+    // Lost and destroyed callbacks (when a device exists), then the window
+    // closes. Safe to call more than once.
+    void Shutdown();
+
+    void RequestQuit() { m_quit = true; }
+    // The code of a device reset that failed during Run (which then ended),
+    // kResultOk otherwise.
+    Result RunFailure() const { return m_runFailure; }
+    long FrameCount() const { return m_frame; }
+    double GetTime() const { return m_timer.Time(); }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    SDL_Window* Window() const { return m_window; }
+    const FrameworkSettings& Settings() const { return m_settings; }
+
+    // Every finished frame's timing goes here (for --stats).
+    std::function<void(const FrameTiming&)> onFrameTimed;
+
+private:
+    void Dispatch(const SDL_Event& event);
+    Result ResetDevice();
+
+    FrameworkSettings m_settings;
+    FrameworkCallbacks m_callbacks;
+    FrameTimer m_timer;
+    SDL_Window* m_window = nullptr;
+    SDL_GLContext m_context = nullptr;
+    bool m_sdlStarted = false;
+    bool m_deviceCreated = false;
+    bool m_deviceReset = false;
+    bool m_quit = false;
+    bool m_resizePending = false;
+    Result m_runFailure = kResultOk;
+    long m_frame = 0;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+}  // namespace astar::front

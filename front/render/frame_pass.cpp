@@ -1,0 +1,55 @@
+#include "frame_pass.h"
+
+#include <epoxy/gl.h>
+
+#include "effect.h"
+#include "floor_mesh.h"
+#include "shell/lh_math.h"
+#include "texture.h"
+
+namespace astar::render {
+
+void ClearFrame(int width, int height) {
+    glViewport(0, 0, width, height);
+    glClearColor(kClearColor[0] / 255.0f, kClearColor[1] / 255.0f, kClearColor[2] / 255.0f, kClearColor[3] / 255.0f);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFFu);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+Matrix4 GlViewProjection(const Matrix4& viewProjection) {
+    return front::MatrixMultiply(viewProjection, front::ClipToGl());
+}
+
+bool SetFrameParameters(Effect& effect, const Matrix4& viewProjection, const Vector3& lightDirection) {
+    const bool matrix = effect.SetMatrix("g_mViewProj", GlViewProjection(viewProjection));
+    const bool light = effect.SetVector("lhtDir", glm::vec4(lightDirection, 1.0f));
+    return matrix && light;
+}
+
+bool DrawFloor(Effect& effect, const FloorMesh& floor, const Texture& texture, const Matrix4& world) {
+    bool ok = effect.SetTexture("g_txScene", &texture);
+    ok = effect.SetMatrix("g_mWorld", world) && ok;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    const int passes = effect.Begin();
+    for (int i = 0; i < passes; ++i) {
+        if (!effect.BeginPass(i)) {
+            ok = false;
+            continue;
+        }
+        floor.Draw();
+        effect.EndPass();
+    }
+    effect.End();
+    return ok;
+}
+
+}  // namespace astar::render

@@ -1,0 +1,552 @@
+// End-to-end tests of astar-demo: the real program on a private X server,
+// driven by script files, judged by the pixels of its screenshots.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo_process.h"
+#include "core/debug_output.h"
+#include "path/movement.h"
+#include "world/body.h"
+#include "png_image.h"
+#include "terrain/terrain.h"
+#include "view_math.h"
+#include "virtual_display.h"
+#include "world/database.h"
+#include "world/frame_driver.h"
+
+namespace astar::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const Rgb kSky{63, 175, 255};
+const Rgb kWhite{255, 255, 255};
+const Rgb kBlue{0, 0, 255};
+const Rgb kYellow{255, 255, 0};
+const Rgb kRed{255, 0, 0};
+const Rgb kWallTop{51, 51, 51};
+
+// In the sanitizer build the GL driver is loaded from the start and so never
+// unloaded: the leak reports from inside it then name it (a driver that is
+// gone at exit shows as an unknown module that no suppression can name).
+void AddDriverPreload(std::vector<std::string>& env) {
+    const std::string preload = ASTAR_E2E_DRIVER_PRELOAD;
+    if (preload.empty()) return;
+    env.push_back("LD_PRELOAD=" + preload);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : std::string()) +
+                  "verify_asan_link_order=0");
+}
+
+constexpr const char* kTitle = "Tarnwick Project 2: A* Pathfinding";
+constexpr int kClickFrame = 5;
+
+class DemoEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_display = new VirtualDisplay();
+        std::string error;
+        if (!s_display->Start(error)) s_startError = error;
+    }
+    static void TearDownTestSuite() {
+        delete s_display;
+        s_display = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(s_startError.empty()) << s_startError;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::path(ASTAR_E2E_WORK_DIR) / info->name();
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+
+    std::vector<std::string> Environment() const {
+        std::vector<std::string> env = {"DISPLAY=" + s_display->Name(), "SDL_AUDIODRIVER=dummy",
+                                        "LIBGL_ALWAYS_SOFTWARE=1", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"};
+        // Leaks inside the GL driver, X and SDL are theirs; the suppressions
+        // name only those libraries.
+        env.push_back(std::string("LSAN_OPTIONS=suppressions=") + ASTAR_E2E_LSAN_SUPPRESSIONS +
+                      ":print_suppressions=0");
+        AddDriverPreload(env);
+        return env;
+    }
+
+    std::string WriteScript(const std::string& name, const std::string& text) const {
+        const std::string path = (m_dir / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    DemoRun RunDemo(const std::vector<std::string>& extra, const std::string& program = ASTAR_DEMO_PATH) const {
+        std::vector<std::string> args = {"--fixed-dt", "0.0166667", "--no-message-box"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        DemoProcess demo(program, Environment());
+        return demo.Run(args, m_dir.string());
+    }
+
+    // Runs a script and loads the screenshots it names (in its folder).
+    DemoRun RunScript(const std::string& text, const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"--script", WriteScript("input.txt", text)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunDemo(args);
+    }
+
+    PngImage Shot(const std::string& name) const {
+        PngImage image;
+        EXPECT_TRUE(image.Load((m_dir / name).string())) << "no screenshot " << name;
+        return image;
+    }
+
+    static std::string Frame(long frame, const std::string& rest) { return std::to_string(frame) + " " + rest + "\n"; }
+
+    fs::path m_dir;
+    static VirtualDisplay* s_display;
+    static std::string s_startError;
+};
+
+VirtualDisplay* DemoEndToEnd::s_display = nullptr;
+std::string DemoEndToEnd::s_startError;
+
+std::string Describe(const Rgb& c) {
+    char text[48];
+    std::snprintf(text, sizeof text, "(%d, %d, %d)", c.r, c.g, c.b);
+    return text;
+}
+
+// The cells of the grid whose centre shows the colour.
+int CountCells(const PngImage& image, const View& view, const Rgb& color, int tolerance = 12) {
+    int count = 0;
+    for (int row = 0; row < 20; ++row)
+        for (int col = 0; col < 20; ++col) {
+            const Pixel p = view.Cell(row, col);
+            if (image.Contains(p.x, p.y) && Near(image.At(p.x, p.y), color, tolerance)) ++count;
+        }
+    return count;
+}
+
+// Pixels of the colour within radius of a place.
+int CountNear(const PngImage& image, Pixel at, int radius, const Rgb& color, int tolerance = 40) {
+    int count = 0;
+    for (int y = at.y - radius; y <= at.y + radius; ++y)
+        for (int x = at.x - radius; x <= at.x + radius; ++x)
+            if (image.Contains(x, y) && Near(image.At(x, y), color, tolerance)) ++count;
+    return count;
+}
+
+int CountInRect(const PngImage& image, int x0, int y0, int x1, int y1, const std::function<bool(const Rgb&)>& is) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (image.Contains(x, y) && is(image.At(x, y))) ++count;
+    return count;
+}
+
+bool IsButtonFace(const Rgb& c) {
+    // The buttons are grey, whatever lies under them.
+    return std::abs(c.r - c.g) < 24 && std::abs(c.g - c.b) < 24 && c.r < 200 && c.r > 20;
+}
+
+// The hero's route from its start to (row, col), worked out by the
+// simulation itself: the frames its search takes and the waypoints, the
+// hero's place first.
+struct PlannedRoute {
+    long searchFrames = 0;
+    std::vector<Vector3> points;
+};
+
+PlannedRoute PlanRoute(int row, int col, bool singleStep) {
+    const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
+    HeadlessWorld world;
+    Database& database = Database::GetSingleton();
+    if (!singleStep) database.SendMsgToAllObjects(MSG_SetSingleStep, MSG_Data(false));
+    database.SendMsgToAllObjects(MSG_SetGoal, MSG_Data(Terrain::GetSingleton().GetCoordinates(row, col)));
+    GameObject* hero = database.Find(database.FindIDByName("Hero1"));
+    PlannedRoute route;
+    while (hero->GetMovement()->GetMode() == MOVE_Searching && route.searchFrames < 5000) {
+        world.RunFrame();
+        ++route.searchFrames;
+    }
+    route.points.push_back(hero->GetBody()->GetPos());
+    for (const Vector3& p : hero->GetMovement()->GetPath()) route.points.push_back(p);
+    SetDebugOutputSink(previous);
+    return route;
+}
+
+// Red pixels near the middle of every leg of the route.
+void ExpectRouteDrawn(const PngImage& image, const View& view, const PlannedRoute& route) {
+    ASSERT_GE(route.points.size(), 2u);
+    for (size_t i = 1; i < route.points.size(); ++i) {
+        const Vector3 a = route.points[i - 1], b = route.points[i];
+        const Pixel middle = view.Project({(a.x + b.x) / 2.0, 0.01, (a.z + b.z) / 2.0});
+        EXPECT_GT(CountNear(image, middle, 4, kRed), 0) << "leg " << i << " at " << middle.x << "," << middle.y;
+    }
+}
+
+TEST_F(DemoEndToEnd, TheWindowHasTheExactTitle) {
+    DemoProcess demo(ASTAR_DEMO_PATH, Environment());
+    ASSERT_TRUE(demo.Start({"--no-message-box"}, m_dir.string()));
+    std::string tree;
+    bool found = false;
+    for (int i = 0; i < 300 && !found; ++i) {
+        const std::string listing = (m_dir / "tree.txt").string();
+        const std::string command = "DISPLAY=" + s_display->Name() + " xwininfo -root -tree > " + listing + " 2>&1";
+        if (std::system(command.c_str()) == 0) {
+            tree = ReadFile(listing);
+            found = tree.find(std::string("\"") + kTitle + "\"") != std::string::npos;
+        }
+        if (!found) usleep(100 * 1000);
+    }
+    const DemoRun run = demo.Finish();
+    EXPECT_TRUE(found) << tree;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(std::string("window: \"") + kTitle + "\" 640x480"), std::string::npos) << run.out;
+}
+
+TEST_F(DemoEndToEnd, TheFirstFrameShowsTheSkyTheWhiteTilesTheTextAndThePanel) {
+    const DemoRun run = RunScript(Frame(0, "screenshot first.png") + Frame(1, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const PngImage image = Shot("first.png");
+    ASSERT_EQ(image.Width(), 640);
+    ASSERT_EQ(image.Height(), 480);
+
+    // Sky beyond the floor, at the window's left edge.
+    for (const Pixel p : {Pixel{10, 300}, Pixel{20, 470}, Pixel{630, 470}})
+        EXPECT_TRUE(Near(image.At(p.x, p.y), kSky, 3)) << p.x << "," << p.y << " " << Describe(image.At(p.x, p.y));
+
+    // The wall-free map: every visible cell left of the panel is a white tile.
+    const View view = StartView();
+    int visible = 0;
+    int white = 0;
+    for (int row = 0; row < 20; ++row)
+        for (int col = 0; col < 20; ++col) {
+            const Pixel p = view.Cell(row, col);
+            if (!image.Contains(p.x, p.y) || p.x >= 640 - 170 || p.y < 120) continue;
+            if (row == 2 && col == 2) continue;  // where the hero stands
+            ++visible;
+            if (Near(image.At(p.x, p.y), kWhite, 8)) ++white;
+        }
+    EXPECT_GT(visible, 200);
+    EXPECT_EQ(white, visible);
+
+    // The settings text in black at the top left.
+    EXPECT_GT(CountInRect(image, 5, 5, 200, 80, [](const Rgb& c) { return c.r < 40 && c.g < 40 && c.b < 40; }), 100);
+    // The nine buttons at (width - 170 + 45, 10 + 26 i), 120 x 24.
+    for (int i = 0; i < 9; ++i) {
+        const int x0 = 640 - 170 + 45;
+        const int y0 = 10 + 26 * i;
+        EXPECT_GT(CountInRect(image, x0 + 2, y0 + 2, x0 + 118, y0 + 22, IsButtonFace), 600) << "button " << i;
+    }
+    // Nothing of the panel left of its place.
+    EXPECT_EQ(CountInRect(image, 400, 12, 470, 30, IsButtonFace), 0);
+}
+
+TEST_F(DemoEndToEnd, ASingleStepSearchPaintsCellsFrameByFrameAndTheRouteFollows) {
+    const View view = StartView();
+    const int row = 15, col = 10;
+    const Pixel click = view.Cell(row, col);
+    const PlannedRoute route = PlanRoute(row, col, true);
+    ASSERT_GT(route.searchFrames, 5);
+    const long done = kClickFrame + route.searchFrames + 3;
+    const DemoRun run = RunScript(Frame(kClickFrame, "click " + std::to_string(click.x) + " " + std::to_string(click.y)) +
+                                  Frame(kClickFrame, "screenshot s0.png") + Frame(kClickFrame + 1, "screenshot s1.png") +
+                                  Frame(kClickFrame + 2, "screenshot s2.png") + Frame(done, "screenshot done.png") +
+                                  Frame(done + 1, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const PngImage s0 = Shot("s0.png"), s1 = Shot("s1.png"), s2 = Shot("s2.png"), end = Shot("done.png");
+
+    // One more closed (yellow) cell each frame, open (blue) cells around them.
+    const int y0 = CountCells(s0, view, kYellow), y1 = CountCells(s1, view, kYellow), y2 = CountCells(s2, view, kYellow);
+    EXPECT_GE(y0, 1);
+    EXPECT_GT(y1, y0);
+    EXPECT_GT(y2, y1);
+    EXPECT_GT(CountCells(s1, view, kBlue), 0);
+    // The route is not there while the search runs...
+    EXPECT_EQ(CountInRect(s1, 0, 0, 470, 480, [](const Rgb& c) { return c.r > 200 && c.g < 40 && c.b < 40; }), 0);
+    // ...and is drawn in red once it has ended, reaching the clicked cell.
+    EXPECT_GT(CountNear(end, click, 12, kRed), 3);
+    ExpectRouteDrawn(end, view, route);
+}
+
+TEST_F(DemoEndToEnd, WithoutSingleStepTheRouteAppearsAtOnceAndEndsAtTheClickedCell) {
+    const View view = StartView();
+    const int row = 16, col = 6;
+    const Pixel click = view.Cell(row, col);
+    const DemoRun run =
+        RunScript(Frame(1, "key P") + Frame(kClickFrame, "click " + std::to_string(click.x) + " " + std::to_string(click.y)) +
+                  Frame(kClickFrame, "screenshot route.png") + Frame(kClickFrame + 1, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const PngImage image = Shot("route.png");
+    // Red within the clicked cell (the last arrow's head) ...
+    EXPECT_GT(CountNear(image, click, 10, kRed), 3);
+    // ... and on the way from the hero, but none at cells far from the route.
+    ExpectRouteDrawn(image, view, PlanRoute(row, col, false));
+    EXPECT_EQ(CountNear(image, view.Cell(16, 16), 12, kRed), 0);
+    EXPECT_EQ(CountNear(image, view.Cell(3, 15), 12, kRed), 0);
+    // The panel text says single step is off.
+}
+
+TEST_F(DemoEndToEnd, NextMapShowsDarkWallBlocks) {
+    const DemoRun run = RunScript(Frame(0, "screenshot before.png") + Frame(2, "key N") + Frame(3, "screenshot walls.png") +
+                                  Frame(4, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const View view = StartView();
+    auto isWallTop = [](const Rgb& c) { return Near(c, kWallTop, 10); };
+    EXPECT_EQ(CountInRect(Shot("before.png"), 0, 100, 470, 480, isWallTop), 0);
+    const PngImage walls = Shot("walls.png");
+    EXPECT_GT(CountInRect(walls, 0, 100, 470, 480, isWallTop), 400);
+    EXPECT_GT(CountCells(walls, view, kWhite, 8), 50);  // the floor cells stay white
+}
+
+TEST_F(DemoEndToEnd, AClickOnAButtonPressesItAndPicksNothing) {
+    // The middle of "(N)ext Map": panel at 640 - 170, button at (45, 10), 120 x 24.
+    const DemoRun run = RunScript(Frame(2, "click 575 22") + Frame(4, "screenshot after.png") + Frame(5, "quit"),
+                                  {"--log", "log.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = ReadFile((m_dir / "log.txt").string());
+    EXPECT_NE(log.find("MSG_MapChange"), std::string::npos) << log;
+    EXPECT_EQ(log.find("MSG_SetGoal"), std::string::npos) << log;
+    auto isWallTop = [](const Rgb& c) { return Near(c, kWallTop, 10); };
+    EXPECT_GT(CountInRect(Shot("after.png"), 0, 100, 470, 480, isWallTop), 400);
+}
+
+// The grid's part of the window, left of the panel and below the text.
+int DifferingPixels(const PngImage& a, const PngImage& b) {
+    int differ = 0;
+    for (int y = 110; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width() - 170; ++x)
+            if (!Near(a.At(x, y), b.At(x, y), 0)) ++differ;
+    return differ;
+}
+
+TEST_F(DemoEndToEnd, HotkeysAndF10LeaveTheViewWhileArrowsMoveIt) {
+    std::string script = Frame(0, "screenshot start.png") + Frame(1, "key W") + Frame(2, "key F10") +
+                         Frame(3, "key S") + Frame(4, "screenshot keys.png");
+    for (long frame = 5; frame < 25; ++frame) script += Frame(frame, "key Up");
+    script += Frame(26, "screenshot moved.png") + Frame(27, "quit");
+    const DemoRun run = RunScript(script, {"--log", "log.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = ReadFile((m_dir / "log.txt").string());
+    EXPECT_NE(log.find("MSG_SetHeuristicWeight"), std::string::npos) << log;
+    EXPECT_NE(log.find("MSG_Reset"), std::string::npos) << log;
+    EXPECT_NE(log.find("MSG_SetSmoothing"), std::string::npos) << log;
+    const PngImage start = Shot("start.png");
+    EXPECT_EQ(DifferingPixels(start, Shot("keys.png")), 0);
+    EXPECT_GT(DifferingPixels(start, Shot("moved.png")), 20000);
+}
+
+TEST_F(DemoEndToEnd, AfterAResizeThePanelSitsAtTheNewRightEdge) {
+    const DemoRun run = RunScript(Frame(2, "resize 800 600") + Frame(8, "screenshot big.png") + Frame(9, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const PngImage image = Shot("big.png");
+    ASSERT_EQ(image.Width(), 800);
+    ASSERT_EQ(image.Height(), 600);
+    for (int i = 0; i < 9; ++i) {
+        const int x0 = 800 - 170 + 45;
+        const int y0 = 10 + 26 * i;
+        EXPECT_GT(CountInRect(image, x0 + 2, y0 + 2, x0 + 118, y0 + 22, IsButtonFace), 600) << "button " << i;
+    }
+    // The old place shows no button any more.
+    EXPECT_LT(CountInRect(image, 640 - 170 + 47, 12, 640 - 170 + 90, 30, IsButtonFace), 50);
+    // The projection follows the new aspect: cell centres are where an
+    // 800 x 600 view puts them.
+    const View view = StartView(800, 600);
+    EXPECT_GT(CountCells(image, view, kWhite, 8), 250);
+}
+
+// The walls of the map that one press of "(N)ext Map" shows.
+std::vector<bool> SecondMapWalls() {
+    const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
+    HeadlessWorld world;
+    Terrain& terrain = Terrain::GetSingleton();
+    terrain.NextMap();
+    std::vector<bool> walls(400);
+    for (int row = 0; row < 20; ++row)
+        for (int col = 0; col < 20; ++col) walls[static_cast<size_t>(row * 20 + col)] = terrain.IsWall(row, col);
+    SetDebugOutputSink(previous);
+    return walls;
+}
+
+bool IsDarkGrey(const Rgb& c) { return c.r < 170 && std::abs(c.r - c.g) < 8 && std::abs(c.g - c.b) < 8; }
+
+// The share of visible cells whose centre shows what the map has there:
+// a white tile for floor, a grey block for a wall. A mirrored or turned
+// picture matches far fewer.
+double MapAgreement(const PngImage& image, const View& view, const std::vector<bool>& walls, bool flipColumns) {
+    int agree = 0;
+    int total = 0;
+    for (int row = 0; row < 20; ++row)
+        for (int col = 0; col < 20; ++col) {
+            const Pixel p = view.Cell(row, col);
+            if (!image.Contains(p.x, p.y) || p.x >= image.Width() - 170 || p.y < 110) continue;
+            if (row <= 3 && col <= 3) continue;  // around the hero
+            ++total;
+            const bool wall = walls[static_cast<size_t>(row * 20 + (flipColumns ? 19 - col : col))];
+            const Rgb c = image.At(p.x, p.y);
+            if (wall ? IsDarkGrey(c) : Near(c, kWhite, 8)) ++agree;
+        }
+    return total > 0 ? static_cast<double>(agree) / total : 0.0;
+}
+
+TEST_F(DemoEndToEnd, BothViewsShowTheMapUnmirrored) {
+    const DemoRun run = RunScript(Frame(1, "key N") + Frame(2, "screenshot start.png") + Frame(3, "key C") +
+                                  Frame(4, "screenshot angled.png") + Frame(5, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<bool> walls = SecondMapWalls();
+    const PngImage start = Shot("start.png");
+    const PngImage angled = Shot("angled.png");
+    // Start view: column 0 at the left, row 0 at the bottom.
+    EXPECT_LT(StartView().Cell(0, 0).x, StartView().Cell(0, 19).x);
+    EXPECT_GT(StartView().Cell(0, 0).y, StartView().Cell(19, 0).y);
+    EXPECT_GT(MapAgreement(start, StartView(), walls, false), 0.97);
+    EXPECT_LT(MapAgreement(start, StartView(), walls, true), 0.9);
+    // Angled view: the viewer stands beyond row 0, which is nearest.
+    EXPECT_GT(AngledView().Cell(0, 10).y, AngledView().Cell(19, 10).y);
+    EXPECT_GT(MapAgreement(angled, AngledView(), walls, false), 0.9);
+    EXPECT_LT(MapAgreement(angled, AngledView(), walls, true), 0.85);
+}
+
+TEST_F(DemoEndToEnd, TheFrameworkCallsTheDeviceCallbacksInTheirOrder) {
+    DemoProcess program(ASTAR_LIFECYCLE_PATH, Environment());
+    const DemoRun run = program.Run({}, m_dir.string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lines;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 6u) << run.out;
+    // Created, then reset at the start size, before any frame.
+    EXPECT_EQ(lines[0], "acceptable");
+    EXPECT_EQ(lines[1], "created");
+    EXPECT_EQ(lines[2], "reset 640 480");
+    EXPECT_EQ(lines[3], "move 0 0.2500 0.2500");
+    EXPECT_EQ(lines[4], "render 0");
+    // Each frame: move then render; the resize is a lost and a reset at the
+    // new size between two frames; the end is lost then destroyed.
+    long expectedFrame = 0;
+    int resets = 0;
+    bool sawLostBeforeReset = false;
+    for (size_t i = 3; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.rfind("move ", 0) == 0) {
+            EXPECT_EQ(std::stol(line.substr(5)), expectedFrame) << run.out;
+            ASSERT_LT(i + 1, lines.size());
+            EXPECT_EQ(lines[i + 1], "render " + std::to_string(expectedFrame)) << run.out;
+            ++expectedFrame;
+        } else if (line == "lost") {
+            sawLostBeforeReset = i + 1 < lines.size() && lines[i + 1].rfind("reset ", 0) == 0;
+        } else if (line.rfind("reset ", 0) == 0) {
+            EXPECT_TRUE(sawLostBeforeReset) << run.out;
+            EXPECT_EQ(line, "reset 800 600");
+            ++resets;
+        }
+    }
+    EXPECT_EQ(resets, 1) << run.out;
+    // The quit asked for at frame 7 still finishes that frame.
+    EXPECT_EQ(expectedFrame, 8) << run.out;
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "lost");
+    EXPECT_EQ(lines[lines.size() - 2], "destroyed");
+    EXPECT_EQ(lines[lines.size() - 1], "end 8");
+}
+
+TEST_F(DemoEndToEnd, AMalformedScriptLineIsAnErrorNamingTheFileAndLine) {
+    const std::string script = WriteScript("bad.txt", "# comment\n3 click 10\n");
+    const DemoRun run = RunDemo({"--script", script});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("bad.txt"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("2"), std::string::npos) << run.err;
+}
+
+TEST_F(DemoEndToEnd, ARecordedSessionReplaysToTheSamePicture) {
+    const View view = StartView();
+    const Pixel click = view.Cell(12, 14);
+    const std::string record = (m_dir / "recorded.txt").string();
+    const DemoRun first = RunScript(Frame(2, "key H") + Frame(3, "key P") + Frame(4, "key N") +
+                                        Frame(6, "click " + std::to_string(click.x) + " " + std::to_string(click.y)) +
+                                        Frame(40, "quit"),
+                                    {"--record", record, "--screenshot", "original.png"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const DemoRun replay = RunDemo({"--script", record, "--screenshot", "replayed.png"});
+    ASSERT_EQ(replay.exitCode, 0) << replay.err << ReadFile(record);
+    const PngImage a = Shot("original.png");
+    const PngImage b = Shot("replayed.png");
+    ASSERT_EQ(a.Width(), b.Width());
+    int differ = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (!Near(a.At(x, y), b.At(x, y), 0)) ++differ;
+    EXPECT_EQ(differ, 0) << ReadFile(record);
+}
+
+// A copy of the program with a media folder of the test's making, so that
+// the build tree's media are out of reach.
+std::string IsolatedProgram(const fs::path& dir) {
+    const fs::path program = dir / "bin" / "astar-demo";
+    fs::create_directories(dir / "bin" / "media");
+    fs::copy_file(ASTAR_DEMO_PATH, program, fs::copy_options::overwrite_existing);
+    return program.string();
+}
+
+TEST_F(DemoEndToEnd, AMissingFloorTextureEndsWithAMessageNamingIt) {
+    const std::string program = IsolatedProgram(m_dir);
+    fs::copy_file(fs::path(ASTAR_MEDIA_BUILD_DIR) / "Troupe.fx", m_dir / "bin" / "media" / "Troupe.fx");
+    const DemoRun run = RunDemo({"--frames", "3"}, program);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("floor.jpg"), std::string::npos) << run.err;
+}
+
+TEST_F(DemoEndToEnd, AMissingEffectFileEndsWithAMessageNamingIt) {
+    const std::string program = IsolatedProgram(m_dir);
+    fs::copy_file(fs::path(ASTAR_MEDIA_BUILD_DIR) / "floor.jpg", m_dir / "bin" / "media" / "floor.jpg");
+    const DemoRun run = RunDemo({"--frames", "3"}, program);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Troupe.fx"), std::string::npos) << run.err;
+}
+
+TEST_F(DemoEndToEnd, AnEffectThatDoesNotCompileEndsWithTheCompilersLog) {
+    const std::string program = IsolatedProgram(m_dir);
+    fs::copy_file(fs::path(ASTAR_MEDIA_BUILD_DIR) / "floor.jpg", m_dir / "bin" / "media" / "floor.jpg");
+    std::string effect = ReadFile((fs::path(ASTAR_MEDIA_BUILD_DIR) / "Troupe.fx").string());
+    const size_t main = effect.find("void main");
+    ASSERT_NE(main, std::string::npos);
+    effect.insert(main, "this is not GLSL;\n");
+    std::ofstream(m_dir / "bin" / "media" / "Troupe.fx") << effect;
+    const DemoRun run = RunDemo({"--frames", "3"}, program);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Troupe.fx"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("error"), std::string::npos) << run.err;
+}
+
+TEST_F(DemoEndToEnd, NoDisplayEndsWithAMessage) {
+    std::vector<std::string> env = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                    std::string("LSAN_OPTIONS=suppressions=") + ASTAR_E2E_LSAN_SUPPRESSIONS};
+    AddDriverPreload(env);
+    DemoProcess demo(ASTAR_DEMO_PATH, env);
+    const DemoRun run = demo.Run({"--no-message-box", "--frames", "3"}, m_dir.string());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("display"), std::string::npos) << run.err;
+}
+
+TEST_F(DemoEndToEnd, NoOpenGl33EndsWithAMessage) {
+    std::vector<std::string> env = Environment();
+    env.push_back("MESA_GL_VERSION_OVERRIDE=3.0");
+    env.push_back("MESA_GLSL_VERSION_OVERRIDE=130");
+    DemoProcess demo(ASTAR_DEMO_PATH, env);
+    const DemoRun run = demo.Run({"--no-message-box", "--frames", "3"}, m_dir.string());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("OpenGL 3.3"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace astar::e2e

@@ -1,0 +1,29 @@
+#pragma once
+// A private X server (Xvfb) for the end-to-end tests: the server picks a
+// free display number itself (-displayfd), so parallel test runs never meet.
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace astar::e2e {
+
+class VirtualDisplay {
+public:
+    VirtualDisplay() = default;
+    ~VirtualDisplay() { Stop(); }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // Starts Xvfb with one 1280x1024x24 screen; false (with a reason) when
+    // it cannot start.
+    bool Start(std::string& error);
+    void Stop();
+    const std::string& Name() const { return m_name; }  // ":N"
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+}  // namespace astar::e2e
