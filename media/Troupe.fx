@@ -40,21 +40,22 @@ vec3 Lighting(vec3 worldNormal) {
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
 layout(location = 2) in vec2 inTexCoord;
-out vec3 vNormal;
+out vec3 vLight;
 out vec2 vTexCoord;
+// The floor is flat, so its light is the same at every vertex: lit per
+// vertex, the software renderer saves the work at every pixel.
 void main() {
     vec4 world = g_mWorld * vec4(inPosition, 1.0);
     gl_Position = g_mViewProj * world;
-    vNormal = mat3(g_mWorld) * inNormal;
+    vLight = Lighting(mat3(g_mWorld) * inNormal);
     vTexCoord = inTexCoord;
 }
 @fragment
-in vec3 vNormal;
+in vec3 vLight;
 in vec2 vTexCoord;
 out vec4 outColor;
 void main() {
-    vec4 texel = texture(g_txScene, vTexCoord);
-    outColor = vec4(texel.rgb * Lighting(vNormal), 1.0);
+    outColor = vec4(texture(g_txScene, vTexCoord).rgb * vLight, 1.0);
 }
 @end
 
