@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "commands.h"
+#include "progress.h"
+#include "run_trace.h"
 #include "core/debug_output.h"
 #include "terrain/terrain.h"
 #include "fsm/state_machine_manager.h"
@@ -59,6 +61,7 @@ bool ParseCount(const char* text, long* value) {
 int RunCommand(int argc, char** argv) {
     long frames = -1;
     const char* logPath = nullptr;
+    const char* tracePath = nullptr;
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--frames" && i + 1 < argc) {
@@ -68,8 +71,12 @@ int RunCommand(int argc, char** argv) {
             }
         } else if (arg == "--log" && i + 1 < argc) {
             logPath = argv[++i];
+        } else if (arg == "--trace" && i + 1 < argc) {
+            tracePath = argv[++i];
         } else {
-            std::fprintf(stderr, "astar-lab run: unexpected argument '%s' (usage: run --frames N [--log FILE])\n",
+            std::fprintf(stderr,
+                         "astar-lab run: unexpected argument '%s' (usage: run --frames N [--log FILE] "
+                         "[--trace FILE.json])\n",
                          argv[i]);
             return 2;
         }
@@ -80,26 +87,44 @@ int RunCommand(int argc, char** argv) {
     }
     OutputRedirect output;
     if (!output.Open(logPath)) return 2;
-    HeadlessWorld world;
-    world.RunFrames(frames);
-    return 0;
+    RunTrace trace;
+    if (tracePath && !trace.Open(tracePath)) return 2;
+    HeadlessWorld world(false);
+    trace.Start();  // before the hero is made, so that its first state is traced too
+    world.GetWorld().Initialize();
+    Progress progress("run", "frames", frames);
+    for (long frame = 0; frame < frames; ++frame) {
+        world.RunFrame();
+        progress.Update(frame + 1);
+    }
+    progress.Clear();
+    return trace.Finish() ? 0 : 2;
 }
 
 int DemoCommand(int argc, char** argv) {
     const char* logPath = nullptr;
+    const char* tracePath = nullptr;
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--log" && i + 1 < argc) {
             logPath = argv[++i];
+        } else if (arg == "--trace" && i + 1 < argc) {
+            tracePath = argv[++i];
         } else {
-            std::fprintf(stderr, "astar-lab demo: unexpected argument '%s' (usage: demo [--log FILE])\n", argv[i]);
+            std::fprintf(stderr,
+                         "astar-lab demo: unexpected argument '%s' (usage: demo [--log FILE] [--trace FILE.json])\n",
+                         argv[i]);
             return 2;
         }
     }
     OutputRedirect output;
     if (!output.Open(logPath)) return 2;
+    RunTrace trace;
+    if (tracePath && !trace.Open(tracePath)) return 2;
 
-    HeadlessWorld world;
+    HeadlessWorld world(false);
+    trace.Start();
+    world.GetWorld().Initialize();
     Database& database = Database::GetSingleton();
     Terrain& terrain = Terrain::GetSingleton();
     struct Goal {
@@ -124,7 +149,7 @@ int DemoCommand(int argc, char** argv) {
         }
     }
     std::printf("demo: %ld frames, %.1f s of game time\n", world.GetFrameCount(), world.GetClock().Seconds());
-    return 0;
+    return trace.Finish() ? 0 : 2;
 }
 
 }  // namespace astar::lab
