@@ -237,7 +237,8 @@ TEST_F(InspectSnapshotTest, FollowsAChangeOfStateAndSubstate) {
 TEST_F(InspectSnapshotTest, ShowsAnUnscopedTimerOfAnotherQueue) {
     Router().SendMsg(0.0f, MSG_UnitTestMessage2, watched->GetID(), pinger->GetID(), NO_SCOPE, 0,
                      STATE_MACHINE_QUEUE_2, MSG_Data(), false, false);
-    const PendingMessageRow* timer = FindMessage(inspect::SnapshotPendingMessages(), "MSG_UnitTestMessage3");
+    const std::vector<PendingMessageRow> rows = inspect::SnapshotPendingMessages();
+    const PendingMessageRow* timer = FindMessage(rows, "MSG_UnitTestMessage3");
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->queueText, "2");
     EXPECT_EQ(timer->scopeText, "none");
