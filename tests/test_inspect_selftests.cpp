@@ -71,9 +71,7 @@ TEST(InspectSelfTests, StartingAgainForgetsTheLastResults) {
 // untouched and it arrives where it would have arrived without the run.
 class InspectSelfTestsBesideAWorld : public HeroWorld {};
 
-// Disabled until a world can be made while another runs: today the nested
-// world's managers replace the running world's and leave none behind.
-TEST_F(InspectSelfTestsBesideAWorld, DISABLED_LeavesTheRunningWorldAndItsHeroAlone) {
+TEST_F(InspectSelfTestsBesideAWorld, LeavesTheRunningWorldAndItsHeroAlone) {
     ClickCell(15, 15);
     m_world.RunFrames(30);
     Database* database = &Database::GetSingleton();

@@ -87,6 +87,11 @@ void StateMachine::Update() {
 }
 
 void StateMachine::PerformStateChanges() {
+    // Changes are not allowed only while a change is being carried out (its
+    // exit handlers are running). An event nested in an exit handler, such as
+    // an immediate message to this machine, must not carry the same change
+    // out a second time: the outer call finishes it.
+    if (!m_stateChangeAllowed) return;
     int safetyCount = STATE_CHANGE_SAFETY_COUNT;
     while (m_stateChange != NO_STATE_CHANGE) {
         if (--safetyCount < 0) break;  // the change stays pending for the next call
@@ -117,8 +122,10 @@ void StateMachine::PerformStateChanges() {
                             "StateMachine::PerformStateChanges - Hit bottom of state stack. Can't pop state.")) {
                 m_currentState = m_stateStack.back();
                 m_stateStack.pop_back();
-                m_currentSubstate = -1;
             }
+            // A pop is a change of state: the state (and its substate) was
+            // left above and is entered below, on an empty stack the same one.
+            m_currentSubstate = -1;
             DebugLog::GetSingleton().LogStateMachineStateChange(ownerId, ownerName, m_currentState, m_currentSubstate,
                                                               m_queue);
         } else {
@@ -397,24 +404,21 @@ float StateMachine::RandDelay(float min, float max) const {
 
 // --- Machine change requests ---------------------------------------------------
 
-void StateMachine::ResetStateMachine() {
-    if (m_manager) m_manager->RequestStateMachineChange(nullptr, STATE_MACHINE_CHANGE_RESET, m_queue);
+// A machine handed over is the manager's from the moment of the call; without
+// a manager (its construction reported that) nobody takes it, so it goes.
+void StateMachine::RequestChange(StateMachine* machine, StateMachineChange kind) {
+    if (m_manager)
+        m_manager->RequestStateMachineChange(machine, kind, m_queue);
+    else
+        delete machine;
 }
-void StateMachine::ReplaceStateMachine(StateMachine* machine) {
-    if (m_manager) m_manager->RequestStateMachineChange(machine, STATE_MACHINE_CHANGE_REPLACE, m_queue);
-}
-void StateMachine::QueueStateMachine(StateMachine* machine) {
-    if (m_manager) m_manager->RequestStateMachineChange(machine, STATE_MACHINE_CHANGE_QUEUE, m_queue);
-}
-void StateMachine::RequeueStateMachine() {
-    if (m_manager) m_manager->RequestStateMachineChange(nullptr, STATE_MACHINE_CHANGE_REQUEUE, m_queue);
-}
-void StateMachine::PushStateMachine(StateMachine* machine) {
-    if (m_manager) m_manager->RequestStateMachineChange(machine, STATE_MACHINE_CHANGE_PUSH, m_queue);
-}
-void StateMachine::PopStateMachine() {
-    if (m_manager) m_manager->RequestStateMachineChange(nullptr, STATE_MACHINE_CHANGE_POP, m_queue);
-}
+
+void StateMachine::ResetStateMachine() { RequestChange(nullptr, STATE_MACHINE_CHANGE_RESET); }
+void StateMachine::ReplaceStateMachine(StateMachine* machine) { RequestChange(machine, STATE_MACHINE_CHANGE_REPLACE); }
+void StateMachine::QueueStateMachine(StateMachine* machine) { RequestChange(machine, STATE_MACHINE_CHANGE_QUEUE); }
+void StateMachine::RequeueStateMachine() { RequestChange(nullptr, STATE_MACHINE_CHANGE_REQUEUE); }
+void StateMachine::PushStateMachine(StateMachine* machine) { RequestChange(machine, STATE_MACHINE_CHANGE_PUSH); }
+void StateMachine::PopStateMachine() { RequestChange(nullptr, STATE_MACHINE_CHANGE_POP); }
 
 // --- Logging -----------------------------------------------------------------
 

@@ -27,7 +27,11 @@ class StateVariableBase {
 public:
     // name: the declared identifier, recorded with the cell for displays.
     StateVariableBase(int id, StateMachine* machine, int selector, bool create, const char* name = nullptr)
-        : m_id(id), m_machine(machine), m_selector(selector), m_create(create) {
+        : m_id(id),
+          m_machine(machine),
+          m_selector(selector),
+          m_create(create),
+          m_generation(machine->GetStateVariableGeneration(selector)) {
         if (create) {
             machine->CreateStateVariable(id, selector);
             machine->DescribeStateVariable(id, selector, name, StateVariableKindOf<T>());
@@ -35,7 +39,10 @@ public:
             m_value = (machine->*Getter)(id, selector);
     }
     ~StateVariableBase() {
-        if (m_modified && !m_create) (m_machine->*Setter)(m_value, m_id, m_selector);
+        // Not into the cells of another block: if the cell read has been
+        // freed meanwhile, the value went with its state or substate.
+        if (m_modified && !m_create && m_machine->GetStateVariableGeneration(m_selector) == m_generation)
+            (m_machine->*Setter)(m_value, m_id, m_selector);
     }
     StateVariableBase(const StateVariableBase&) = delete;
     StateVariableBase& operator=(const StateVariableBase&) = delete;
@@ -55,6 +62,7 @@ private:
     StateMachine* m_machine;
     int m_selector;
     bool m_create;
+    uint32_t m_generation;  // the machine's cell generation when the cell was read
     bool m_modified = false;
 };
 

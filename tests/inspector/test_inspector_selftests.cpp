@@ -90,9 +90,7 @@ TEST_F(SelfTestButton, PressingAgainRunsThemAgain) {
     EXPECT_EQ(Successes(), kNineSuccesses);
 }
 
-// Disabled until a world can be made while another runs: today the nested
-// world's managers replace the running world's and leave none behind.
-TEST_F(SelfTestButton, DISABLED_LeavesTheHeroOfTheRunningWorldWalking) {
+TEST_F(SelfTestButton, LeavesTheHeroOfTheRunningWorldWalking) {
     m_world = std::make_unique<HeadlessWorld>();
     Database& database = Database::GetSingleton();
     GameObject* hero = database.Find(database.FindIDByName("Hero1"));
