@@ -126,13 +126,12 @@ void Inspector::DrawLog() {
         ImGui::EndCombo();
     }
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(std::max(80.0f, ImGui::GetContentRegionAvail().x - 190.0f));
-    ImGui::InputTextWithHint("##filter", "filter text", log.filter, sizeof log.filter);
-    ImGui::SameLine();
-    ImGui::Checkbox("follow", &log.follow);
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    ImGui::InputTextWithHint("##filter", "text to look for", log.filter, sizeof log.filter);
+    ImGui::Checkbox("follow the newest", &log.follow);
     ImGui::SameLine();
     if (ImGui::Button(log.paused ? "resume" : "pause")) log.paused = !log.paused;
-
+    ImGui::SameLine();
     const std::vector<inspect::LogRow> shown = inspect::FilterLog(log.rows, {log.object, log.filter});
     ImGui::Text("%zu of %zu entries%s", shown.size(), log.rows.size(), log.paused ? ", paused" : "");
     inspector::DrawLogTable(shown, log.follow && !log.paused);

@@ -57,28 +57,38 @@ Rect KeepClear(const Rect& window, const Rect& panel, float displayWidth, float 
 }
 
 Rect DefaultWindowRect(Window window, float displayWidth, float displayHeight, const Rect& panel) {
+    // A left column (machines, messages) below the text panel's lines, a
+    // right column under the button panel (search), the log along the
+    // bottom and the self-tests between them; on narrow displays the
+    // self-tests go under the search and the log across the whole bottom.
     const float w = displayWidth, h = displayHeight, gap = 4.0f;
     const float leftWidth = std::clamp(0.36f * w, 250.0f, 460.0f);
     const float rightWidth = std::clamp(0.34f * w, 250.0f, 440.0f);
     const float rightX = w - rightWidth;
     const float underPanel = panel.Bottom() + gap;
-    const float searchHeight = std::clamp(0.30f * h, 150.0f, 260.0f);
+    const float logY = 0.62f * h;
+    const float middleX = leftWidth + gap;
+    const float middleWidth = rightX - middleX - gap;
+    const bool roomInTheMiddle = middleWidth >= 250.0f;
     Rect r;
     switch (window) {
         case Window::kMachines: r = {0.0f, 0.28f * h, leftWidth, 0.42f * h - gap}; break;
         case Window::kMessages: r = {0.0f, 0.70f * h, leftWidth, 0.30f * h}; break;
-        case Window::kSearch: r = {rightX, underPanel, rightWidth, searchHeight}; break;
-        case Window::kSelfTests:
-            r = {rightX, underPanel + searchHeight + gap, rightWidth, h - (underPanel + searchHeight + gap)};
+        case Window::kSearch:
+            r = {rightX, underPanel, rightWidth, roomInTheMiddle ? logY - gap - underPanel : 0.30f * h};
             break;
-        case Window::kDebugLog: {
-            const float middle = rightX - leftWidth - 2.0f * gap;
-            if (middle >= 250.0f)
-                r = {leftWidth + gap, 0.62f * h, middle, 0.38f * h};
-            else  // a narrow display: across the bottom, over the others
+        case Window::kSelfTests:
+            if (roomInTheMiddle)
+                r = {middleX, 0.28f * h, middleWidth, logY - gap - 0.28f * h};
+            else
+                r = {rightX, underPanel + 0.30f * h + gap, rightWidth, h - (underPanel + 0.30f * h + gap)};
+            break;
+        case Window::kDebugLog:
+            if (roomInTheMiddle)
+                r = {middleX, logY, w - middleX, h - logY};
+            else
                 r = {0.0f, 0.78f * h, w, 0.22f * h};
             break;
-        }
     }
     r.height = std::max(r.height, 80.0f);
     return KeepClear(r, panel, displayWidth, displayHeight);

@@ -35,10 +35,13 @@ void DrawMachine(const inspect::MachineSnapshot& machine, int index) {
     if (!ImGui::TreeNodeEx(label.c_str(), machine.current ? ImGuiTreeNodeFlags_DefaultOpen : 0)) return;
     ImGui::Text("state     %s", StateText(machine.stateName, machine.state).c_str());
     ImGui::Text("substate  %s", StateText(machine.substateName, machine.substate).c_str());
-    ImGui::Text("in state %.2f s, in substate %.2f s", static_cast<double>(machine.timeInState),
-                static_cast<double>(machine.timeInSubstate));
-    ImGui::Text("changes: %d of state, %d in all; %d updates since", machine.stateChangeCount,
-                machine.substateChangeCount, machine.updateCount);
+    if (machine.substate >= 0)
+        ImGui::Text("time     %.2f s in state, %.2f s in substate", static_cast<double>(machine.timeInState),
+                    static_cast<double>(machine.timeInSubstate));
+    else
+        ImGui::Text("time     %.2f s in state", static_cast<double>(machine.timeInState));
+    ImGui::Text("changes  %d of state, %d in all", machine.stateChangeCount, machine.substateChangeCount);
+    ImGui::Text("updates  %d since the last change", machine.updateCount);
     if (!machine.stateStack.empty()) {
         std::string stack;
         for (int state : machine.stateStack) stack += std::to_string(state) + " ";
@@ -128,10 +131,17 @@ void DrawMessagesBody() {
 }
 
 void DrawLogTable(const std::vector<inspect::LogRow>& rows, bool follow) {
-    if (!ImGui::BeginTable("log", 6, kTableFlags | ImGuiTableFlags_ScrollY)) return;
+    constexpr ImGuiTableFlags kLogFlags = ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg |
+                                          ImGuiTableFlags_Resizable | ImGuiTableFlags_SizingStretchProp |
+                                          ImGuiTableFlags_ScrollY;
+    if (!ImGui::BeginTable("log", 6, kLogFlags)) return;
     ImGui::TableSetupScrollFreeze(0, 1);
-    for (const char* column : {"time", "object", "queue", "state", "event or message", "handled"})
-        ImGui::TableSetupColumn(column);
+    ImGui::TableSetupColumn("time", ImGuiTableColumnFlags_WidthFixed);
+    ImGui::TableSetupColumn("object", ImGuiTableColumnFlags_WidthStretch, 1.0f);
+    ImGui::TableSetupColumn("q", ImGuiTableColumnFlags_WidthFixed);
+    ImGui::TableSetupColumn("state", ImGuiTableColumnFlags_WidthStretch, 1.5f);
+    ImGui::TableSetupColumn("event or message", ImGuiTableColumnFlags_WidthStretch, 2.5f);
+    ImGui::TableSetupColumn("handled", ImGuiTableColumnFlags_WidthFixed);
     ImGui::TableHeadersRow();
     ImGuiListClipper clipper;
     clipper.Begin(static_cast<int>(rows.size()));
