@@ -35,8 +35,7 @@ bool Inspector::IsOverWindows(float x, float y) const {
                        [x, y](const WindowPlace& place) { return place.rect.Contains(x, y); });
 }
 
-void Inspector::Place(Window window, const InspectorContext& context, const Rect& panel) {
-    const float width = static_cast<float>(context.width), height = static_cast<float>(context.height);
+void Inspector::Place(Window window, float width, float height, const Rect& panel) {
     const int index = static_cast<int>(window);
     Rect target{};
     bool set = false;
@@ -71,7 +70,10 @@ void Inspector::Place(Window window, const InspectorContext& context, const Rect
 void Inspector::Draw(const InspectorContext& context) {
     if (!m_visible) return;
     m_frameTimes.Add(context.frameMilliseconds);
-    const float width = static_cast<float>(context.width), height = static_cast<float>(context.height);
+    // Without a size given, the display ImGui draws on.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float width = context.width > 0 ? static_cast<float>(context.width) : display.x;
+    const float height = context.height > 0 ? static_cast<float>(context.height) : display.y;
     const Rect panel = context.panel.width > 0.0f ? context.panel : inspector::PanelRect(width, height);
     m_constraintPanel = panel;
     m_constraintWidth = width;
@@ -86,7 +88,7 @@ void Inspector::Draw(const InspectorContext& context) {
     m_places.clear();
     m_selfTestButton = {};
     for (const Window window : inspector::kWindows) {
-        Place(window, context, panel);
+        Place(window, width, height, panel);
         const bool open = ImGui::Begin(inspector::WindowTitle(window), nullptr, kWindowFlags);
         m_places.push_back({window, ToRect(ImGui::GetWindowPos(), ImGui::GetWindowSize())});
         if (open) {

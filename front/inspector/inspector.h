@@ -44,7 +44,7 @@
 namespace astar::front {
 
 struct InspectorContext {
-    int width = 0;                   // the display (back buffer) in pixels
+    int width = 0;                   // the display (back buffer) in pixels; 0: ImGui's display size
     int height = 0;
     float frameMilliseconds = 0.0f;  // the whole last frame, for the plot
     // The button panel to keep clear; empty (width 0): 170 x 220 at the top-right corner.
@@ -86,7 +86,7 @@ private:
         std::vector<inspect::LogRow> rows;    // the rows shown
     };
 
-    void Place(inspector::Window window, const InspectorContext& context, const inspector::Rect& panel);
+    void Place(inspector::Window window, float width, float height, const inspector::Rect& panel);
     void DrawLog();
     void DrawSelfTests();
 

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -166,56 +167,57 @@ void DrawLogTable(const std::vector<inspect::LogRow>& rows, bool follow) {
     ImGui::EndTable();
 }
 
-void DrawSearchBody(const FrameTimeHistory& frameTimes) {
-    const std::vector<inspect::SearchSnapshot> searches = inspect::SnapshotSearches();
-    if (searches.empty()) ImGui::TextColored(kDim, "no object plans routes");
-    for (const inspect::SearchSnapshot& search : searches) {
-        const PlanStatistics& plan = search.plan;
-        ImGui::Text("%s: %s, %s", search.objectName.c_str(), search.method.c_str(), search.mode.c_str());
-        if (plan.method == PlanMethod::kNone) {
-            ImGui::TextColored(kDim, "no route planned yet");
-            continue;
-        }
-        if (!ImGui::BeginTable("figures", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) continue;
-        char text[96];
-        const auto row = [](const char* name, const char* value) {
-            ImGui::TableNextRow();
-            Cell(name);
-            Cell(value);
-        };
-        std::snprintf(text, sizeof text, "(%d, %d) to (%d, %d)", plan.start.row, plan.start.col, plan.goal.row,
-                      plan.goal.col);
-        row("cells", text);
-        std::snprintf(text, sizeof text, "%ld", search.expansions);
-        row("expansions", text);
-        std::snprintf(text, sizeof text, "%d", search.openListSize);
-        row("open list", text);
-        std::snprintf(text, sizeof text, "%d", search.closedListSize);
-        row("closed list", text);
-        if (!plan.finished)
-            std::snprintf(text, sizeof text, "searching");
-        else if (plan.found)
-            std::snprintf(text, sizeof text, "%d cells, cost %.4f", plan.routeCells, plan.routeCost);
-        else
-            std::snprintf(text, sizeof text, "none: no route");
-        row("route", text);
+namespace {
+
+void DrawSearchFigures(const inspect::SearchSnapshot& search) {
+    const PlanStatistics& plan = search.plan;
+    ImGui::Text("%s: %s, %s", search.objectName.c_str(), search.method.c_str(), search.mode.c_str());
+    if (plan.method == PlanMethod::kNone) {
+        ImGui::TextColored(kDim, "no route planned yet");
+        return;
+    }
+    if (!ImGui::BeginTable("figures", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) return;
+    char text[96];
+    const auto row = [](const char* name, const char* value) {
+        ImGui::TableNextRow();
+        Cell(name);
+        Cell(value);
+    };
+    std::snprintf(text, sizeof text, "(%d, %d) to (%d, %d)", plan.start.row, plan.start.col, plan.goal.row,
+                  plan.goal.col);
+    row("cells", text);
+    std::snprintf(text, sizeof text, "%ld", search.expansions);
+    row("expansions", text);
+    std::snprintf(text, sizeof text, "%d", search.openListSize);
+    row("open list", text);
+    std::snprintf(text, sizeof text, "%d", search.closedListSize);
+    row("closed list", text);
+    if (!plan.finished)
+        std::snprintf(text, sizeof text, "searching");
+    else if (plan.found)
+        std::snprintf(text, sizeof text, "%d cells, cost %.4f", plan.routeCells, plan.routeCost);
+    else
+        std::snprintf(text, sizeof text, "none: no route");
+    row("route", text);
+    if (plan.method == PlanMethod::kFloydWarshall)
+        std::snprintf(text, sizeof text, "%.1f us", plan.planningMicroseconds);
+    else
         std::snprintf(text, sizeof text, "%.1f us in %d step%s", plan.planningMicroseconds, plan.searchSteps,
                       plan.searchSteps == 1 ? "" : "s");
-        if (plan.method == PlanMethod::kFloydWarshall)
-            std::snprintf(text, sizeof text, "%.1f us", plan.planningMicroseconds);
-        row("planning", text);
-        if (search.floydWarshallOn) {
-            std::snprintf(text, sizeof text, "%.0f us", plan.tableBuildMicroseconds);
-            row("table build", text);
-        }
-        std::snprintf(text, sizeof text, "weight %g, %s%s%s%s", static_cast<double>(search.heuristicWeight),
-                      search.heuristicCalc == 0 ? "Euclidean" : "Cardinal/Intercardinal",
-                      search.singleStep ? ", single step" : "", search.rubberbanding ? ", rubberband" : "",
-                      search.smoothing ? ", smooth" : "");
-        row("options", text);
-        ImGui::EndTable();
+    row("planning", text);
+    if (search.floydWarshallOn) {
+        std::snprintf(text, sizeof text, "%.0f us", plan.tableBuildMicroseconds);
+        row("table build", text);
     }
+    std::snprintf(text, sizeof text, "weight %g, %s%s%s%s", static_cast<double>(search.heuristicWeight),
+                  search.heuristicCalc == 0 ? "Euclidean" : "Cardinal/Intercardinal",
+                  search.singleStep ? ", single step" : "", search.rubberbanding ? ", rubberband" : "",
+                  search.smoothing ? ", smooth" : "");
+    row("options", text);
+    ImGui::EndTable();
+}
 
+void DrawFramePlot(const FrameTimeHistory& frameTimes) {
     ImGui::Separator();
     char overlay[96];
     std::snprintf(overlay, sizeof overlay, "frame %.2f ms (%.2f .. %.2f)", static_cast<double>(frameTimes.Mean()),
@@ -225,6 +227,19 @@ void DrawSearchBody(const FrameTimeHistory& frameTimes) {
         [](void* data, int i) { return static_cast<const FrameTimeHistory*>(data)->At(static_cast<size_t>(i)); },
         const_cast<FrameTimeHistory*>(&frameTimes), static_cast<int>(frameTimes.Count()), 0, overlay, 0.0f,
         std::max(frameTimes.Max() * 1.2f, 1.0f), ImVec2(ImGui::GetContentRegionAvail().x, 60.0f));
+}
+
+}  // namespace
+
+void DrawSearchBody(const FrameTimeHistory& frameTimes) {
+    const std::vector<inspect::SearchSnapshot> searches = inspect::SnapshotSearches();
+    if (searches.empty()) ImGui::TextColored(kDim, "no object plans routes");
+    for (const inspect::SearchSnapshot& search : searches) {
+        ImGui::PushID(static_cast<int>(search.object));
+        DrawSearchFigures(search);
+        ImGui::PopID();
+    }
+    DrawFramePlot(frameTimes);
 }
 
 }  // namespace astar::front::inspector
