@@ -129,6 +129,16 @@ TEST(InspectorWindows, KeepsTheirPlacesForAnyButtonPanelGiven) {
         EXPECT_FALSE(place.rect.Overlaps(context.panel)) << WindowTitle(place.window);
 }
 
+TEST(InspectorWindows, WithoutASizeGivenUseTheDisplayImGuiDrawsOn) {
+    HeadlessImGui imgui(900, 700);
+    Inspector inspector;
+    inspector.SetVisible(true);
+    imgui.Frame([&] { inspector.Draw(InspectorContext{}); });
+    ASSERT_EQ(inspector.GetWindowPlaces().size(), 5u);
+    for (const auto& place : inspector.GetWindowPlaces())
+        ExpectClear(place.rect, 900, 700, WindowTitle(place.window));
+}
+
 // A point of the display that no inspector window and not the panel covers.
 bool FindFloorPoint(const Inspector& inspector, float width, float height, float& x, float& y) {
     for (y = 5.0f; y < height; y += 10.0f)
