@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libboost-graph-dev
   libstb-dev libimgui-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

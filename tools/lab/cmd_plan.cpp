@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "core/debug_output.h"
+#include "lab_output.h"
 #include "lab_text.h"
 #include "path/floyd_warshall.h"
 #include "path/grid_astar.h"
@@ -59,22 +60,22 @@ std::string ParseRequest(int argc, char** argv, PlanRequest& request) {
             const std::string_view value = argv[++i];
             if (option == "--map") {
                 if (!ParseInt(value, request.map) || request.map < 0 || request.map >= Terrain::kMapCount)
-                    return "--map expects a map number from 0 to 13, not '" + std::string(value) + "'";
+                    return Expects(option, "a map number from 0 to 13", value);
             } else if (option == "--from" || option == "--to") {
                 GridCoord& cell = option == "--from" ? request.from : request.to;
                 if (!ParseCell(value, cell.row, cell.col))
-                    return std::string(option) + " expects ROW,COL, not '" + std::string(value) + "'";
+                    return Expects(option, "ROW,COL", value);
                 if (!InGrid(cell))
                     return std::string(option) + " cell " + std::string(value) + " is outside the 20 x 20 grid";
             } else if (option == "--weight") {
                 if (!ParseFloat(value, request.weight) || request.weight < 0.0f)
-                    return "--weight expects a number of at least 0, not '" + std::string(value) + "'";
+                    return Expects(option, "a number of at least 0", value);
             } else if (value == "euclidean") {
                 request.heuristicCalc = kHeuristicEuclidean;
             } else if (value == "octile") {
                 request.heuristicCalc = 1;
             } else {
-                return "--heuristic expects euclidean or octile, not '" + std::string(value) + "'";
+                return Expects(option, "euclidean or octile", value);
             }
         } else {
             return "unknown argument '" + std::string(option) + "'";
@@ -180,7 +181,7 @@ int PlanCommand(int argc, char** argv) {
     std::printf("{\"found\": %s, \"cost\": %s, \"expansions\": %ld, \"cells\": %s, \"waypoints\": %s}\n",
                 found ? "true" : "false", FormatNumber(RouteCost(cells)).c_str(), expansions,
                 CellsJson(cells).c_str(), WaypointsJson(movement.GetPath()).c_str());
-    return kExitOk;
+    return FinishOutput(kCommand, kExitOk);
 }
 
 }  // namespace astar::lab

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "lab_output.h"
 #include "lab_text.h"
 #include "failure_pictures.h"
 #include "moving_ai.h"
@@ -46,15 +47,13 @@ int ScenCommand(int argc, char** argv) {
             const std::string_view value = argv[++i];
             if (argument == "--weight") {
                 if (!ParseFloat(value, weight) || weight < 0.0f)
-                    return ReportBadInput(kCommand, "--weight expects a number of at least 0, not '" +
-                                                        std::string(value) + "'");
+                    return ReportBadInput(kCommand, Expects(argument, "a number of at least 0", value));
             } else if (value == "euclidean") {
                 heuristicCalc = kHeuristicEuclidean;
             } else if (value == "octile") {
                 heuristicCalc = 1;
             } else {
-                return ReportBadInput(kCommand,
-                                      "--heuristic expects euclidean or octile, not '" + std::string(value) + "'");
+                return ReportBadInput(kCommand, Expects(argument, "euclidean or octile", value));
             }
         } else if (argument.size() > 1 && argument.substr(0, 2) == "--") {
             return ReportBadInput(kCommand, "unknown option '" + std::string(argument) + "'");
@@ -83,9 +82,10 @@ int ScenCommand(int argc, char** argv) {
         const bool ok = Passes(route.found, route.cost, s.optimal, weight);
         (ok ? passed : failed)++;
         if (!ok && pictures.IsOpen() && !pictures.Write(grid, s, weight, heuristicCalc, error)) {
+            // The directory was there: a picture that cannot be written is lost output.
             progress.Clear();
             std::fprintf(stderr, "astar-lab %s: %s\n", kCommand, error.c_str());
-            return kExitBadInput;
+            return FinishOutput(kCommand, kExitFailed);
         }
         char cost[64];
         if (route.found)
@@ -99,7 +99,7 @@ int ScenCommand(int argc, char** argv) {
     }
     progress.Clear();
     std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? kExitOk : kExitFailed;
+    return FinishOutput(kCommand, failed == 0 ? kExitOk : kExitFailed);
 }
 
 }  // namespace astar::lab

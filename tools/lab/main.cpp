@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "commands.h"
+#include "lab_output.h"
+#include "lab_text.h"
 
 namespace {
 
@@ -36,11 +38,17 @@ void PrintUsage(std::FILE* out) {
         "      Solve a Moving AI scenario file; one tab-separated line per query (bucket,\n"
         "      start x, start y, goal x, goal y, optimum, cost or -1, expansions), then\n"
         "      \"N passed, M failed\". Exit 1 if any failed, 2 for a malformed file.\n"
+        "      Maps have at most 16384 rows and 16384 columns and at most 16777216\n"
+        "      cells (4096 x 4096); either file is a regular file of at most 64 MiB.\n"
         "      --png-dir writes a picture of every failed query (SCEN-lineN.png).\n"
+        "  --help\n"
+        "      Show this text.\n"
         "\n"
         "Long runs (run, scen) show their progress on standard error when it is a terminal.\n"
-        "  --help\n"
-        "      Show this text.\n",
+        "Numbers, in options and in files alike, are decimal with an optional '-'\n"
+        "(no '+', no spaces); weights and lengths may have a fraction and exponent.\n"
+        "Exit codes: 0 success, 1 a failed run or output that could not be written\n"
+        "(full disk, closed pipe), 2 bad arguments or input.\n",
         out);
 }
 
@@ -54,7 +62,7 @@ int main(int argc, char** argv) {
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         PrintUsage(stdout);
-        return 0;
+        return astar::lab::FinishOutput(nullptr, astar::lab::kExitOk);
     }
     int subArgc = argc - 2;
     char** subArgv = argv + 2;

@@ -16,7 +16,8 @@ bool RunTrace::Open(const char* path) {
     m_path = path;
     m_file = std::fopen(path, "wb");
     if (!m_file) {
-        std::fprintf(stderr, "astar-lab run: cannot write trace file '%s': %s\n", path, std::strerror(errno));
+        std::fprintf(stderr, "astar-lab %s: cannot write trace file '%s': %s\n", m_command, path,
+                     std::strerror(errno));
         return false;
     }
     return true;
@@ -35,7 +36,8 @@ bool RunTrace::Finish() {
     const bool closed = std::fclose(m_file) == 0;
     m_file = nullptr;
     if (!written || !closed) {
-        std::fprintf(stderr, "astar-lab run: cannot write trace file '%s': %s\n", m_path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "astar-lab %s: cannot write trace file '%s': %s\n", m_command, m_path.c_str(),
+                     std::strerror(errno));
         return false;
     }
     return true;

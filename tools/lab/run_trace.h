@@ -13,6 +13,7 @@ namespace astar::lab {
 
 class RunTrace {
 public:
+    explicit RunTrace(const char* command) : m_command(command) {}
     ~RunTrace();
     // Creates the file; false (reported on standard error) when it cannot be.
     bool Open(const char* path);
@@ -23,6 +24,7 @@ public:
     bool Finish();
 
 private:
+    const char* m_command;  // for messages: "run", "demo"
     std::string m_path;
     std::FILE* m_file = nullptr;
     inspect::TraceRecorder m_recorder;
