@@ -34,3 +34,21 @@ bench: release
 
 clean:
 	rm -rf build
+
+# Fuzzing the lab's map and scenario readers (clang, libFuzzer) for
+# FUZZ_SECONDS, with any further libFuzzer options in FUZZ_FLAGS; new inputs
+# go to build/fuzz/corpus, crashes to build/fuzz/artifacts. The committed
+# corpus is fuzz/corpus.
+FUZZ_SECONDS ?= 60
+FUZZ_FLAGS ?=
+BUILD_FUZZ := build/fuzz
+
+.PHONY: fuzz
+fuzz: deps
+	@cmake -S . -B $(BUILD_FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DASTAR_FUZZ=ON -DASTAR_SANITIZE=ON -DASTAR_BUILD_TESTS=OFF -DASTAR_BUILD_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+	@cmake --build $(BUILD_FUZZ) --target astar-fuzz -j $(JOBS)
+	@mkdir -p $(BUILD_FUZZ)/corpus $(BUILD_FUZZ)/artifacts
+	$(BUILD_FUZZ)/bin/astar-fuzz -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/moving_ai.dict \
+	  -artifact_prefix=$(BUILD_FUZZ)/artifacts/ $(FUZZ_FLAGS) $(BUILD_FUZZ)/corpus fuzz/corpus

@@ -11,6 +11,7 @@ packages=(
   libsdl2-dev libimgui-dev libassimp-dev libstb-dev libepoxy-dev
   fonts-liberation2 libgl1-mesa-dri libglx-mesa0 mesa-utils
   xvfb xauth x11-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,5 +1,8 @@
 // Game objects and the object database: ids, names, lists, per-frame order,
 // immediate delivery and ownership.
+#include <algorithm>
+#include <functional>
+
 #include "fsm_fixture.h"
 
 namespace astar::test {
@@ -74,6 +77,14 @@ TEST_F(DatabaseTest, HealthIsNeverNegative) {
     EXPECT_EQ(object->GetBody()->GetSpeed(), 0.0f);
 }
 
+TEST_F(DatabaseTest, CreateBodyKeepsTheGivenHealthOnlySetHealthClamps) {
+    GameObject object(30, 1, "Wounded");
+    object.CreateBody(-5, Vector3(0.5f, 0.0f, 0.5f));
+    EXPECT_EQ(object.GetBody()->GetHealth(), -5);
+    object.GetBody()->SetHealth(-5);
+    EXPECT_EQ(object.GetBody()->GetHealth(), 0);
+}
+
 TEST_F(DatabaseTest, MissingComponentsAreReported) {
     CheckCapture checks;
     GameObject bare(20, 1, "Bare");
@@ -141,6 +152,112 @@ TEST_F(DatabaseTest, SendToAllWithNoObjectsDoesNothing) {
     CheckCapture checks;
     Db().SendMsgToAllObjects(MSG_MapChange, MSG_Data());
     EXPECT_TRUE(checks.Failures().empty());
+}
+
+// Removal from inside a handler while the database walks its list: the
+// walk goes on with the objects still stored, and the removed object (which
+// is the caller's again) gets nothing more.
+class RemovalDuringWalk : public DatabaseTest {
+protected:
+    void SetUp() override {
+        for (const char* name : {"A", "B", "C"}) {
+            GameObject* object = MakeObject(name);
+            ScriptedMachine* machine = PushScripted(object);
+            machine->onMsg = [this, object](ScriptedMachine&, MSG_Object&) {
+                got.push_back(object->GetName());
+                if (onMsg) onMsg(object);
+                return true;
+            };
+            machine->onUpdate = [this, object](ScriptedMachine&, int, int) {
+                got.push_back(object->GetName());
+                if (onUpdate) onUpdate(object);
+            };
+            objects.push_back(object);
+        }
+        m_trace.clear();
+    }
+    void TearDown() override {
+        for (GameObject* object : removed) delete object;
+    }
+    void RemoveOnce(GameObject* object) {
+        if (std::find(removed.begin(), removed.end(), object) != removed.end()) return;
+        Db().Remove(object->GetID());
+        removed.push_back(object);
+    }
+
+    std::vector<GameObject*> objects;
+    std::vector<GameObject*> removed;  // ours to delete
+    std::vector<std::string> got;
+    std::function<void(GameObject*)> onMsg, onUpdate;
+};
+
+TEST_F(RemovalDuringWalk, SendToAllGoesOnWhenAHandlerRemovesItsOwnObject) {
+    onMsg = [this](GameObject* object) {
+        if (object == objects[1]) RemoveOnce(object);
+    };
+    Db().SendMsgToAllObjects(MSG_MapChange, MSG_Data());
+    EXPECT_EQ(got, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(Db().GetObjectCount(), 2u);
+    EXPECT_EQ(Db().Find(objects[1]->GetID()), nullptr);
+    got.clear();
+    Db().SendMsgToAllObjects(MSG_MapChange, MSG_Data());
+    EXPECT_EQ(got, (std::vector<std::string>{"A", "C"}));
+}
+
+TEST_F(RemovalDuringWalk, SendToAllSkipsAnObjectRemovedAndDeletedBeforeItsTurn) {
+    onMsg = [this](GameObject* object) {
+        if (object != objects[0]) return;
+        Db().Remove(objects[1]->GetID());
+        delete objects[1];
+    };
+    Db().SendMsgToAllObjects(MSG_MapChange, MSG_Data());
+    EXPECT_EQ(got, (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(Db().GetObjectCount(), 2u);
+}
+
+TEST_F(RemovalDuringWalk, UpdateGoesOnWhenMachinesRemoveTheirOwnAndEarlierObjects) {
+    onUpdate = [this](GameObject* object) {
+        if (object == objects[1]) {
+            RemoveOnce(object);
+            RemoveOnce(objects[0]);
+        }
+    };
+    Frames(1);
+    EXPECT_EQ(got, (std::vector<std::string>{"A", "B", "C"}));
+    got.clear();
+    Frames(1);
+    EXPECT_EQ(got, std::vector<std::string>{"C"});
+    EXPECT_EQ(Db().GetObjectCount(), 1u);
+}
+
+TEST_F(RemovalDuringWalk, BroadcastSkipsAnObjectRemovedAndDeletedBeforeItsTurn) {
+    onMsg = [this](GameObject* object) {
+        if (object != objects[1]) return;
+        Db().Remove(objects[2]->GetID());
+        delete objects[2];
+    };
+    static_cast<ScriptedMachine*>(objects[0]->GetStateMachineManager()->GetStateMachine(STATE_MACHINE_QUEUE_0))
+        ->SendMsgBroadcast(MSG_UnitTestPing, 0);
+    EXPECT_EQ(got, std::vector<std::string>{"B"});
+}
+
+TEST_F(RemovalDuringWalk, StoreAndFindDuringAWalkSeeOnlyStoredObjects) {
+    GameObject* late = nullptr;
+    onMsg = [&](GameObject* object) {
+        if (object != objects[0]) return;
+        RemoveOnce(object);
+        EXPECT_EQ(Db().Find(object->GetID()), nullptr);
+        EXPECT_EQ(Db().FindIDByName("A"), INVALID_OBJECT_ID);
+        std::vector<GameObject*> list;
+        Db().ComposeList(list, 0);
+        EXPECT_EQ(list, (std::vector<GameObject*>{objects[1], objects[2]}));
+        EXPECT_EQ(Db().GetObjectCount(), 2u);
+        late = new GameObject(Db().GetNewObjectID(), 1, "Late");
+        EXPECT_TRUE(Db().Store(late));
+    };
+    Db().SendMsgToAllObjects(MSG_MapChange, MSG_Data());
+    EXPECT_EQ(Db().GetObjectCount(), 3u);
+    EXPECT_EQ(Db().Find(late->GetID()), late);
 }
 
 // A model that records when it is destroyed relative to the manager.

@@ -208,5 +208,51 @@ TEST_F(LanguageTest, EscapeOutsideItsEventIsReported) {
     EXPECT_EQ(checks.Messages(), std::vector<std::string>{"EscapeWithoutConsumingMsg - event is not a message"});
 }
 
+// Catch-all handlers in a state and in its substates.
+class CatchAllMachine : public StateMachine {
+public:
+    enum { STATE_Catching, STATE_Reached };
+    enum { SUBSTATE_Catching, SUBSTATE_Reached };
+    using StateMachine::StateMachine;
+
+    std::vector<std::string> caught;
+
+protected:
+    bool States(StateMachineEvent event, MSG_Object* msg, int state, int substate) override {
+        BeginStateMachine
+            DeclareState(STATE_Catching)
+                OnAnyMsg caught.push_back(std::string("state ") + MessageName(msg->GetMsgName()));
+                DeclareSubstate(SUBSTATE_Catching)
+                    OnAnyMsg caught.push_back(std::string("substate ") + MessageName(msg->GetMsgName()));
+                DeclareSubstate(SUBSTATE_Reached)
+                    OnAnyMsg caught.push_back(std::string("reached ") + MessageName(msg->GetMsgName()));
+            DeclareState(STATE_Reached)
+        EndStateMachine
+    }
+};
+
+TEST_F(FsmTest, CatchAllHandlersLeaveDelayedChangesToTheGlobalBlock) {
+    GameObject* object = MakeObject("Catcher");
+    auto* machine = new CatchAllMachine(*object);
+    object->GetStateMachineManager()->PushStateMachine(machine, STATE_MACHINE_QUEUE_0, true);
+
+    machine->ChangeSubstate(CatchAllMachine::SUBSTATE_Catching);
+    machine->ProcessEvent(EVENT_CCMessage, nullptr);
+    machine->ChangeSubstateDelayed(0.1f, CatchAllMachine::SUBSTATE_Reached);
+    Frames(10);
+    EXPECT_EQ(machine->GetSubstate(), CatchAllMachine::SUBSTATE_Reached);
+
+    machine->ChangeStateDelayed(0.1f, CatchAllMachine::STATE_Reached);
+    Frames(10);
+    EXPECT_EQ(machine->GetState(), CatchAllMachine::STATE_Reached);
+    EXPECT_EQ(machine->caught, std::vector<std::string>{});
+
+    // Every other message is still theirs.
+    machine->ChangeState(CatchAllMachine::STATE_Catching);
+    machine->ProcessEvent(EVENT_CCMessage, nullptr);
+    Database::GetSingleton().SendMsgToObject(object, MSG_UnitTestMessage, MSG_Data());
+    EXPECT_EQ(machine->caught, std::vector<std::string>{"state MSG_UnitTestMessage"});
+}
+
 }  // namespace
 }  // namespace astar::test

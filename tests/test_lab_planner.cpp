@@ -17,23 +17,11 @@
 namespace astar {
 namespace {
 
+using test::ExpectBadInput;
 using test::Json;
+using test::Lines;
 using test::LabResult;
 using test::RunLab;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
-
-// Bad input: exit code 2, nothing on standard output, one line on standard error.
-void ExpectBadInput(const LabResult& result, const std::string& what) {
-    EXPECT_EQ(result.exitCode, 2) << what;
-    EXPECT_TRUE(result.out.empty()) << what << ": " << result.out;
-    EXPECT_EQ(Lines(result.err).size(), 1u) << what << ": " << result.err;
-}
 
 // --- map ------------------------------------------------------------------
 

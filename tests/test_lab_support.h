@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -37,21 +38,77 @@ inline void WriteFile(const std::string& path, const std::string& text) {
     file << text;
 }
 
-// Runs `astar-lab ARGUMENTS` (arguments are passed to the shell as written).
-inline LabResult RunLab(const std::string& arguments) {
+inline std::string LabTempBase() {
     static int counter = 0;
-    const std::string base = ::testing::TempDir() + "astar_lab_" + std::to_string(::getpid()) + "_" +
-                             std::to_string(counter++);
-    const std::string command =
-        std::string(ASTAR_LAB_PATH) + " " + arguments + " >" + base + ".out 2>" + base + ".err";
+    return ::testing::TempDir() + "astar_lab_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+}
+
+inline int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// Runs `astar-lab ARGUMENTS` (arguments are passed to the shell as written).
+// Standard output is captured, or sent to `stdoutPath` when one is given
+// (then `out` stays empty).
+inline LabResult RunLab(const std::string& arguments, const std::string& stdoutPath = "") {
+    const std::string base = LabTempBase();
+    const std::string out = stdoutPath.empty() ? base + ".out" : stdoutPath;
+    const std::string command = std::string(ASTAR_LAB_PATH) + " " + arguments + " >" + out + " 2>" + base + ".err";
     LabResult result;
-    const int status = std::system(command.c_str());
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadFile(base + ".out");
+    result.exitCode = ExitCodeOf(std::system(command.c_str()));
+    if (stdoutPath.empty()) result.out = ReadFile(out);
     result.err = ReadFile(base + ".err");
     std::remove((base + ".out").c_str());
     std::remove((base + ".err").c_str());
     return result;
+}
+
+// Runs `astar-lab ARGUMENTS` with standard output into a pipe whose reading
+// end is already closed, so that every write to it fails. With
+// `ignoreBrokenPipe` the lab starts with SIGPIPE ignored (as under a parent
+// that ignores it) and sees the error EPIPE; otherwise SIGPIPE has its default
+// action. exitCode is -1 when the lab was killed by a signal; `signal` names it.
+struct PipeResult {
+    int exitCode = -1;
+    int signal = 0;
+    std::string err;
+};
+
+inline PipeResult RunLabIntoClosedPipe(const std::string& arguments, bool ignoreBrokenPipe) {
+    const std::string errPath = LabTempBase() + ".err";
+    const std::string command = "exec " + std::string(ASTAR_LAB_PATH) + " " + arguments + " 2>" + errPath;
+    int ends[2];
+    if (::pipe(ends) != 0) return {};
+    ::close(ends[0]);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, ignoreBrokenPipe ? SIG_IGN : SIG_DFL);
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::close(ends[1]);
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    PipeResult result;
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return result;
+    result.exitCode = ExitCodeOf(status);
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.err = ReadFile(errPath);
+    std::remove(errPath.c_str());
+    return result;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+// Bad input: exit code 2, nothing on standard output, one line on standard error.
+inline void ExpectBadInput(const LabResult& result, const std::string& what) {
+    EXPECT_EQ(result.exitCode, 2) << what;
+    EXPECT_TRUE(result.out.empty()) << what << ": " << result.out;
+    EXPECT_EQ(Lines(result.err).size(), 1u) << what << ": " << result.err;
 }
 
 inline std::string DataFile(const std::string& name) { return std::string(ASTAR_TEST_DATA_DIR) + "/" + name; }

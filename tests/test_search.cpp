@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,6 +58,27 @@ TEST(SearchHeuristic, ValuesOfBothHeuristics) {
         EXPECT_EQ(Heuristic(c.from, c.to, 1), c.octile) << c.name;
         EXPECT_EQ(Heuristic(c.from, c.to, 7), c.octile) << c.name << " (any non-zero calc is octile)";
     }
+}
+
+// The squares of the distances are summed exactly before the conversion to
+// float, however far apart two cells of a grid are.
+TEST(SearchHeuristic, EuclideanDistancesOfFarCellsDoNotOverflow) {
+    struct Case {
+        const char* name;
+        GridCoord to;  // from (0, 0)
+    };
+    const Case cases[] = {
+        {"one row, 50000 columns", {0, 50000}},
+        {"46341 each way", {46341, 46341}},
+        {"3 rows, 60000 columns", {3, 60000}},
+        {"corner to corner of the widest grid", {2147483646, 2147483646}},
+    };
+    for (const Case& c : cases) {
+        const double exact = std::hypot(static_cast<double>(c.to.row), static_cast<double>(c.to.col));
+        EXPECT_FLOAT_EQ(Heuristic({0, 0}, c.to, kHeuristicEuclidean), static_cast<float>(exact)) << c.name;
+        EXPECT_FLOAT_EQ(Heuristic(c.to, {0, 0}, kHeuristicEuclidean), static_cast<float>(exact)) << c.name;
+    }
+    EXPECT_EQ(Heuristic({0, 0}, {0, 50000}, kHeuristicEuclidean), 50000.0f);
 }
 
 struct MoveCase {

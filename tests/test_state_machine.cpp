@@ -252,5 +252,48 @@ TEST_F(FsmTest, MachineWithoutUpdateHandlersDoesNotCountUpdates) {
     EXPECT_FALSE(machine->OnNthUpdate(1));
 }
 
+// State 0 with one substate; counts what runs.
+class BottomPopMachine : public StateMachine {
+public:
+    using StateMachine::StateMachine;
+    int stateEnters = 0;
+    int stateUpdates = 0;
+    int substateEnters = 0;
+
+protected:
+    bool States(StateMachineEvent event, MSG_Object* msg, int state, int substate) override {
+        BeginStateMachine
+            DeclareState(0)
+                OnEnter ++stateEnters;
+                OnUpdate ++stateUpdates;
+                DeclareSubstate(0)
+                    OnEnter ++substateEnters;
+        EndStateMachine
+    }
+};
+
+TEST_F(FsmTest, PopAtTheBottomFromASubstateEntersTheStateAgain) {
+    GameObject* object = MakeObject("P");
+    auto* machine = new BottomPopMachine(*object);
+    object->GetStateMachineManager()->PushStateMachine(machine, STATE_MACHINE_QUEUE_0, true);
+    machine->ChangeSubstate(0);
+    machine->ProcessEvent(EVENT_CCMessage, nullptr);
+    ASSERT_EQ(machine->substateEnters, 1);
+    ASSERT_TRUE(machine->GetStateStack().empty());
+
+    CheckCapture checks;
+    machine->PopState();
+    machine->ProcessEvent(EVENT_CCMessage, nullptr);
+    EXPECT_EQ(checks.Messages(),
+              std::vector<std::string>{"StateMachine::PerformStateChanges - Hit bottom of state stack. Can't pop state."});
+    // Left (substate, then state) and entered again as the state alone.
+    EXPECT_EQ(machine->GetState(), 0);
+    EXPECT_EQ(machine->GetSubstate(), -1);
+    EXPECT_EQ(machine->stateEnters, 2);
+    EXPECT_STREQ(machine->GetSubstateName(), "");
+    Frames(3);
+    EXPECT_EQ(machine->stateUpdates, 3);
+}
+
 }  // namespace
 }  // namespace astar::test

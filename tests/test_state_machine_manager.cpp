@@ -179,5 +179,45 @@ TEST_F(ManagerTest, BadQueueNumbersAreReportedAndIgnored) {
     EXPECT_EQ(m_trace, std::vector<std::string>{"A deleted"});  // handed over, so not leaked
 }
 
+TEST_F(ManagerTest, MachineHandedWithARequestThatTakesNoneIsDeleted) {
+    manager->PushStateMachine(Make("A"), STATE_MACHINE_QUEUE_0, true);
+    manager->PushStateMachine(Make("B"), STATE_MACHINE_QUEUE_0, true);
+    struct Row {
+        const char* label;
+        StateMachineChange kind;
+    };
+    const Row rows[] = {{"reset", STATE_MACHINE_CHANGE_RESET},
+                        {"requeue", STATE_MACHINE_CHANGE_REQUEUE},
+                        {"pop", STATE_MACHINE_CHANGE_POP}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const std::string name = std::string("X for ") + row.label;
+        manager->RequestStateMachineChange(Make(name), row.kind, STATE_MACHINE_QUEUE_0);
+        manager->Update();
+        EXPECT_NE(std::find(m_trace.begin(), m_trace.end(), name + " deleted"), m_trace.end());
+        EXPECT_NE(Queue().back(), name);
+    }
+    EXPECT_EQ(Queue(), std::vector<std::string>{"A"});
+}
+
+TEST_F(ManagerTest, MachineHandedOverByAMachineWithoutManagerIsDeleted) {
+    CheckCapture checks;
+    GameObject bare(50, 1, "Bare");
+    ScriptedMachine orphan(bare, nullptr);
+    using Request = void (StateMachine::*)(StateMachine*);
+    const Request requests[] = {&StateMachine::PushStateMachine, &StateMachine::ReplaceStateMachine,
+                                &StateMachine::QueueStateMachine};
+    int deleted = 0;
+    for (Request request : requests) {
+        auto* handed = new ScriptedMachine(bare, nullptr);
+        handed->onDestroy = [&deleted](ScriptedMachine&) { ++deleted; };
+        (orphan.*request)(handed);
+    }
+    EXPECT_EQ(deleted, 3);
+    // Only the constructions without a manager were reported.
+    EXPECT_EQ(checks.Count("StateMachine::StateMachine - StateMachineManager not set yet in GameObject"), 4u);
+    EXPECT_EQ(checks.Failures().size(), 4u);
+}
+
 }  // namespace
 }  // namespace astar::test

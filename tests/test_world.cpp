@@ -51,10 +51,14 @@ TEST(World, ManagersExistOnlyWhileTheWorldLives) {
     struct Probe : Singleton<Probe> {};
     {
         Probe first;
-        Probe second;  // replaces the first
-        EXPECT_EQ(&Probe::GetSingleton(), &second);
+        {
+            Probe second;  // replaces the first while it lives
+            EXPECT_EQ(&Probe::GetSingleton(), &second);
+        }
+        EXPECT_EQ(&Probe::GetSingleton(), &first);  // and gives it back
     }
-    EXPECT_EQ(checks.Messages(), (std::vector<std::string>{"Singleton constructor", "Singleton destructor"}));
+    EXPECT_FALSE(Probe::HasSingleton());
+    EXPECT_EQ(checks.Messages(), std::vector<std::string>{"Singleton constructor"});
 }
 
 // Destroying a world in the middle of things must free everything: pending

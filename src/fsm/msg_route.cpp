@@ -1,5 +1,8 @@
 #include "fsm/msg_route.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/check.h"
@@ -26,13 +29,21 @@ void MsgRoute::SendMsg(float delay, MSG_Name name, objectID receiver, objectID s
                        unsigned int scopeState, StateMachineQueue queue, const MSG_Data& data, bool timer,
                        bool cc) {
     const float now = Time::GetSingleton().GetCurTime();
-    if (delay <= 0.0f) {
+    // A timer being set again by its own delivery always waits in the list,
+    // whatever its period: routed at once it would be set again at once, and
+    // so on without end.
+    const bool rearm = timer && m_rearmingTimer;
+    if (delay <= 0.0f && !rearm) {
         MSG_Object msg(now, name, sender, receiver, scope, scopeState, queue, data, timer, cc);
         RouteMsg(msg);
         return;
     }
 
-    const float deliveryTime = now + delay;
+    float deliveryTime = delay > 0.0f ? now + delay : now;
+    // Late in a session a short delay rounds away (now + 0.0001 == now past
+    // 2048 s); a delayed message still belongs to a later time than now.
+    if (delay > 0.0f && deliveryTime <= now)
+        deliveryTime = std::nextafter(now, std::numeric_limits<float>::infinity());
     float previousTime = 0.0f;
     auto insertAt = m_delayedMessages.end();
     bool insertFound = false;
@@ -55,22 +66,28 @@ void MsgRoute::SendMsg(float delay, MSG_Name name, objectID receiver, objectID s
         }
     }
 
-    auto msg = std::make_unique<MSG_Object>(deliveryTime, name, sender, receiver, scope, scopeState, queue, data,
-                                            timer, cc);
+    PendingMsg entry{std::make_unique<MSG_Object>(deliveryTime, name, sender, receiver, scope, scopeState, queue,
+                                                  data, timer, cc),
+                     m_currentPass};
     // Among equal times a new message goes behind those already pending,
     // except at the front of the list, where it goes before them.
     if (m_delayedMessages.empty() || deliveryTime <= m_delayedMessages.front()->GetDeliveryTime())
-        m_delayedMessages.push_front(std::move(msg));
+        m_delayedMessages.push_front(std::move(entry));
     else
-        m_delayedMessages.insert(insertAt, std::move(msg));
+        m_delayedMessages.insert(insertAt, std::move(entry));
 }
 
 void MsgRoute::DeliverDelayedMessages() {
     const Time& time = Time::GetSingleton();
     const double start = time.GetHighResTime();
-    while (!m_delayedMessages.empty()) {
-        auto it = m_delayedMessages.begin();
-        if (time.GetCurTime() < (*it)->GetDeliveryTime()) break;
+    const uint64_t outerPass = m_currentPass;
+    const uint64_t pass = m_currentPass = ++m_passCount;
+    for (;;) {
+        // The first message that was pending when this pass began: messages
+        // sent while it runs wait for a later pass, so a pass always ends.
+        auto it = std::find_if(m_delayedMessages.begin(), m_delayedMessages.end(),
+                               [pass](const PendingMsg& pending) { return pending.sentInPass != pass; });
+        if (it == m_delayedMessages.end() || time.GetCurTime() < (*it)->GetDeliveryTime()) break;
         // Handlers may insert (even in front of this message) or cancel other
         // messages; this one is protected by its delivered flag and erased by
         // its own iterator afterwards.
@@ -78,6 +95,7 @@ void MsgRoute::DeliverDelayedMessages() {
         m_delayedMessages.erase(it);
         if (time.GetHighResTime() - start > static_cast<double>(m_deliveryBudget)) break;
     }
+    m_currentPass = outerPass;
 }
 
 void MsgRoute::RouteMsg(MSG_Object& msg) {
@@ -100,7 +118,12 @@ void MsgRoute::RouteMsg(MSG_Object& msg) {
     if (msg.IsTimer()) {
         const float period = msg.GetMsgData().GetFloat();
         msg.GetMsgData().SetInt(0);
-        if (current) current->SetTimer(period, msg.GetMsgName(), scope);
+        if (current) {
+            const bool outer = m_rearmingTimer;
+            m_rearmingTimer = true;
+            current->SetTimer(period, msg.GetMsgName(), scope);
+            m_rearmingTimer = outer;
+        }
     }
 
     manager->DeliverMsg(msg.IsCCMessage() ? EVENT_CCMessage : EVENT_Message, &msg, msg.GetQueue());
@@ -131,7 +154,12 @@ void MsgRoute::SendMsgBroadcast(const MSG_Object& msg, unsigned int typeMask) {
     std::vector<GameObject*> objects;
     Database& database = Database::GetSingleton();
     database.ComposeList(objects, typeMask);
-    for (GameObject* object : objects) {
+    std::vector<objectID> ids;
+    for (const GameObject* object : objects) ids.push_back(object->GetID());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        // An earlier receiver's handler may have removed (and deleted) it.
+        if (database.Find(ids[i]) != objects[i]) continue;
+        GameObject* object = objects[i];
         if (object->GetID() == msg.GetSender() || !object->HasStateMachineManager()) continue;
         object->GetStateMachineManager()->DeliverMsgToAllQueues(msg);
     }

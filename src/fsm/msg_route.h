@@ -6,6 +6,7 @@
 // has ended, re-arms repeating timers and hands the message to the
 // receiver's state machine manager.
 
+#include <cstdint>
 #include <list>
 #include <memory>
 
@@ -13,6 +14,15 @@
 #include "fsm/msg.h"
 
 namespace astar {
+
+// One pending message and the delivery pass during which it was sent (0:
+// sent outside any pass). Reads like a pointer to the message.
+struct PendingMsg {
+    std::unique_ptr<MSG_Object> msg;
+    uint64_t sentInPass = 0;
+    MSG_Object* operator->() const { return msg.get(); }
+    MSG_Object& operator*() const { return *msg; }
+};
 
 class MsgRoute : public Singleton<MsgRoute> {
 public:
@@ -29,11 +39,14 @@ public:
     bool VerifyDelayedMessageOrder() const;
 
     size_t GetPendingCount() const { return m_delayedMessages.size(); }
-    const std::list<std::unique_ptr<MSG_Object>>& GetPending() const { return m_delayedMessages; }
+    const std::list<PendingMsg>& GetPending() const { return m_delayedMessages; }
 
 private:
-    std::list<std::unique_ptr<MSG_Object>> m_delayedMessages;  // sorted by delivery time
-    float m_deliveryBudget = 1.0f / 1200.0f;                    // real seconds per delivery pass
+    std::list<PendingMsg> m_delayedMessages;  // sorted by delivery time
+    float m_deliveryBudget = 1.0f / 1200.0f;   // real seconds per delivery pass
+    uint64_t m_passCount = 0;                  // delivery passes begun so far
+    uint64_t m_currentPass = 0;                // the pass running now; 0 between passes
+    bool m_rearmingTimer = false;              // RouteMsg is setting a delivered timer again
 };
 
 }  // namespace astar

@@ -9,6 +9,7 @@
 #include "fsm/msg_route.h"
 #include "fsm/state_machine_manager.h"
 #include "world/game_object.h"
+#include "world/time.h"
 
 namespace astar {
 namespace {
@@ -17,6 +18,8 @@ void CopyName(char (&target)[64], const char* source) {
     std::strncpy(target, source ? source : "", sizeof(target) - 1);
     target[sizeof(target) - 1] = '\0';
 }
+
+float CurrentGameTime() { return Time::HasSingleton() ? Time::GetSingleton().GetCurTime() : 0.0f; }
 
 }  // namespace
 
@@ -49,6 +52,7 @@ void StateMachine::Initialize() {
     m_stateStack.clear();
     DeleteStateVariables();
     DeleteSubstateVariables();
+    m_stateEnterTime = m_substateEnterTime = CurrentGameTime();
 }
 
 void StateMachine::Reset() {
@@ -83,6 +87,11 @@ void StateMachine::Update() {
 }
 
 void StateMachine::PerformStateChanges() {
+    // Changes are not allowed only while a change is being carried out (its
+    // exit handlers are running). An event nested in an exit handler, such as
+    // an immediate message to this machine, must not carry the same change
+    // out a second time: the outer call finishes it.
+    if (!m_stateChangeAllowed) return;
     int safetyCount = STATE_CHANGE_SAFETY_COUNT;
     while (m_stateChange != NO_STATE_CHANGE) {
         if (--safetyCount < 0) break;  // the change stays pending for the next call
@@ -106,21 +115,27 @@ void StateMachine::PerformStateChanges() {
             }
             m_currentState = m_nextState;
             m_currentSubstate = m_nextSubstate;
-            DebugLog::GetSingleton().LogStateMachineStateChange(ownerId, ownerName, m_currentState, m_currentSubstate);
+            DebugLog::GetSingleton().LogStateMachineStateChange(ownerId, ownerName, m_currentState, m_currentSubstate,
+                                                              m_queue);
         } else if (m_stateChange == STATE_CHANGE_POP) {
             if (ASTAR_CHECK(!m_stateStack.empty(),
                             "StateMachine::PerformStateChanges - Hit bottom of state stack. Can't pop state.")) {
                 m_currentState = m_stateStack.back();
                 m_stateStack.pop_back();
-                m_currentSubstate = -1;
             }
-            DebugLog::GetSingleton().LogStateMachineStateChange(ownerId, ownerName, m_currentState, m_currentSubstate);
+            // A pop is a change of state: the state (and its substate) was
+            // left above and is entered below, on an empty stack the same one.
+            m_currentSubstate = -1;
+            DebugLog::GetSingleton().LogStateMachineStateChange(ownerId, ownerName, m_currentState, m_currentSubstate,
+                                                              m_queue);
         } else {
             ASTAR_CHECK(false, "StateMachine::PerformStateChanges - Invalid state change.");
         }
 
         ++m_substateChangeCount;
         if (changeOfState) ++m_stateChangeCount;
+        m_substateEnterTime = CurrentGameTime();
+        if (changeOfState) m_stateEnterTime = m_substateEnterTime;
 
         DeleteSubstateVariables();
         if (changeOfState) DeleteStateVariables();
@@ -389,37 +404,34 @@ float StateMachine::RandDelay(float min, float max) const {
 
 // --- Machine change requests ---------------------------------------------------
 
-void StateMachine::ResetStateMachine() {
-    if (m_manager) m_manager->RequestStateMachineChange(nullptr, STATE_MACHINE_CHANGE_RESET, m_queue);
+// A machine handed over is the manager's from the moment of the call; without
+// a manager (its construction reported that) nobody takes it, so it goes.
+void StateMachine::RequestChange(StateMachine* machine, StateMachineChange kind) {
+    if (m_manager)
+        m_manager->RequestStateMachineChange(machine, kind, m_queue);
+    else
+        delete machine;
 }
-void StateMachine::ReplaceStateMachine(StateMachine* machine) {
-    if (m_manager) m_manager->RequestStateMachineChange(machine, STATE_MACHINE_CHANGE_REPLACE, m_queue);
-}
-void StateMachine::QueueStateMachine(StateMachine* machine) {
-    if (m_manager) m_manager->RequestStateMachineChange(machine, STATE_MACHINE_CHANGE_QUEUE, m_queue);
-}
-void StateMachine::RequeueStateMachine() {
-    if (m_manager) m_manager->RequestStateMachineChange(nullptr, STATE_MACHINE_CHANGE_REQUEUE, m_queue);
-}
-void StateMachine::PushStateMachine(StateMachine* machine) {
-    if (m_manager) m_manager->RequestStateMachineChange(machine, STATE_MACHINE_CHANGE_PUSH, m_queue);
-}
-void StateMachine::PopStateMachine() {
-    if (m_manager) m_manager->RequestStateMachineChange(nullptr, STATE_MACHINE_CHANGE_POP, m_queue);
-}
+
+void StateMachine::ResetStateMachine() { RequestChange(nullptr, STATE_MACHINE_CHANGE_RESET); }
+void StateMachine::ReplaceStateMachine(StateMachine* machine) { RequestChange(machine, STATE_MACHINE_CHANGE_REPLACE); }
+void StateMachine::QueueStateMachine(StateMachine* machine) { RequestChange(machine, STATE_MACHINE_CHANGE_QUEUE); }
+void StateMachine::RequeueStateMachine() { RequestChange(nullptr, STATE_MACHINE_CHANGE_REQUEUE); }
+void StateMachine::PushStateMachine(StateMachine* machine) { RequestChange(machine, STATE_MACHINE_CHANGE_PUSH); }
+void StateMachine::PopStateMachine() { RequestChange(nullptr, STATE_MACHINE_CHANGE_POP); }
 
 // --- Logging -----------------------------------------------------------------
 
 void StateMachine::LogEvent(const MSG_Object* msg, const char* stateName, const char* substateName,
                             const char* eventText, bool handled) const {
     DebugLog::GetSingleton().LogStateMachineEvent(m_owner->GetID(), m_owner->GetName(), msg, stateName, substateName,
-                                                  eventText, handled);
+                                                  eventText, handled, m_queue);
 }
 
 void StateMachine::LogEvent(const MSG_Object* msg, const char* stateName, const char* substateName,
                             MSG_Name eventName, bool handled) const {
     DebugLog::GetSingleton().LogStateMachineEvent(m_owner->GetID(), m_owner->GetName(), msg, stateName, substateName,
-                                                  eventName, handled);
+                                                  eventName, handled, m_queue);
 }
 
 }  // namespace astar

@@ -167,11 +167,35 @@ public:
     void* GetStateVariablePointer(int id, int selector);
     Vector2* GetStateVariableVector2(int id, int selector);
     Vector3* GetStateVariableVector3(int id, int selector);
-    void DeleteStateVariables() { m_stateVariables.clear(); }
-    void DeleteSubstateVariables() { m_substateVariables.clear(); }
+    void DeleteStateVariables() {
+        m_stateVariables.clear();
+        ++m_stateVariableGeneration;
+    }
+    void DeleteSubstateVariables() {
+        m_substateVariables.clear();
+        ++m_substateVariableGeneration;
+    }
+    // How often the selected cells have been freed. A proxy writes back only
+    // while this is what it was when it read its cell, so a value never lands
+    // in the cell of a block entered since (by a change that an immediate
+    // message carried out inside the proxy's handler).
+    uint32_t GetStateVariableGeneration(int selector) const {
+        return selector == 0 ? m_stateVariableGeneration : m_substateVariableGeneration;
+    }
     size_t GetStateVariableCount(int selector) const {
         return selector == 0 ? m_stateVariables.size() : m_substateVariables.size();
     }
+
+    // --- Read access for displays (the inspector) ------------------------
+    // The cell of a variable, or null when id is out of range (no report).
+    const StateMachinePersistentData* FindStateVariable(int id, int selector) const;
+    // Records the declared name and kind of an existing cell; the
+    // declarations of the handler language call it when they create a cell.
+    void DescribeStateVariable(int id, int selector, const char* name, StateVariableKind kind);
+    // Game time at which the current state, and the current substate (or
+    // the state, when there is no substate), was entered.
+    float GetStateEnterTime() const { return m_stateEnterTime; }
+    float GetSubstateEnterTime() const { return m_substateEnterTime; }
 
     // Logging helper of the handler language.
     void LogEvent(const MSG_Object* msg, const char* stateName, const char* substateName, const char* eventText,
@@ -187,6 +211,7 @@ protected:
 
 private:
     void PerformStateChanges();
+    void RequestChange(StateMachine* machine, StateMachineChange kind);
     void Register(int state, int substate, uint32_t globalBit, uint32_t stateBit, uint32_t substateBit);
     void SendMsgToOwnQueue(float delay, MSG_Name name, MSG_Scope scope, StateMachineQueue queue,
                            const MSG_Data& data, bool timer);
@@ -212,8 +237,12 @@ private:
     std::list<int> m_stateStack;  // most recent last
     std::vector<std::unique_ptr<StateMachinePersistentData>> m_stateVariables;
     std::vector<std::unique_ptr<StateMachinePersistentData>> m_substateVariables;
+    uint32_t m_stateVariableGeneration = 0;
+    uint32_t m_substateVariableGeneration = 0;
     char m_stateName[64] = "";
     char m_substateName[64] = "";
+    float m_stateEnterTime = 0.0f;     // for displays: game time of the last change of state
+    float m_substateEnterTime = 0.0f;  // for displays: game time of the last change of any kind
 };
 
 }  // namespace astar

@@ -34,7 +34,8 @@
 //   OnEnter, OnExit, OnUpdate, OnUpdateWhen(condition)
 //   OnMsg(name, ...)          message with one of the names
 //   OnCCMsg(name)             carbon copy of a message with that name
-//   OnAnyMsg                  every message (write it after the others)
+//   OnAnyMsg                  every message (write it after the others) but
+//                             the two that carry delayed changes
 //   OnMsgPair(a, b)           applies once both a and b have arrived, any order
 //   OnTimeInState(t)          once, t seconds after the state was entered
 //   OnPeriodicTimeInState(t)  every t seconds while the state lasts
@@ -68,6 +69,12 @@ inline bool PairArrived(StateVariableInt& seen, MSG_Name name, MSG_Name a, MSG_N
     if (seen != 17) return false;
     seen = 0;
     return true;
+}
+
+// The two messages that carry delayed changes to the global block's fixed
+// handlers; no catch-all handler takes them.
+inline bool CarriesDelayedChange(MSG_Name name) {
+    return name == MSG_CHANGE_STATE_DELAYED || name == MSG_CHANGE_SUBSTATE_DELAYED;
 }
 
 // The decimal text ("1" .. "6") with which an unhandled event is logged.
@@ -173,16 +180,17 @@ inline const char* EventNumberText(StateMachineEvent event) {
         do {                                                                       \
             SM_LOG_HANDLED_(::astar::MessageName(msg->GetMsgName()))
 
-#define OnAnyMsg                                    \
-    SM_END_HANDLER_                                 \
-    if (event == ::astar::EVENT_Message && msg) {   \
-        do {                                        \
+#define OnAnyMsg                                                                                  \
+    SM_END_HANDLER_                                                                               \
+    if (event == ::astar::EVENT_Message && msg && !::astar::sm::CarriesDelayedChange(msg->GetMsgName())) { \
+        do {                                                                                      \
             SM_LOG_HANDLED_(msg->GetMsgName())
 
 #define OnMsgPair(a, b)                                                                                      \
     SM_END_HANDLER_                                                                                          \
     ::astar::StateVariableInt SM_CAT_(sm_pair_, __LINE__)(sm_varId_++, this, sm_varSelector_,                \
-                                                          event == ::astar::EVENT_Probe);                    \
+                                                          event == ::astar::EVENT_Probe,                     \
+                                                          "OnMsgPair(" #a ", " #b ")");                      \
     if (event == ::astar::EVENT_Message && msg &&                                                            \
         ::astar::sm::PairArrived(SM_CAT_(sm_pair_, __LINE__), msg->GetMsgName(), (a), (b))) {                \
         do {                                                                                                 \
@@ -206,7 +214,7 @@ inline const char* EventNumberText(StateMachineEvent event) {
 
 #define SM_DECLARE_VARIABLE_(type, name)                                                     \
     SM_END_HANDLER_                                                                          \
-    ::astar::type name(sm_varId_++, this, sm_varSelector_, event == ::astar::EVENT_Probe);   \
+    ::astar::type name(sm_varId_++, this, sm_varSelector_, event == ::astar::EVENT_Probe, #name); \
     if (false) {                                                                             \
         do {
 

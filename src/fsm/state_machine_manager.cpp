@@ -149,6 +149,14 @@ void StateMachineManager::ProcessStateMachineChangeRequests(StateMachineQueue qu
 
         if (kind != STATE_MACHINE_CHANGE_QUEUE) MsgRoute::GetSingleton().PurgeScopedMsg(m_owner->GetID(), queue);
 
+        // Reset, requeue and pop take no machine; one handed over with them
+        // is the manager's all the same, and goes.
+        if (kind == STATE_MACHINE_CHANGE_RESET || kind == STATE_MACHINE_CHANGE_REQUEUE ||
+            kind == STATE_MACHINE_CHANGE_POP) {
+            delete machine;
+            machine = nullptr;
+        }
+
         switch (kind) {
             case STATE_MACHINE_CHANGE_RESET: ResetStateMachine(queue); break;
             case STATE_MACHINE_CHANGE_REPLACE: ReplaceStateMachine(machine, queue); break;

@@ -3,22 +3,46 @@
 // declared and writes the copy back when it goes out of scope, if it was
 // changed. Declared while the block is probed, it only creates the cell.
 
+#include <type_traits>
+
 #include "fsm/state_machine.h"
 
 namespace astar {
 
+// The kind recorded for a proxy's cell.
+template <typename T>
+constexpr StateVariableKind StateVariableKindOf() {
+    if constexpr (std::is_same_v<T, int>) return STATE_VARIABLE_INT;
+    else if constexpr (std::is_same_v<T, float>) return STATE_VARIABLE_FLOAT;
+    else if constexpr (std::is_same_v<T, bool>) return STATE_VARIABLE_BOOL;
+    else if constexpr (std::is_same_v<T, objectID>) return STATE_VARIABLE_OBJECTID;
+    else if constexpr (std::is_same_v<T, Vector2*>) return STATE_VARIABLE_VECTOR2;
+    else if constexpr (std::is_same_v<T, Vector3*>) return STATE_VARIABLE_VECTOR3;
+    else if constexpr (std::is_same_v<T, void*>) return STATE_VARIABLE_POINTER;
+    else return STATE_VARIABLE_UNKNOWN;
+}
+
 template <typename T, T (StateMachine::*Getter)(int, int), void (StateMachine::*Setter)(T, int, int)>
 class StateVariableBase {
 public:
-    StateVariableBase(int id, StateMachine* machine, int selector, bool create)
-        : m_id(id), m_machine(machine), m_selector(selector), m_create(create) {
-        if (create)
+    // name: the declared identifier, recorded with the cell for displays.
+    StateVariableBase(int id, StateMachine* machine, int selector, bool create, const char* name = nullptr)
+        : m_id(id),
+          m_machine(machine),
+          m_selector(selector),
+          m_create(create),
+          m_generation(machine->GetStateVariableGeneration(selector)) {
+        if (create) {
             machine->CreateStateVariable(id, selector);
-        else
+            machine->DescribeStateVariable(id, selector, name, StateVariableKindOf<T>());
+        } else
             m_value = (machine->*Getter)(id, selector);
     }
     ~StateVariableBase() {
-        if (m_modified && !m_create) (m_machine->*Setter)(m_value, m_id, m_selector);
+        // Not into the cells of another block: if the cell read has been
+        // freed meanwhile, the value went with its state or substate.
+        if (m_modified && !m_create && m_machine->GetStateVariableGeneration(m_selector) == m_generation)
+            (m_machine->*Setter)(m_value, m_id, m_selector);
     }
     StateVariableBase(const StateVariableBase&) = delete;
     StateVariableBase& operator=(const StateVariableBase&) = delete;
@@ -38,6 +62,7 @@ private:
     StateMachine* m_machine;
     int m_selector;
     bool m_create;
+    uint32_t m_generation;  // the machine's cell generation when the cell was read
     bool m_modified = false;
 };
 

@@ -86,7 +86,13 @@ constexpr int kHeuristicEuclidean = 0;  // any other value: Cardinal/Intercardin
 inline float Heuristic(GridCoord from, GridCoord to, int calc) {
     const int dc = std::abs(to.col - from.col);
     const int dr = std::abs(to.row - from.row);
-    if (calc == kHeuristicEuclidean) return std::sqrt(static_cast<float>(dc * dc + dr * dr));
+    if (calc == kHeuristicEuclidean) {
+        // The squares are summed in 64 bits, exactly for any two cells of a
+        // grid (in int they overflow once the cells are 46341 apart), and the
+        // sum is converted to float before the root.
+        const int64_t squares = int64_t{dc} * dc + int64_t{dr} * dr;
+        return std::sqrt(static_cast<float>(squares));
+    }
     const int lo = dc < dr ? dc : dr;
     const int hi = dc < dr ? dr : dc;
     // Evaluated left to right as written: sqrt2 * min + max - min.

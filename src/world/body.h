@@ -9,7 +9,7 @@ class GameObject;
 class Body {
 public:
     Body(GameObject* owner, int health, const Vector3& position)
-        : m_owner(owner), m_health(health < 0 ? 0 : health), m_position(position) {}
+        : m_owner(owner), m_health(health), m_position(position) {}
 
     GameObject* GetOwner() const { return m_owner; }
     const Vector3& GetPos() const { return m_position; }
@@ -23,7 +23,7 @@ public:
 
 private:
     GameObject* m_owner;                 // not owned
-    int m_health;                        // never negative
+    int m_health;                        // as given; never negative after SetHealth
     Vector3 m_position;                  // world units, ground plane y = 0
     Vector3 m_direction{1.0f, 0.0f, 0.0f};  // facing, kept normalised by Movement
     float m_speed = 0.0f;                // world units per second

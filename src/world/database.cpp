@@ -1,5 +1,6 @@
 #include "world/database.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "fsm/msg_route.h"
@@ -7,9 +8,31 @@
 
 namespace astar {
 
+template <typename F>
+void Database::ForEachObject(F f) {
+    ++m_walks;
+    // std::list keeps iterators valid when an object is stored at the end
+    // (it is visited in this same walk) and entries are only nulled here.
+    for (auto it = m_objects.begin(); it != m_objects.end(); ++it)
+        if (GameObject* object = *it) f(object, it);
+    if (--m_walks == 0) DropVacatedEntries();
+}
+
+void Database::DropVacatedEntries() {
+    if (m_vacated == 0) return;
+    m_objects.remove(nullptr);
+    m_vacated = 0;
+}
+
 Database::~Database() {
-    for (GameObject* object : m_objects) delete object;
+    // A machine's destructor may still remove other objects: walk, then drop.
+    ForEachObject([this](GameObject* object, std::list<GameObject*>::iterator it) {
+        *it = nullptr;
+        ++m_vacated;
+        delete object;
+    });
     m_objects.clear();
+    m_vacated = 0;
 }
 
 bool Database::Store(GameObject* object) {
@@ -23,59 +46,60 @@ bool Database::Store(GameObject* object) {
 
 GameObject* Database::Find(objectID id) const {
     for (GameObject* object : m_objects)
-        if (object->GetID() == id) return object;
+        if (object && object->GetID() == id) return object;
     return nullptr;
 }
 
 objectID Database::FindIDByName(const char* name) const {
     if (!name) return INVALID_OBJECT_ID;
     for (GameObject* object : m_objects)
-        if (std::strcmp(object->GetName(), name) == 0) return object->GetID();
+        if (object && std::strcmp(object->GetName(), name) == 0) return object->GetID();
     return INVALID_OBJECT_ID;
 }
 
 void Database::Remove(objectID id) {
-    for (auto it = m_objects.begin(); it != m_objects.end(); ++it) {
-        if ((*it)->GetID() == id) {
-            m_objects.erase(it);
-            return;
-        }
+    auto it = std::find_if(m_objects.begin(), m_objects.end(),
+                           [id](const GameObject* object) { return object && object->GetID() == id; });
+    if (it == m_objects.end()) return;
+    if (m_walks > 0) {
+        *it = nullptr;  // a walk may stand on this entry: leave it in place
+        ++m_vacated;
+    } else {
+        m_objects.erase(it);
     }
 }
 
 void Database::ComposeList(std::vector<GameObject*>& list, unsigned int typeMask) const {
     for (GameObject* object : m_objects)
-        if (typeMask == 0 || (typeMask & object->GetType()) != 0) list.push_back(object);
+        if (object && (typeMask == 0 || (typeMask & object->GetType()) != 0)) list.push_back(object);
 }
 
 void Database::Update() {
-    // std::list keeps iterators valid when an update stores a new object at
-    // the end; that object then updates in this same pass.
-    for (auto it = m_objects.begin(); it != m_objects.end(); ++it) (*it)->Update();
+    ForEachObject([](GameObject* object, auto) { object->Update(); });
 
     MsgRoute::GetSingleton().DeliverDelayedMessages();
 
-    for (auto it = m_objects.begin(); it != m_objects.end();) {
-        if ((*it)->IsMarkedForDeletion()) {
-            delete *it;
-            it = m_objects.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    ForEachObject([this](GameObject* object, std::list<GameObject*>::iterator it) {
+        if (!object->IsMarkedForDeletion()) return;
+        *it = nullptr;
+        ++m_vacated;
+        delete object;
+    });
 }
 
 void Database::Animate(double elapsed) {
-    for (GameObject* object : m_objects) object->Animate(elapsed);
+    ForEachObject([elapsed](GameObject* object, auto) { object->Animate(elapsed); });
 }
 
 void Database::AdvanceTimeAndDraw(RenderDevice* device, const Matrix4& viewProjection, double elapsed,
                                   const Vector3& eyePosition) {
-    for (GameObject* object : m_objects) object->AdvanceTimeAndDraw(device, viewProjection, elapsed, eyePosition);
+    ForEachObject([&](GameObject* object, auto) {
+        object->AdvanceTimeAndDraw(device, viewProjection, elapsed, eyePosition);
+    });
 }
 
 void Database::RestoreDeviceObjects(RenderDevice* device) {
-    for (GameObject* object : m_objects) object->RestoreDeviceObjects(device);
+    ForEachObject([device](GameObject* object, auto) { object->RestoreDeviceObjects(device); });
 }
 
 void Database::SendMsgToObject(GameObject* object, MSG_Name name, const MSG_Data& data) {
@@ -88,7 +112,7 @@ void Database::SendMsgToObject(GameObject* object, MSG_Name name, const MSG_Data
 void Database::SendMsgToObjectID(objectID id, MSG_Name name) { SendMsgToObject(Find(id), name, MSG_Data()); }
 
 void Database::SendMsgToAllObjects(MSG_Name name, const MSG_Data& data) {
-    for (GameObject* object : m_objects) SendMsgToObject(object, name, data);
+    ForEachObject([&](GameObject* object, auto) { SendMsgToObject(object, name, data); });
 }
 
 }  // namespace astar

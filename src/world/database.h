@@ -23,9 +23,11 @@ public:
     bool Store(GameObject* object);
     GameObject* Find(objectID id) const;
     objectID FindIDByName(const char* name) const;
-    void Remove(objectID id);  // unlinks without deleting
+    // Unlinks without deleting; the caller owns the object again. Safe from
+    // inside a handler while the list is being walked.
+    void Remove(objectID id);
     void ComposeList(std::vector<GameObject*>& list, unsigned int typeMask) const;
-    size_t GetObjectCount() const { return m_objects.size(); }
+    size_t GetObjectCount() const { return m_objects.size() - m_vacated; }
 
     // Per frame: machines update, due delayed messages go out, flagged
     // objects are deleted, in that order.
@@ -41,7 +43,17 @@ public:
     void SendMsgToAllObjects(MSG_Name name, const MSG_Data& data);
 
 private:
-    std::list<GameObject*> m_objects;  // owned, registration order
+    // Calls f for every stored object in list order. Handlers that f runs may
+    // store objects (they are visited too) or remove any object (it is not
+    // visited afterwards): while a walk runs, removal leaves a null entry,
+    // dropped when the outermost walk ends.
+    template <typename F>
+    void ForEachObject(F f);
+    void DropVacatedEntries();
+
+    std::list<GameObject*> m_objects;  // owned, registration order; null: removed during a walk
+    size_t m_vacated = 0;              // null entries in m_objects
+    int m_walks = 0;                   // walks of m_objects under way
     objectID m_nextId = 2;
 };
 

@@ -1,11 +1,19 @@
 #include "world/frame_driver.h"
 
+#include "core/singleton.h"
+
 namespace astar {
 
 HeadlessWorld::HeadlessWorld(bool makeHero, double step) : m_previousClock(&GetClockSource()), m_step(step) {
     SetClockSource(&m_clock);
     m_world = std::make_unique<World>();
-    m_world->CreateSingletons();
+    {
+        // A headless world is a sandbox: made inside a running world (a
+        // self-test run from the demo) it nests on purpose, and its end gives
+        // that world its managers and clock back.
+        SingletonNesting nesting;
+        m_world->CreateSingletons();
+    }
     if (makeHero) m_world->Initialize();
 }
 

@@ -2,6 +2,8 @@
 // Runs a World without a display: a manual clock advanced by a fixed step,
 // then the move step (Update, Animate) and the render step (Render without a
 // device). Deterministic: the same frames give the same run every time.
+// It may be made while another world exists: it nests inside that world
+// without a report and gives it back its managers and clock when it ends.
 
 #include <memory>
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands.h"
+#include "lab_output.h"
 #include "lab_text.h"
 #include "terrain/terrain.h"
 
@@ -11,8 +12,9 @@ namespace astar::lab {
 
 int MapCommand(int argc, char** argv) {
     int map = -1;
-    if (argc != 1 || !ParseInt(argv[0], map) || map < 0 || map >= Terrain::kMapCount)
-        return ReportBadInput("map", "expected one map number from 0 to 13");
+    if (argc != 1) return ReportBadInput("map", "expected one map number from 0 to 13");
+    if (!ParseInt(argv[0], map) || map < 0 || map >= Terrain::kMapCount)
+        return ReportBadInput("map", "expected one map number from 0 to 13, not '" + std::string(argv[0]) + "'");
     bool walls[GRID_SIZE * GRID_SIZE];
     Terrain::BuildMap(map, walls);
     std::string text;
@@ -21,7 +23,7 @@ int MapCommand(int argc, char** argv) {
         text += '\n';
     }
     std::fputs(text.c_str(), stdout);
-    return kExitOk;
+    return FinishOutput("map", kExitOk);
 }
 
 }  // namespace astar::lab

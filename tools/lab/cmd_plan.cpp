@@ -9,10 +9,12 @@
 
 #include "commands.h"
 #include "core/debug_output.h"
+#include "lab_output.h"
 #include "lab_text.h"
 #include "path/floyd_warshall.h"
 #include "path/grid_astar.h"
 #include "path/movement.h"
+#include "search_png.h"
 #include "terrain/terrain.h"
 #include "world/body.h"
 #include "world/database.h"
@@ -34,6 +36,7 @@ struct PlanRequest {
     bool rubberband = false;
     bool smooth = false;
     bool floydWarshall = false;
+    std::string pngPath;  // --png FILE: a picture of the search
 };
 
 bool InGrid(GridCoord cell) { return cell.row >= 0 && cell.row < GRID_SIZE && cell.col >= 0 && cell.col < GRID_SIZE; }
@@ -49,28 +52,31 @@ std::string ParseRequest(int argc, char** argv, PlanRequest& request) {
             request.smooth = true;
         } else if (option == "--floyd-warshall") {
             request.floydWarshall = true;
+        } else if (option == "--png") {
+            if (!hasValue) return "--png needs a file name";
+            request.pngPath = argv[++i];
         } else if (option == "--map" || option == "--from" || option == "--to" || option == "--weight" ||
                    option == "--heuristic") {
             if (!hasValue) return std::string(option) + " needs a value";
             const std::string_view value = argv[++i];
             if (option == "--map") {
                 if (!ParseInt(value, request.map) || request.map < 0 || request.map >= Terrain::kMapCount)
-                    return "--map expects a map number from 0 to 13, not '" + std::string(value) + "'";
+                    return Expects(option, "a map number from 0 to 13", value);
             } else if (option == "--from" || option == "--to") {
                 GridCoord& cell = option == "--from" ? request.from : request.to;
                 if (!ParseCell(value, cell.row, cell.col))
-                    return std::string(option) + " expects ROW,COL, not '" + std::string(value) + "'";
+                    return Expects(option, "ROW,COL", value);
                 if (!InGrid(cell))
                     return std::string(option) + " cell " + std::string(value) + " is outside the 20 x 20 grid";
             } else if (option == "--weight") {
                 if (!ParseFloat(value, request.weight) || request.weight < 0.0f)
-                    return "--weight expects a number of at least 0, not '" + std::string(value) + "'";
+                    return Expects(option, "a number of at least 0", value);
             } else if (value == "euclidean") {
                 request.heuristicCalc = kHeuristicEuclidean;
             } else if (value == "octile") {
                 request.heuristicCalc = 1;
             } else {
-                return "--heuristic expects euclidean or octile, not '" + std::string(value) + "'";
+                return Expects(option, "euclidean or octile", value);
             }
         } else {
             return "unknown argument '" + std::string(option) + "'";
@@ -164,10 +170,16 @@ int PlanCommand(int argc, char** argv) {
         if (movement.GetMode() == MOVE_FollowPath) cells = SearchedCells(movement);
     }
     const bool found = !cells.empty();
+    if (!request.pngPath.empty()) {
+        std::string error;
+        const inspect::SearchPicture picture =
+            PictureOfTerrainPlan(terrain, request.from, request.to, cells, movement.GetPath());
+        if (!WriteSearchPng(request.pngPath, picture, error)) return ReportBadInput(kCommand, error);
+    }
     std::printf("{\"found\": %s, \"cost\": %s, \"expansions\": %ld, \"cells\": %s, \"waypoints\": %s}\n",
                 found ? "true" : "false", FormatNumber(RouteCost(cells)).c_str(), expansions,
                 CellsJson(cells).c_str(), WaypointsJson(movement.GetPath()).c_str());
-    return kExitOk;
+    return FinishOutput(kCommand, kExitOk);
 }
 
 }  // namespace astar::lab

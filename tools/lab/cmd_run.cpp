@@ -12,6 +12,10 @@
 #include "core/debug_output.h"
 #include "terrain/terrain.h"
 #include "fsm/state_machine_manager.h"
+#include "lab_output.h"
+#include "lab_text.h"
+#include "progress.h"
+#include "run_trace.h"
 #include "world/database.h"
 #include "world/frame_driver.h"
 #include "world/world_commands.h"
@@ -20,93 +24,85 @@ namespace astar::lab {
 namespace {
 
 // Sends the debugger output to stdout or to a file for the command's life.
+// Once a write to the stream has failed, nothing more is written to it.
 class OutputRedirect {
 public:
+    explicit OutputRedirect(const char* command) : m_command(command) {}
+
     bool Open(const char* path) {
         if (!path) {
-            m_previous = SetDebugOutputSink([](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); });
+            m_previous = SetDebugOutputSink([](std::string_view text) {
+                if (!std::ferror(stdout)) std::fwrite(text.data(), 1, text.size(), stdout);
+            });
             return true;
         }
         m_file = std::fopen(path, "w");
         if (!m_file) {
-            std::fprintf(stderr, "astar-lab: cannot write log file '%s': %s\n", path, std::strerror(errno));
+            std::fprintf(stderr, "astar-lab %s: cannot write log file '%s': %s\n", m_command, path,
+                         std::strerror(errno));
             return false;
         }
+        m_path = path;
         std::FILE* file = m_file;
-        m_previous = SetDebugOutputSink([file](std::string_view text) { std::fwrite(text.data(), 1, text.size(), file); });
+        m_previous = SetDebugOutputSink([file](std::string_view text) {
+            if (!std::ferror(file)) std::fwrite(text.data(), 1, text.size(), file);
+        });
         return true;
     }
+
+    // Restores the previous sink, closes the log file and returns `exitCode`,
+    // or kExitFailed when the log file or standard output lost a write
+    // (each reported on standard error).
+    int Finish(int exitCode) {
+        Restore();
+        if (m_file) {
+            std::string reason;
+            bool written = FlushStream(m_file, reason);
+            errno = 0;
+            if (std::fclose(m_file) != 0 && written) {
+                written = false;
+                reason = std::strerror(errno);
+            }
+            m_file = nullptr;
+            if (!written) {
+                std::fprintf(stderr, "astar-lab %s: cannot write the log file '%s': %s\n", m_command, m_path.c_str(),
+                             reason.c_str());
+                exitCode = kExitFailed;
+            }
+        }
+        return FinishOutput(m_command, exitCode);
+    }
+
     ~OutputRedirect() {
-        SetDebugOutputSink(std::move(m_previous));
+        Restore();
         if (m_file) std::fclose(m_file);
     }
 
 private:
+    void Restore() {
+        if (m_restored) return;
+        SetDebugOutputSink(std::move(m_previous));
+        m_restored = true;
+    }
+
+    const char* m_command;
     std::FILE* m_file = nullptr;
+    std::string m_path;
     DebugOutputSink m_previous;
+    bool m_restored = false;
 };
 
-bool ParseCount(const char* text, long* value) {
-    char* end = nullptr;
-    errno = 0;
-    long parsed = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || parsed < 0) return false;
-    *value = parsed;
-    return true;
-}
-
-}  // namespace
-
-int RunCommand(int argc, char** argv) {
-    long frames = -1;
-    const char* logPath = nullptr;
-    for (int i = 0; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--frames" && i + 1 < argc) {
-            if (!ParseCount(argv[++i], &frames)) {
-                std::fprintf(stderr, "astar-lab run: --frames takes a whole number >= 0, not '%s'\n", argv[i]);
-                return 2;
-            }
-        } else if (arg == "--log" && i + 1 < argc) {
-            logPath = argv[++i];
-        } else {
-            std::fprintf(stderr, "astar-lab run: unexpected argument '%s' (usage: run --frames N [--log FILE])\n",
-                         argv[i]);
-            return 2;
-        }
-    }
-    if (frames < 0) {
-        std::fprintf(stderr, "astar-lab run: --frames N is required\n");
-        return 2;
-    }
-    OutputRedirect output;
-    if (!output.Open(logPath)) return 2;
-    HeadlessWorld world;
-    world.RunFrames(frames);
-    return 0;
-}
-
-int DemoCommand(int argc, char** argv) {
-    const char* logPath = nullptr;
-    for (int i = 0; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--log" && i + 1 < argc) {
-            logPath = argv[++i];
-        } else {
-            std::fprintf(stderr, "astar-lab demo: unexpected argument '%s' (usage: demo [--log FILE])\n", argv[i]);
-            return 2;
-        }
-    }
-    OutputRedirect output;
-    if (!output.Open(logPath)) return 2;
-
-    HeadlessWorld world;
+// Next map, then a few goals on it, the way a user would click them; a
+// line per goal and a summary on standard output.
+int RunDemo(RunTrace& trace) {
+    HeadlessWorld world(false);
+    trace.Start();  // before the hero is made, so that its first state is traced too
+    world.GetWorld().Initialize();
     Database& database = Database::GetSingleton();
     Terrain& terrain = Terrain::GetSingleton();
     struct Goal {
         int row, col;
     };
-    // Next map, then a few goals on it, the way a user would click them.
     const Goal goals[] = {{17, 3}, {4, 15}, {12, 12}};
     for (int map = 0; map < 3; ++map) {
         GoToNextMap();
@@ -124,7 +120,78 @@ int DemoCommand(int argc, char** argv) {
         }
     }
     std::printf("demo: %ld frames, %.1f s of game time\n", world.GetFrameCount(), world.GetClock().Seconds());
-    return 0;
+    return trace.Finish() ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+int RunCommand(int argc, char** argv) {
+    long frames = -1;
+    const char* logPath = nullptr;
+    const char* tracePath = nullptr;
+    for (int i = 0; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--frames" && i + 1 < argc) {
+            ++i;
+            if (!ParseLong(argv[i], frames) || frames < 0)
+                return ReportBadInput("run", Expects(arg, "a whole number of at least 0", argv[i]));
+        } else if (arg == "--log" && i + 1 < argc) {
+            logPath = argv[++i];
+        } else if (arg == "--trace" && i + 1 < argc) {
+            tracePath = argv[++i];
+        } else {
+            std::fprintf(stderr,
+                         "astar-lab run: unexpected argument '%s' (usage: run --frames N [--log FILE] "
+                         "[--trace FILE.json])\n",
+                         argv[i]);
+            return 2;
+        }
+    }
+    if (frames < 0) {
+        std::fprintf(stderr, "astar-lab run: --frames N is required\n");
+        return 2;
+    }
+    OutputRedirect output("run");
+    if (!output.Open(logPath)) return kExitBadInput;
+    RunTrace trace("run");
+    if (tracePath && !trace.Open(tracePath)) return kExitBadInput;
+    int result = kExitOk;
+    {
+        HeadlessWorld world(false);
+        trace.Start();  // before the hero is made, so that its first state is traced too
+        world.GetWorld().Initialize();
+        Progress progress("run", "frames", frames);
+        for (long frame = 0; frame < frames; ++frame) {
+            world.RunFrame();
+            progress.Update(frame + 1);
+        }
+        progress.Clear();
+        if (!trace.Finish()) result = kExitFailed;
+    }
+    return output.Finish(result);
+}
+
+int DemoCommand(int argc, char** argv) {
+    const char* logPath = nullptr;
+    const char* tracePath = nullptr;
+    for (int i = 0; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--log" && i + 1 < argc) {
+            logPath = argv[++i];
+        } else if (arg == "--trace" && i + 1 < argc) {
+            tracePath = argv[++i];
+        } else {
+            std::fprintf(stderr,
+                         "astar-lab demo: unexpected argument '%s' (usage: demo [--log FILE] [--trace FILE.json])\n",
+                         argv[i]);
+            return 2;
+        }
+    }
+    OutputRedirect output("demo");
+    if (!output.Open(logPath)) return kExitBadInput;
+    RunTrace trace("demo");
+    if (tracePath && !trace.Open(tracePath)) return kExitBadInput;
+    return output.Finish(RunDemo(trace));
 }
 
 }  // namespace astar::lab

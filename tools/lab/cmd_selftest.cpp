@@ -8,28 +8,18 @@
 // bad arguments. A test that stalls is named on standard error.
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "commands.h"
+#include "lab_output.h"
+#include "lab_text.h"
 #include "selftest/selftest_runner.h"
 
 namespace astar::lab {
 namespace {
-
-bool ParseInt(const char* text, int& value) {
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno == ERANGE || parsed < -2147483647L - 1 || parsed > 2147483647L)
-        return false;
-    value = static_cast<int>(parsed);
-    return true;
-}
 
 std::string KnownNames() {
     return "UnitTest1, UnitTest2a, UnitTest3a, UnitTest3b, UnitTest4, UnitTest5, UnitTest6";
@@ -48,11 +38,10 @@ int SelftestCommand(int argc, char** argv) {
         if (arg == "--log") {
             withLog = true;
         } else if (arg == "--health") {
-            if (i + 1 >= argc || !ParseInt(argv[i + 1], options.health)) {
-                std::fprintf(stderr, "astar-lab selftest: --health needs an integer\n");
-                return 2;
-            }
+            if (i + 1 >= argc) return ReportBadInput("selftest", "--health needs a value");
             ++i;
+            if (!ParseInt(argv[i], options.health))
+                return ReportBadInput("selftest", Expects(arg, "a whole number", argv[i]));
         } else if (arg.starts_with("-")) {
             std::fprintf(stderr, "astar-lab selftest: unknown option '%s' (usage: selftest [NAME...] [--health N] [--log])\n",
                          argv[i]);
@@ -87,8 +76,7 @@ int SelftestCommand(int argc, char** argv) {
             std::fprintf(stderr, "astar-lab selftest: %s failed\n", run.c_str());
         }
     }
-    std::fflush(stdout);
-    return failedRuns == 0 ? 0 : 1;
+    return FinishOutput("selftest", failedRuns == 0 ? kExitOk : kExitFailed);
 }
 
 }  // namespace astar::lab

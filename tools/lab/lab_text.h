@@ -1,7 +1,7 @@
 #pragma once
-// Small text helpers shared by the lab's planner commands: strict number
-// parsing, shortest round-trip number formatting, and the one-line error
-// report with exit code 2.
+// Small text helpers shared by the lab's commands: the one number parser for
+// every option and file field, shortest round-trip number formatting, and
+// the one-line error report with exit code 2.
 
 #include <string>
 #include <string_view>
@@ -12,12 +12,21 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitBadInput = 2;
 
-// Whole-token parses: no sign for the unsigned forms, no trailing text.
+// The lab's number syntax, the same on the command line and in files: an
+// optional '-' and decimal digits; the fractional forms also take a fraction
+// and an exponent ("2.5", "1e-3"). The whole token must be the number: no
+// '+', no spaces, nothing after it. Values out of the type's range fail, and
+// so do infinities and NaN.
 bool ParseInt(std::string_view text, int& value);
-bool ParseFloat(std::string_view text, float& value);    // finite values only
-bool ParseDouble(std::string_view text, double& value);  // finite values only
+bool ParseLong(std::string_view text, long& value);
+bool ParseFloat(std::string_view text, float& value);
+bool ParseDouble(std::string_view text, double& value);
 // "R,C" with two integers.
 bool ParseCell(std::string_view text, int& row, int& col);
+
+// The message for a value that does not parse or is out of range:
+// "NAME expects WHAT, not 'VALUE'".
+std::string Expects(std::string_view name, std::string_view what, std::string_view value);
 
 // Shortest text that reads back as the same value ("0.125", "1e-05").
 std::string FormatNumber(double value);

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "commands.h"
+#include "lab_output.h"
+#include "lab_text.h"
 
 namespace {
 
@@ -14,10 +16,12 @@ void PrintUsage(std::FILE* out) {
         "usage: astar-lab COMMAND [OPTIONS]\n"
         "\n"
         "Commands:\n"
-        "  run --frames N [--log FILE]\n"
+        "  run --frames N [--log FILE] [--trace FILE.json]\n"
         "      Run the headless world (the hero on the open map) for N frames at\n"
         "      60 frames per second and print the state machine debug log.\n"
-        "  demo [--log FILE]\n"
+        "      --trace writes the state changes, handled messages and timers as a\n"
+        "      Chrome trace-event file (open it in Perfetto or chrome://tracing).\n"
+        "  demo [--log FILE] [--trace FILE.json]\n"
         "      A short scripted demonstration: the hero plans and walks routes\n"
         "      on a few maps; the debug log and a summary are printed.\n"
         "  selftest [NAME...] [--health N] [--log]\n"
@@ -25,15 +29,26 @@ void PrintUsage(std::FILE* out) {
         "  map N\n"
         "      Print map N (0 to 13) as 20 lines, row 0 first: '#' wall, '.' floor.\n"
         "  plan --map N --from R,C --to R,C [--weight W] [--heuristic euclidean|octile]\n"
-        "       [--rubberband] [--smooth] [--floyd-warshall]\n"
+        "       [--rubberband] [--smooth] [--floyd-warshall] [--png FILE]\n"
         "      Plan one route with the hero's own planner; print JSON with found, cost,\n"
         "      expansions, cells and waypoints. Walls, off-grid cells, bad arguments: exit 2.\n"
-        "  scen MAPFILE SCENFILE [--weight W] [--heuristic euclidean|octile]\n"
+        "      --png paints the search as the demo does: walls, open (blue) and closed\n"
+        "      (yellow) cells, start, goal, the route's waypoints and lines.\n"
+        "  scen MAPFILE SCENFILE [--weight W] [--heuristic euclidean|octile] [--png-dir DIR]\n"
         "      Solve a Moving AI scenario file; one tab-separated line per query (bucket,\n"
         "      start x, start y, goal x, goal y, optimum, cost or -1, expansions), then\n"
         "      \"N passed, M failed\". Exit 1 if any failed, 2 for a malformed file.\n"
+        "      Maps have at most 16384 rows and 16384 columns and at most 16777216\n"
+        "      cells (4096 x 4096); either file is a regular file of at most 64 MiB.\n"
+        "      --png-dir writes a picture of every failed query (SCEN-lineN.png).\n"
         "  --help\n"
-        "      Show this text.\n",
+        "      Show this text.\n"
+        "\n"
+        "Long runs (run, scen) show their progress on standard error when it is a terminal.\n"
+        "Numbers, in options and in files alike, are decimal with an optional '-'\n"
+        "(no '+', no spaces); weights and lengths may have a fraction and exponent.\n"
+        "Exit codes: 0 success, 1 a failed run or output that could not be written\n"
+        "(full disk, closed pipe), 2 bad arguments or input.\n",
         out);
 }
 
@@ -47,7 +62,7 @@ int main(int argc, char** argv) {
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         PrintUsage(stdout);
-        return 0;
+        return astar::lab::FinishOutput(nullptr, astar::lab::kExitOk);
     }
     int subArgc = argc - 2;
     char** subArgv = argv + 2;
