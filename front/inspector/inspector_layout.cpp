@@ -59,36 +59,45 @@ Rect KeepClear(const Rect& window, const Rect& panel, float displayWidth, float 
 Rect DefaultWindowRect(Window window, float displayWidth, float displayHeight, const Rect& panel) {
     // A left column (machines, messages) below the text panel's lines, a
     // right column under the button panel (search), the log along the
-    // bottom and the self-tests between them; on narrow displays the
-    // self-tests go under the search and the log across the whole bottom.
+    // bottom and the self-tests between them. On narrow displays (640 x 480)
+    // the self-tests go under the search, down to the bottom, and the log
+    // fills the bottom left of them, under the machines and messages.
+    // No window covers another.
     const float w = displayWidth, h = displayHeight, gap = 4.0f;
     const float leftWidth = std::clamp(0.36f * w, 250.0f, 460.0f);
     const float rightWidth = std::clamp(0.34f * w, 250.0f, 440.0f);
     const float rightX = w - rightWidth;
     const float underPanel = panel.Bottom() + gap;
+    const float top = 0.28f * h;  // below the text panel's lines
     const float logY = 0.62f * h;
     const float middleX = leftWidth + gap;
     const float middleWidth = rightX - middleX - gap;
     const bool roomInTheMiddle = middleWidth >= 250.0f;
     Rect r;
-    switch (window) {
-        case Window::kMachines: r = {0.0f, 0.28f * h, leftWidth, 0.42f * h - gap}; break;
-        case Window::kMessages: r = {0.0f, 0.70f * h, leftWidth, 0.30f * h}; break;
-        case Window::kSearch:
-            r = {rightX, underPanel, rightWidth, roomInTheMiddle ? logY - gap - underPanel : 0.30f * h};
-            break;
-        case Window::kSelfTests:
-            if (roomInTheMiddle)
-                r = {middleX, 0.28f * h, middleWidth, logY - gap - 0.28f * h};
-            else
-                r = {rightX, underPanel + 0.30f * h + gap, rightWidth, h - (underPanel + 0.30f * h + gap)};
-            break;
-        case Window::kDebugLog:
-            if (roomInTheMiddle)
-                r = {middleX, logY, w - middleX, h - logY};
-            else
-                r = {0.0f, 0.78f * h, w, 0.22f * h};
-            break;
+    if (roomInTheMiddle) {
+        switch (window) {
+            case Window::kMachines: r = {0.0f, top, leftWidth, 0.42f * h - gap}; break;
+            case Window::kMessages: r = {0.0f, 0.70f * h, leftWidth, 0.30f * h}; break;
+            case Window::kSearch: r = {rightX, underPanel, rightWidth, logY - gap - underPanel}; break;
+            case Window::kSelfTests: r = {middleX, top, middleWidth, logY - gap - top}; break;
+            case Window::kDebugLog: r = {middleX, logY, w - middleX, h - logY}; break;
+        }
+    } else {
+        const float narrowLogY = 0.78f * h;
+        const float leftHeight = narrowLogY - gap - top;  // machines and messages share it
+        const float machinesHeight = std::max(0.0f, 0.55f * leftHeight - gap / 2.0f);
+        const float searchHeight = std::max(80.0f, 0.5f * (h - underPanel) - gap / 2.0f);
+        switch (window) {
+            case Window::kMachines: r = {0.0f, top, leftWidth, machinesHeight}; break;
+            case Window::kMessages:
+                r = {0.0f, top + machinesHeight + gap, leftWidth, narrowLogY - gap - (top + machinesHeight + gap)};
+                break;
+            case Window::kSearch: r = {rightX, underPanel, rightWidth, searchHeight}; break;
+            case Window::kSelfTests:
+                r = {rightX, underPanel + searchHeight + gap, rightWidth, h - (underPanel + searchHeight + gap)};
+                break;
+            case Window::kDebugLog: r = {0.0f, narrowLogY, rightX - gap, h - narrowLogY}; break;
+        }
     }
     r.height = std::max(r.height, 80.0f);
     return KeepClear(r, panel, displayWidth, displayHeight);

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "frame_time_history.h"
 #include "inspector_layout.h"
@@ -45,6 +46,31 @@ TEST(InspectorLayout, TheButtonPanelIsAtTheTopRightCorner) {
     EXPECT_FLOAT_EQ(panel.y, 0.0f);
     EXPECT_FLOAT_EQ(panel.width, 170.0f);
     EXPECT_FLOAT_EQ(panel.height, 220.0f);
+}
+
+TEST(InspectorLayout, DefaultWindowsCoverNeitherThePanelNorOneAnother) {
+    struct Case {
+        float width, height, panelHeight;  // the demo's panel reaches down over its ninth button
+    };
+    const Case cases[] = {{640, 480, 220}, {640, 480, 242}, {800, 600, 242}, {1024, 768, 242}, {1600, 1000, 242}};
+    for (const Case& c : cases) {
+        const Rect panel{c.width - 170.0f, 0.0f, 170.0f, c.panelHeight};
+        std::vector<Rect> placed;
+        for (const Window window : kWindows) {
+            const Rect r = DefaultWindowRect(window, c.width, c.height, panel);
+            const std::string what = std::string(WindowTitle(window)) + " at " + std::to_string(c.width) + " x " +
+                                     std::to_string(c.height);
+            EXPECT_FALSE(r.Overlaps(panel)) << what;
+            EXPECT_GE(r.x, 0.0f) << what;
+            EXPECT_GE(r.y, 0.0f) << what;
+            EXPECT_LE(r.Right(), c.width) << what;
+            EXPECT_LE(r.Bottom(), c.height) << what;
+            EXPECT_GE(r.height, 80.0f) << what;
+            for (size_t i = 0; i < placed.size(); ++i)
+                EXPECT_FALSE(r.Overlaps(placed[i])) << what << " covers " << WindowTitle(kWindows[i]);
+            placed.push_back(r);
+        }
+    }
 }
 
 TEST(FrameTimeHistory, KeepsTheLatestSamplesOldestFirst) {
