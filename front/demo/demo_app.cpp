@@ -245,6 +245,11 @@ bool DemoApp::HandleInspectorInput(const SDL_Event& event) {
         return m_inspector.IsOverWindows(x, y) ||
                (m_gui.IsCreated() && ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel));
     }
+    if (event.type == SDL_MOUSEWHEEL && m_inspector.IsVisible() && m_gui.IsCreated()) {
+        // The wheel over a window scrolls it and leaves the camera where it is.
+        const ImVec2 mouse = ImGui::GetIO().MousePos;
+        return m_inspector.IsOverWindows(mouse.x, mouse.y);
+    }
     return false;
 }
 
