@@ -267,6 +267,26 @@ TEST_F(InspectorEndToEnd, TheSelfTestButtonRunsTheNineSelfTestsWhileTheHeroWalks
               50);
 }
 
+TEST_F(InspectorEndToEnd, LettersTypedIntoTheLogFilterPressNoButton) {
+    // The filter field: right of the log's 150-pixel object list, on the
+    // first row of the log window's body.
+    const Rect log = WindowRect(Window::kDebugLog);
+    const Pixel field{static_cast<int>(log.x + 8 + 150 + 8 + 60), static_cast<int>(log.y + 21 + 8 + 10)};
+    DemoRun run = RunScript(Frame(1, "key F1") + Frame(3, Click(field)) + Frame(5, "key N") + Frame(6, "key C") +
+                            Frame(7, "screenshot typed.png") + Frame(8, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Log().find("MSG_MapChange"), std::string::npos) << Log();
+    // The field holds the letters, in light text where the grey hint was.
+    const PngImage typed = Shot("typed.png");
+    EXPECT_GT(CountInRect(typed, {static_cast<float>(field.x - 60), static_cast<float>(field.y - 8), 30.0f, 16.0f}, IsLight),
+              20);
+
+    // Without the click into the field the same letter is the button's hotkey.
+    run = RunScript(Frame(1, "key F1") + Frame(5, "key N") + Frame(6, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(Log().find("MSG_MapChange"), std::string::npos) << Log();
+}
+
 TEST_F(InspectorEndToEnd, F12SavesAScreenshotNamedByDateAndTime) {
     const DemoRun run = RunScript(Frame(1, "key F1") + Frame(3, "key F12") + Frame(4, "quit"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
