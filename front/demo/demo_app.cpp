@@ -2,9 +2,14 @@
 
 #include <epoxy/gl.h>
 
+#include <imgui.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
+#include "core/debug_output.h"
 #include "draw/debug_drawing.h"
 #include "platform/error_trace.h"
 #include "platform/screenshot.h"
@@ -14,6 +19,7 @@
 #include "render/floor_mesh.h"
 #include "render/frame_pass.h"
 #include "render/texture.h"
+#include "screenshot_name.h"
 #include "shell/controls.h"
 #include "shell/panel_text.h"
 #include "world/clock.h"
@@ -96,9 +102,10 @@ int DemoApp::Run() {
     callbacks.afterRender = [this](long frame, bool last) { AfterRender(frame, last); };
 
     m_framework = std::make_unique<Framework>(settings, std::move(callbacks));
-    if (m_options.stats) {
-        m_framework->onFrameTimed = [this](const FrameTiming& t) { m_stats.Add(t); };
-    }
+    m_framework->onFrameTimed = [this](const FrameTiming& t) {
+        m_lastFrameMilliseconds = static_cast<float>(t.whole * 1000.0);
+        if (m_options.stats) m_stats.Add(t);
+    };
     const Result started = m_framework->Start();
     if (Failed(started)) {
         m_framework->Shutdown();
@@ -197,6 +204,7 @@ bool DemoApp::OnMessage(const SDL_Event& event) {
     // The GUI sees every message first, then the panel; what the panel takes
     // goes no further.
     m_gui.ProcessEvent(event);
+    if (HandleInspectorInput(event)) return true;
     if (m_panel.HandleEvent(event)) return true;
     if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
         m_shell->OnLeftClick(event.button.x, event.button.y, Viewport{0, 0, m_width, m_height, 0.0f, 1.0f});
@@ -204,6 +212,44 @@ bool DemoApp::OnMessage(const SDL_Event& event) {
     }
     if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) return true;
     m_cameraBindings.HandleEvent(event);
+    return false;
+}
+
+bool DemoApp::HandleInspectorInput(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_F1 || key == SDLK_F12) {
+            // The inspector's keys reach neither the shell nor the camera.
+            if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+                if (key == SDLK_F1)
+                    m_inspector.Toggle();
+                else
+                    m_datedShotPending = true;
+            }
+            return true;
+        }
+        // While the log's filter field is being typed in, the key presses
+        // are the field's: no button hotkeys, no camera, no shell keys. The
+        // releases go on, so that no camera key stays held.
+        return event.type == SDL_KEYDOWN && m_inspector.IsVisible() && m_gui.IsCreated() &&
+               ImGui::GetIO().WantCaptureKeyboard;
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && m_inspector.IsVisible()) {
+        // ImGui's capture flag is the one of the last frame, when the mouse
+        // may have been elsewhere (a scripted click jumps there in one
+        // event), so the press is judged by where it lands: on one of the
+        // inspector's windows as last drawn, or anywhere while one of its
+        // pop-ups (the log's object list) is open, it is the inspector's.
+        const float x = static_cast<float>(event.button.x);
+        const float y = static_cast<float>(event.button.y);
+        return m_inspector.IsOverWindows(x, y) ||
+               (m_gui.IsCreated() && ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel));
+    }
+    if (event.type == SDL_MOUSEWHEEL && m_inspector.IsVisible() && m_gui.IsCreated()) {
+        // The wheel over a window scrolls it and leaves the camera where it is.
+        const ImVec2 mouse = ImGui::GetIO().MousePos;
+        return m_inspector.IsOverWindows(mouse.x, mouse.y);
+    }
     return false;
 }
 
@@ -257,6 +303,22 @@ void DemoApp::OnFrameRender(double /*time*/, double elapsed) {
 
     RenderText();
     m_panel.Render();
+    InspectorContext context;
+    context.width = m_width;
+    context.height = m_height;
+    context.frameMilliseconds = m_lastFrameMilliseconds;
+    // The panel's place, stretched over its buttons: the last one reaches
+    // below the panel's 220 pixels, and no inspector window may cover it.
+    const PanelRect panel = PanelPlacement(m_width, m_height);
+    int right = panel.x + panel.width, bottom = panel.y + panel.height;
+    for (const ButtonSpec& b : ButtonTable()) {
+        right = std::max(right, panel.x + b.x + b.width);
+        bottom = std::max(bottom, panel.y + b.y + b.height);
+    }
+    context.panel = {static_cast<float>(panel.x), static_cast<float>(panel.y), static_cast<float>(right - panel.x),
+                     static_cast<float>(bottom - panel.y)};
+    m_inspector.Draw(context);
+    ReportSelfTests();
     m_gui.Render();
 }
 
@@ -289,6 +351,32 @@ void DemoApp::AfterRender(long /*frame*/, bool lastFrame) {
             m_exitCode = 1;
         }
     }
+    if (m_datedShotPending) {
+        m_datedShotPending = false;
+        SaveDatedScreenshot();
+    }
+}
+
+void DemoApp::ReportSelfTests() {
+    // The self-tests' result lines, once a session has finished, also go to
+    // the debugger output, where the running world's log goes.
+    const inspect::SelfTestSession& session = m_inspector.GetSelfTests();
+    if (session.IsRunning()) m_selfTestsReported = false;
+    if (!session.HasStarted() || session.IsRunning() || m_selfTestsReported) return;
+    m_selfTestsReported = true;
+    for (const inspect::SelfTestResultLine& line : session.GetLines()) DebugOutput(line.text + "\n");
+}
+
+void DemoApp::SaveDatedScreenshot() {
+    const std::string file = NextScreenshotPath("", std::time(nullptr));
+    std::string error;
+    if (Failed(SaveScreenshot(file, m_width, m_height, error))) {
+        // A shot asked for by a key is not the run's result: reported, the demo goes on.
+        std::fprintf(stderr, "Screenshot %s failed: %s\n", file.c_str(), error.c_str());
+        return;
+    }
+    std::printf("screenshot: %s\n", file.c_str());
+    std::fflush(stdout);
 }
 
 std::string DemoApp::MediaFolderList() const {

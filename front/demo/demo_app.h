@@ -10,6 +10,7 @@
 
 #include "demo/run_stats.h"
 #include "demo/script_player.h"
+#include "inspector.h"
 #include "platform/button_panel.h"
 #include "platform/camera_bindings.h"
 #include "platform/framework.h"
@@ -60,6 +61,11 @@ private:
     void InitApp();
     void RenderText();
     void AfterRender(long frame, bool lastFrame);
+    // The inspector's keys (F1, F12) and what it keeps from the rest of the
+    // demo; true when the event goes no further.
+    bool HandleInspectorInput(const SDL_Event& event);
+    void SaveDatedScreenshot();
+    void ReportSelfTests();
     std::string MediaFolderList() const;
     void ReportRenderFailure(const char* call, const std::string& detail = {});
 
@@ -73,6 +79,10 @@ private:
     std::vector<std::string> m_pendingShots;  // screenshots asked for this frame
     std::unique_ptr<ScriptRecording> m_recording;
     RunStats m_stats;
+    Inspector m_inspector;            // lives as long as the ImGui context; holds no GL resources
+    bool m_datedShotPending = false;  // F12 was pressed this frame
+    float m_lastFrameMilliseconds = 0.0f;
+    bool m_selfTestsReported = false;  // the last self-test session's lines are on the debugger output
 
     std::unique_ptr<ManualClock> m_fixedClock;  // the game clock under --fixed-dt
     std::unique_ptr<World> m_world;             // g_pWorld

@@ -38,6 +38,19 @@ void PushKey(SDL_Window* window, Uint32 type, SDL_Keycode code) {
     SDL_PushEvent(&e);
 }
 
+// The character a key types (no modifier held), as the window system sends
+// it after the key press while text input is on; none for other keys.
+void PushTypedText(SDL_Window* window, SDL_Keycode code) {
+    const bool printable = (code >= SDLK_a && code <= SDLK_z) || (code >= SDLK_0 && code <= SDLK_9) || code == SDLK_SPACE;
+    if (!printable || !SDL_IsTextInputActive()) return;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(window);
+    e.text.text[0] = static_cast<char>(code);
+    e.text.text[1] = '\0';
+    SDL_PushEvent(&e);
+}
+
 // Keys whose SDL and script names differ; letters, digits and F1..F12 are
 // mapped by their codes.
 constexpr std::array<std::pair<Key, SDL_Keycode>, 15> kNamedKeys = {{
@@ -83,6 +96,7 @@ std::vector<std::string> ScriptPlayer::PushFrame(long frame, SDL_Window* window)
                 const SDL_Keycode code = ToSdlKey(event.key);
                 if (code == SDLK_UNKNOWN) break;
                 PushKey(window, SDL_KEYDOWN, code);
+                PushTypedText(window, code);
                 PushKey(window, SDL_KEYUP, code);
                 break;
             }

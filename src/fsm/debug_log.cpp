@@ -47,7 +47,7 @@ std::string FormatLogEntry(const LogEntry& entry) {
 }
 
 void DebugLog::LogStateMachineEvent(objectID id, const char* objectName, const MSG_Object* msg, const char* stateName,
-                                    const char* substateName, const char* eventText, bool handled) {
+                                    const char* substateName, const char* eventText, bool handled, int queue) {
     if (msg && (msg->GetMsgName() == MSG_CHANGE_STATE_DELAYED || msg->GetMsgName() == MSG_CHANGE_SUBSTATE_DELAYED))
         return;
     if (!eventText) eventText = "";
@@ -78,7 +78,9 @@ void DebugLog::LogStateMachineEvent(objectID id, const char* objectName, const M
         entry->receiver = msg->GetReceiver();
         entry->sender = msg->GetSender();
         entry->data = msg->GetMsgData().IsInt() ? msg->GetMsgData().GetInt() : 0;
+        entry->timer = msg->IsTimer();
     }
+    entry->queue = queue;
 
     // Updates happen every frame for every machine: stored, never printed.
     const bool interesting = handled || eventText[0] == '2';
@@ -87,17 +89,18 @@ void DebugLog::LogStateMachineEvent(objectID id, const char* objectName, const M
 }
 
 void DebugLog::LogStateMachineEvent(objectID id, const char* objectName, const MSG_Object* msg, const char* stateName,
-                                    const char* substateName, MSG_Name eventName, bool handled) {
-    LogStateMachineEvent(id, objectName, msg, stateName, substateName, MessageName(eventName), handled);
+                                    const char* substateName, MSG_Name eventName, bool handled, int queue) {
+    LogStateMachineEvent(id, objectName, msg, stateName, substateName, MessageName(eventName), handled, queue);
 }
 
-void DebugLog::LogStateMachineStateChange(objectID id, const char* objectName, int state, int substate) {
+void DebugLog::LogStateMachineStateChange(objectID id, const char* objectName, int state, int substate, int queue) {
     char stateText[16];
     char substateText[16];
     std::snprintf(stateText, sizeof(stateText), "%d", state);
     std::snprintf(substateText, sizeof(substateText), "%d", substate);
     auto entry = MakeEntry(id, objectName, true, stateText, substateText);
     CopyText(entry->eventName, "STATE_CHANGE");
+    entry->queue = queue;
     PrintLogEntry(*entry);
     Append(std::move(entry));
 }
@@ -124,7 +127,14 @@ void DebugLog::PrintObjectLog(objectID id) const {
         if (entry->id == id) PrintLogEntry(*entry);
 }
 
+LogObserver DebugLog::SetObserver(LogObserver observer) {
+    LogObserver previous = std::move(m_observer);
+    m_observer = std::move(observer);
+    return previous;
+}
+
 void DebugLog::Append(std::unique_ptr<LogEntry> entry) {
+    if (m_observer) m_observer(*entry);
     m_log.push_back(std::move(entry));
     if (m_log.size() > LOG_CAPACITY) m_log.pop_front();
 }

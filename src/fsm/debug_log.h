@@ -3,6 +3,7 @@
 // prints the interesting ones at once to the debugger output, in the form
 //   "%.3f-[%s,%d] %s:%s " ["from:%d to:%d data:%d "] ("\n" | "(not handled)\n")
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -24,25 +25,35 @@ struct LogEntry {
     objectID receiver = 0;
     objectID sender = 0;
     int data = 0;                // int payload, else 0
+    // For displays and traces; not part of the printed line.
+    int queue = -1;              // queue of the machine that logged, -1 when not given
+    bool timer = false;          // the message was a repeating timer
 };
+
+// Sees every entry as it is stored (the lab's trace recorder).
+using LogObserver = std::function<void(const LogEntry& entry)>;
 
 class DebugLog : public Singleton<DebugLog> {
 public:
     static constexpr size_t LOG_CAPACITY = 200;
 
+    // queue: the logging machine's queue, kept in the entry (-1: unknown).
     void LogStateMachineEvent(objectID id, const char* objectName, const MSG_Object* msg, const char* stateName,
-                              const char* substateName, const char* eventText, bool handled);
+                              const char* substateName, const char* eventText, bool handled, int queue = -1);
     void LogStateMachineEvent(objectID id, const char* objectName, const MSG_Object* msg, const char* stateName,
-                              const char* substateName, MSG_Name eventName, bool handled);
-    void LogStateMachineStateChange(objectID id, const char* objectName, int state, int substate);
+                              const char* substateName, MSG_Name eventName, bool handled, int queue = -1);
+    void LogStateMachineStateChange(objectID id, const char* objectName, int state, int substate, int queue = -1);
     void PrintLogEntry(const LogEntry& entry) const;
     void PrintObjectLog(objectID id) const;
 
     const std::list<std::unique_ptr<LogEntry>>& GetEntries() const { return m_log; }
+    // Replaces the observer; returns the previous one. Empty: none.
+    LogObserver SetObserver(LogObserver observer);
 
 private:
     void Append(std::unique_ptr<LogEntry> entry);
     std::list<std::unique_ptr<LogEntry>> m_log;  // oldest first
+    LogObserver m_observer;
 };
 
 // The printed line of an entry (also used by PrintLogEntry).

@@ -9,6 +9,7 @@
 #include "fsm/msg_route.h"
 #include "fsm/state_machine_manager.h"
 #include "world/game_object.h"
+#include "world/time.h"
 
 namespace astar {
 namespace {
@@ -17,6 +18,8 @@ void CopyName(char (&target)[64], const char* source) {
     std::strncpy(target, source ? source : "", sizeof(target) - 1);
     target[sizeof(target) - 1] = '\0';
 }
+
+float CurrentGameTime() { return Time::HasSingleton() ? Time::GetSingleton().GetCurTime() : 0.0f; }
 
 }  // namespace
 
@@ -49,6 +52,7 @@ void StateMachine::Initialize() {
     m_stateStack.clear();
     DeleteStateVariables();
     DeleteSubstateVariables();
+    m_stateEnterTime = m_substateEnterTime = CurrentGameTime();
 }
 
 void StateMachine::Reset() {
@@ -111,7 +115,8 @@ void StateMachine::PerformStateChanges() {
             }
             m_currentState = m_nextState;
             m_currentSubstate = m_nextSubstate;
-            DebugLog::GetSingleton().LogStateMachineStateChange(ownerId, ownerName, m_currentState, m_currentSubstate);
+            DebugLog::GetSingleton().LogStateMachineStateChange(ownerId, ownerName, m_currentState, m_currentSubstate,
+                                                              m_queue);
         } else if (m_stateChange == STATE_CHANGE_POP) {
             if (ASTAR_CHECK(!m_stateStack.empty(),
                             "StateMachine::PerformStateChanges - Hit bottom of state stack. Can't pop state.")) {
@@ -121,13 +126,16 @@ void StateMachine::PerformStateChanges() {
             // A pop is a change of state: the state (and its substate) was
             // left above and is entered below, on an empty stack the same one.
             m_currentSubstate = -1;
-            DebugLog::GetSingleton().LogStateMachineStateChange(ownerId, ownerName, m_currentState, m_currentSubstate);
+            DebugLog::GetSingleton().LogStateMachineStateChange(ownerId, ownerName, m_currentState, m_currentSubstate,
+                                                              m_queue);
         } else {
             ASTAR_CHECK(false, "StateMachine::PerformStateChanges - Invalid state change.");
         }
 
         ++m_substateChangeCount;
         if (changeOfState) ++m_stateChangeCount;
+        m_substateEnterTime = CurrentGameTime();
+        if (changeOfState) m_stateEnterTime = m_substateEnterTime;
 
         DeleteSubstateVariables();
         if (changeOfState) DeleteStateVariables();
@@ -417,13 +425,13 @@ void StateMachine::PopStateMachine() { RequestChange(nullptr, STATE_MACHINE_CHAN
 void StateMachine::LogEvent(const MSG_Object* msg, const char* stateName, const char* substateName,
                             const char* eventText, bool handled) const {
     DebugLog::GetSingleton().LogStateMachineEvent(m_owner->GetID(), m_owner->GetName(), msg, stateName, substateName,
-                                                  eventText, handled);
+                                                  eventText, handled, m_queue);
 }
 
 void StateMachine::LogEvent(const MSG_Object* msg, const char* stateName, const char* substateName,
                             MSG_Name eventName, bool handled) const {
     DebugLog::GetSingleton().LogStateMachineEvent(m_owner->GetID(), m_owner->GetName(), msg, stateName, substateName,
-                                                  eventName, handled);
+                                                  eventName, handled, m_queue);
 }
 
 }  // namespace astar

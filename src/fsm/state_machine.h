@@ -186,6 +186,17 @@ public:
         return selector == 0 ? m_stateVariables.size() : m_substateVariables.size();
     }
 
+    // --- Read access for displays (the inspector) ------------------------
+    // The cell of a variable, or null when id is out of range (no report).
+    const StateMachinePersistentData* FindStateVariable(int id, int selector) const;
+    // Records the declared name and kind of an existing cell; the
+    // declarations of the handler language call it when they create a cell.
+    void DescribeStateVariable(int id, int selector, const char* name, StateVariableKind kind);
+    // Game time at which the current state, and the current substate (or
+    // the state, when there is no substate), was entered.
+    float GetStateEnterTime() const { return m_stateEnterTime; }
+    float GetSubstateEnterTime() const { return m_substateEnterTime; }
+
     // Logging helper of the handler language.
     void LogEvent(const MSG_Object* msg, const char* stateName, const char* substateName, const char* eventText,
                   bool handled) const;
@@ -230,6 +241,8 @@ private:
     uint32_t m_substateVariableGeneration = 0;
     char m_stateName[64] = "";
     char m_substateName[64] = "";
+    float m_stateEnterTime = 0.0f;     // for displays: game time of the last change of state
+    float m_substateEnterTime = 0.0f;  // for displays: game time of the last change of any kind
 };
 
 }  // namespace astar

@@ -189,7 +189,8 @@ inline const char* EventNumberText(StateMachineEvent event) {
 #define OnMsgPair(a, b)                                                                                      \
     SM_END_HANDLER_                                                                                          \
     ::astar::StateVariableInt SM_CAT_(sm_pair_, __LINE__)(sm_varId_++, this, sm_varSelector_,                \
-                                                          event == ::astar::EVENT_Probe);                    \
+                                                          event == ::astar::EVENT_Probe,                     \
+                                                          "OnMsgPair(" #a ", " #b ")");                      \
     if (event == ::astar::EVENT_Message && msg &&                                                            \
         ::astar::sm::PairArrived(SM_CAT_(sm_pair_, __LINE__), msg->GetMsgName(), (a), (b))) {                \
         do {                                                                                                 \
@@ -213,7 +214,7 @@ inline const char* EventNumberText(StateMachineEvent event) {
 
 #define SM_DECLARE_VARIABLE_(type, name)                                                     \
     SM_END_HANDLER_                                                                          \
-    ::astar::type name(sm_varId_++, this, sm_varSelector_, event == ::astar::EVENT_Probe);   \
+    ::astar::type name(sm_varId_++, this, sm_varSelector_, event == ::astar::EVENT_Probe, #name); \
     if (false) {                                                                             \
         do {
 

@@ -3,22 +3,39 @@
 // declared and writes the copy back when it goes out of scope, if it was
 // changed. Declared while the block is probed, it only creates the cell.
 
+#include <type_traits>
+
 #include "fsm/state_machine.h"
 
 namespace astar {
 
+// The kind recorded for a proxy's cell.
+template <typename T>
+constexpr StateVariableKind StateVariableKindOf() {
+    if constexpr (std::is_same_v<T, int>) return STATE_VARIABLE_INT;
+    else if constexpr (std::is_same_v<T, float>) return STATE_VARIABLE_FLOAT;
+    else if constexpr (std::is_same_v<T, bool>) return STATE_VARIABLE_BOOL;
+    else if constexpr (std::is_same_v<T, objectID>) return STATE_VARIABLE_OBJECTID;
+    else if constexpr (std::is_same_v<T, Vector2*>) return STATE_VARIABLE_VECTOR2;
+    else if constexpr (std::is_same_v<T, Vector3*>) return STATE_VARIABLE_VECTOR3;
+    else if constexpr (std::is_same_v<T, void*>) return STATE_VARIABLE_POINTER;
+    else return STATE_VARIABLE_UNKNOWN;
+}
+
 template <typename T, T (StateMachine::*Getter)(int, int), void (StateMachine::*Setter)(T, int, int)>
 class StateVariableBase {
 public:
-    StateVariableBase(int id, StateMachine* machine, int selector, bool create)
+    // name: the declared identifier, recorded with the cell for displays.
+    StateVariableBase(int id, StateMachine* machine, int selector, bool create, const char* name = nullptr)
         : m_id(id),
           m_machine(machine),
           m_selector(selector),
           m_create(create),
           m_generation(machine->GetStateVariableGeneration(selector)) {
-        if (create)
+        if (create) {
             machine->CreateStateVariable(id, selector);
-        else
+            machine->DescribeStateVariable(id, selector, name, StateVariableKindOf<T>());
+        } else
             m_value = (machine->*Getter)(id, selector);
     }
     ~StateVariableBase() {

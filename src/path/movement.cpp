@@ -133,11 +133,15 @@ void Movement::StartSearch(int row, int col) {
     m_goalCell = GridCoord{row, col};
     m_expansions = 0;
     const GridCoord start = GetStartCell();
+    m_planStatistics = PlanStatistics{.method = PlanMethod::kAStar, .start = start, .goal = m_goalCell,
+                                      .tableBuildMicroseconds = m_planStatistics.tableBuildMicroseconds};
     OpenStartNode(m_nodes[start.row][start.col], SearchGoal{m_goalCell, m_heuristicWeight, m_heuristicCalc},
                   m_openList);
 }
 
 void Movement::RunSearch() {
+    const ScopedPlanTime planTime(m_planStatistics.planningMicroseconds);
+    ++m_planStatistics.searchSteps;
     const bool singleStep = m_singleStep;
     const TerrainGrid grid(Terrain::GetSingleton());
     TerrainPainter painter{Terrain::GetSingleton()};
@@ -149,11 +153,18 @@ void Movement::RunSearch() {
         const SearchStep step = ExpandNextNode(grid, nodeAt, m_openList, goal, painter, popped);
         if (step == SearchStep::kExhausted) {
             m_mode = MOVE_Idle;
+            m_planStatistics.finished = true;
             SendArrived();
             return;
         }
         ++m_expansions;
         if (step == SearchStep::kGoalReached) {
+            RecordRoute(
+                [this](GridCoord cell) {
+                    const bool inside = cell.row >= 0 && cell.row < GRID_SIZE && cell.col >= 0 && cell.col < GRID_SIZE;
+                    return inside ? m_nodes[cell.row][cell.col].m_parent : kNoCell;
+                },
+                popped->m_cell);
             BuildPathFromNodes(*popped);
             return;
         }
@@ -182,6 +193,8 @@ void Movement::Rubberband() { astar::Rubberband(m_path, TerrainGrid(Terrain::Get
 void Movement::Smooth() { astar::Smooth(m_path); }
 
 void Movement::BuildFloydWarshallTable() {
+    m_planStatistics.tableBuildMicroseconds = 0.0;
+    const ScopedPlanTime buildTime(m_planStatistics.tableBuildMicroseconds);
     const size_t entries = static_cast<size_t>(kVertexCount) * kVertexCount;
     m_floydWarshallTable = std::make_unique<int32_t[]>(entries);
     std::vector<float> distance(entries);
@@ -206,16 +219,27 @@ void Movement::FloydWarshallPath(int row, int col) {
     m_path.clear();
     if (!m_floydWarshallTable) return;
     const GridCoord start = GetStartCell();
+    m_planStatistics = PlanStatistics{.method = PlanMethod::kFloydWarshall, .start = start, .goal = {row, col},
+                                      .tableBuildMicroseconds = m_planStatistics.tableBuildMicroseconds};
+    const ScopedPlanTime planTime(m_planStatistics.planningMicroseconds);
     const int s = start.row * GRID_SIZE + start.col;
     const int t = row * GRID_SIZE + col;
     const int32_t* predecessors = m_floydWarshallTable.get() + static_cast<size_t>(s) * kVertexCount;
     if (predecessors[t] == -1) {
         // Goal in the start cell or unreachable: stay, and arrive at once.
         m_path.push_back(GetOwnerBody() ? GetOwnerBody()->GetPos() : Vector3(0.0f));
+        m_planStatistics.finished = true;
+        if (s == t) RecordRoute([](GridCoord) { return kNoCell; }, start);
         return;
     }
     const Terrain& terrain = Terrain::GetSingleton();
     for (int v = t; v != -1; v = predecessors[v]) m_path.push_front(terrain.GetCoordinates(v / GRID_SIZE, v % GRID_SIZE));
+    RecordRoute(
+        [predecessors](GridCoord cell) {
+            const int v = predecessors[cell.row * GRID_SIZE + cell.col];
+            return v == -1 ? kNoCell : GridCoord{v / GRID_SIZE, v % GRID_SIZE};
+        },
+        GridCoord{row, col});
     PostProcessPath();
 }
 

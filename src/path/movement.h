@@ -24,6 +24,7 @@
 #include "path/grid_search.h"
 #include "path/open_list.h"
 #include "path/path_smoothing.h"
+#include "path/plan_statistics.h"
 #include "terrain/terrain.h"
 #include "world/render_context.h"
 
@@ -91,6 +92,8 @@ public:
     const PathNode& GetNode(int row, int col) const { return m_nodes[row][col]; }
     const OpenList& GetOpenList() const { return m_openList; }
     long GetExpansionCount() const { return m_expansions; }
+    // What planning the current or last route took (the inspector's Search window).
+    const PlanStatistics& GetPlanStatistics() const { return m_planStatistics; }
     float GetHeuristicWeight() const { return m_heuristicWeight; }
     int GetHeuristicCalc() const { return m_heuristicCalc; }
     bool IsSmoothing() const { return m_smoothing; }
@@ -112,6 +115,22 @@ private:
     void PostProcessPath();
     void SendArrived();
     void BuildFloydWarshallTable();
+    // Notes a found route in the statistics: its cells are `last` and the
+    // cells that `previous` leads to from it, until kNoCell.
+    template <class Previous>
+    void RecordRoute(Previous previous, GridCoord last) {
+        m_planStatistics.finished = true;
+        m_planStatistics.found = true;
+        int cells = 0;
+        double cost = 0.0;
+        for (GridCoord cell = last, before; cell != kNoCell; cell = before) {
+            ++cells;
+            before = previous(cell);
+            if (before != kNoCell) cost += IsDiagonalStep(before, cell) ? static_cast<double>(kSqrt2) : 1.0;
+        }
+        m_planStatistics.routeCells = cells;
+        m_planStatistics.routeCost = cost;
+    }
 
     GameObject* m_owner;  // not owned
     bool m_smoothing = false;
@@ -129,6 +148,7 @@ private:
     GridCoord m_goalCell = kNoCell;
     std::unique_ptr<int32_t[]> m_floydWarshallTable;  // 400 x 400 predecessors, or null
     long m_expansions = 0;                     // nodes popped by the current or last search
+    PlanStatistics m_planStatistics;           // kept for displays and tools
 };
 
 }  // namespace astar

@@ -14,6 +14,7 @@
 #include "path/floyd_warshall.h"
 #include "path/grid_astar.h"
 #include "path/movement.h"
+#include "search_png.h"
 #include "terrain/terrain.h"
 #include "world/body.h"
 #include "world/database.h"
@@ -35,6 +36,7 @@ struct PlanRequest {
     bool rubberband = false;
     bool smooth = false;
     bool floydWarshall = false;
+    std::string pngPath;  // --png FILE: a picture of the search
 };
 
 bool InGrid(GridCoord cell) { return cell.row >= 0 && cell.row < GRID_SIZE && cell.col >= 0 && cell.col < GRID_SIZE; }
@@ -50,6 +52,9 @@ std::string ParseRequest(int argc, char** argv, PlanRequest& request) {
             request.smooth = true;
         } else if (option == "--floyd-warshall") {
             request.floydWarshall = true;
+        } else if (option == "--png") {
+            if (!hasValue) return "--png needs a file name";
+            request.pngPath = argv[++i];
         } else if (option == "--map" || option == "--from" || option == "--to" || option == "--weight" ||
                    option == "--heuristic") {
             if (!hasValue) return std::string(option) + " needs a value";
@@ -165,6 +170,12 @@ int PlanCommand(int argc, char** argv) {
         if (movement.GetMode() == MOVE_FollowPath) cells = SearchedCells(movement);
     }
     const bool found = !cells.empty();
+    if (!request.pngPath.empty()) {
+        std::string error;
+        const inspect::SearchPicture picture =
+            PictureOfTerrainPlan(terrain, request.from, request.to, cells, movement.GetPath());
+        if (!WriteSearchPng(request.pngPath, picture, error)) return ReportBadInput(kCommand, error);
+    }
     std::printf("{\"found\": %s, \"cost\": %s, \"expansions\": %ld, \"cells\": %s, \"waypoints\": %s}\n",
                 found ? "true" : "false", FormatNumber(RouteCost(cells)).c_str(), expansions,
                 CellsJson(cells).c_str(), WaypointsJson(movement.GetPath()).c_str());

@@ -14,6 +14,8 @@
 #include "fsm/state_machine_manager.h"
 #include "lab_output.h"
 #include "lab_text.h"
+#include "progress.h"
+#include "run_trace.h"
 #include "world/database.h"
 #include "world/frame_driver.h"
 #include "world/world_commands.h"
@@ -92,8 +94,10 @@ private:
 
 // Next map, then a few goals on it, the way a user would click them; a
 // line per goal and a summary on standard output.
-int RunDemo() {
-    HeadlessWorld world;
+int RunDemo(RunTrace& trace) {
+    HeadlessWorld world(false);
+    trace.Start();  // before the hero is made, so that its first state is traced too
+    world.GetWorld().Initialize();
     Database& database = Database::GetSingleton();
     Terrain& terrain = Terrain::GetSingleton();
     struct Goal {
@@ -116,7 +120,7 @@ int RunDemo() {
         }
     }
     std::printf("demo: %ld frames, %.1f s of game time\n", world.GetFrameCount(), world.GetClock().Seconds());
-    return kExitOk;
+    return trace.Finish() ? kExitOk : kExitFailed;
 }
 
 }  // namespace
@@ -124,6 +128,7 @@ int RunDemo() {
 int RunCommand(int argc, char** argv) {
     long frames = -1;
     const char* logPath = nullptr;
+    const char* tracePath = nullptr;
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--frames" && i + 1 < argc) {
@@ -132,8 +137,12 @@ int RunCommand(int argc, char** argv) {
                 return ReportBadInput("run", Expects(arg, "a whole number of at least 0", argv[i]));
         } else if (arg == "--log" && i + 1 < argc) {
             logPath = argv[++i];
+        } else if (arg == "--trace" && i + 1 < argc) {
+            tracePath = argv[++i];
         } else {
-            std::fprintf(stderr, "astar-lab run: unexpected argument '%s' (usage: run --frames N [--log FILE])\n",
+            std::fprintf(stderr,
+                         "astar-lab run: unexpected argument '%s' (usage: run --frames N [--log FILE] "
+                         "[--trace FILE.json])\n",
                          argv[i]);
             return 2;
         }
@@ -144,27 +153,45 @@ int RunCommand(int argc, char** argv) {
     }
     OutputRedirect output("run");
     if (!output.Open(logPath)) return kExitBadInput;
+    RunTrace trace("run");
+    if (tracePath && !trace.Open(tracePath)) return kExitBadInput;
+    int result = kExitOk;
     {
-        HeadlessWorld world;
-        world.RunFrames(frames);
+        HeadlessWorld world(false);
+        trace.Start();  // before the hero is made, so that its first state is traced too
+        world.GetWorld().Initialize();
+        Progress progress("run", "frames", frames);
+        for (long frame = 0; frame < frames; ++frame) {
+            world.RunFrame();
+            progress.Update(frame + 1);
+        }
+        progress.Clear();
+        if (!trace.Finish()) result = kExitFailed;
     }
-    return output.Finish(kExitOk);
+    return output.Finish(result);
 }
 
 int DemoCommand(int argc, char** argv) {
     const char* logPath = nullptr;
+    const char* tracePath = nullptr;
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--log" && i + 1 < argc) {
             logPath = argv[++i];
+        } else if (arg == "--trace" && i + 1 < argc) {
+            tracePath = argv[++i];
         } else {
-            std::fprintf(stderr, "astar-lab demo: unexpected argument '%s' (usage: demo [--log FILE])\n", argv[i]);
+            std::fprintf(stderr,
+                         "astar-lab demo: unexpected argument '%s' (usage: demo [--log FILE] [--trace FILE.json])\n",
+                         argv[i]);
             return 2;
         }
     }
     OutputRedirect output("demo");
     if (!output.Open(logPath)) return kExitBadInput;
-    return output.Finish(RunDemo());
+    RunTrace trace("demo");
+    if (tracePath && !trace.Open(tracePath)) return kExitBadInput;
+    return output.Finish(RunDemo(trace));
 }
 
 }  // namespace astar::lab

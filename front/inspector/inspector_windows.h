@@ -1,0 +1,17 @@
+#pragma once
+// The bodies of the inspector's windows, each drawn from a fresh snapshot
+// of the world inside an ImGui window that is already begun.
+
+#include "frame_time_history.h"
+#include "inspect/log_rows.h"
+
+namespace astar::front::inspector {
+
+void DrawMachinesBody();
+void DrawMessagesBody();
+void DrawSearchBody(const FrameTimeHistory& frameTimes);
+
+// The table of log rows (already filtered); follow keeps the newest in view.
+void DrawLogTable(const std::vector<inspect::LogRow>& rows, bool follow);
+
+}  // namespace astar::front::inspector
