@@ -4,6 +4,7 @@
 #include <assimp/scene.h>
 
 #include <assimp/Importer.hpp>
+#include <algorithm>
 #include <map>
 #include <unordered_set>
 #include <vector>
@@ -40,6 +41,54 @@ Material ReadMaterial(const aiMaterial& source) {
     aiString texture;
     if (source.GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS) material.textureFilename = texture.C_Str();
     return material;
+}
+
+// Vertices equal in everything (position, normal, texture coordinates, bone
+// weights) become one again: Assimp gives each material part its own copies.
+void WeldVertices(Mesh* mesh, SkinInfo* skin) {
+    const std::uint32_t count = mesh->VertexCount();
+    std::vector<std::vector<std::pair<std::uint32_t, float>>> influences(count);
+    if (skin) {
+        for (std::uint32_t b = 0; b < skin->GetNumBones(); ++b) {
+            const Bone& bone = skin->bones[b];
+            for (size_t i = 0; i < bone.vertices.size() && i < bone.weights.size(); ++i)
+                if (bone.vertices[i] < count) influences[bone.vertices[i]].push_back({b, bone.weights[i]});
+        }
+    }
+    std::map<std::vector<float>, std::uint32_t> firstOf;
+    std::vector<std::uint32_t> remap(count);
+    std::vector<std::uint32_t> kept;
+    for (std::uint32_t v = 0; v < count; ++v) {
+        std::vector<float> key = {mesh->positions[v].x, mesh->positions[v].y, mesh->positions[v].z};
+        if (!mesh->normals.empty()) key.insert(key.end(), {mesh->normals[v].x, mesh->normals[v].y, mesh->normals[v].z});
+        if (!mesh->texcoords.empty()) key.insert(key.end(), {mesh->texcoords[v].u, mesh->texcoords[v].v});
+        std::sort(influences[v].begin(), influences[v].end());
+        for (const auto& [bone, weight] : influences[v]) key.insert(key.end(), {static_cast<float>(bone), weight});
+        auto [entry, added] = firstOf.try_emplace(std::move(key), static_cast<std::uint32_t>(kept.size()));
+        if (added) kept.push_back(v);
+        remap[v] = entry->second;
+    }
+    if (kept.size() == count) return;
+    Mesh welded;
+    for (std::uint32_t v : kept) {
+        welded.positions.push_back(mesh->positions[v]);
+        if (!mesh->normals.empty()) welded.normals.push_back(mesh->normals[v]);
+        if (!mesh->texcoords.empty()) welded.texcoords.push_back(mesh->texcoords[v]);
+    }
+    for (std::uint32_t index : mesh->indices) welded.indices.push_back(remap[index]);
+    welded.attributes = std::move(mesh->attributes);
+    *mesh = std::move(welded);
+    if (!skin) return;
+    for (Bone& bone : skin->bones) {
+        bone.vertices.clear();
+        bone.weights.clear();
+    }
+    for (std::uint32_t k = 0; k < kept.size(); ++k) {
+        for (const auto& [bone, weight] : influences[kept[k]]) {
+            skin->bones[bone].vertices.push_back(k);
+            skin->bones[bone].weights.push_back(weight);
+        }
+    }
 }
 
 struct Builder {
@@ -132,6 +181,7 @@ ResultCode Builder::BuildMeshContainer(const aiNode* node, Frame* frame) {
         skin = std::make_shared<SkinInfo>();
         for (const std::string& name : boneOrder) skin->bones.push_back(std::move(bonesByName[name]));
     }
+    WeldVertices(mesh.get(), skin.get());
     std::vector<Material> materials;
     for (unsigned index : sceneMaterials)
         if (index < scene->mNumMaterials) materials.push_back(ReadMaterial(*scene->mMaterials[index]));
