@@ -2,6 +2,7 @@
 // A plain allocator that keeps what the loader hands it, counting what is
 // alive, and a writer of .x files for a chain of many bones.
 
+#include <iomanip>
 #include <sstream>
 #include <string>
 
@@ -55,7 +56,7 @@ public:
 // raises bone 0.
 inline std::string BoneStripX(int bones) {
     std::ostringstream x;
-    x << "xof 0303txt 0032\n\n";
+    x << std::fixed << std::setprecision(1) << "xof 0303txt 0032\n\n";
     auto matrix = [&](float tx) {
         x << "FrameTransformMatrix {\n1.0,0.0,0.0,0.0,\n0.0,1.0,0.0,0.0,\n0.0,0.0,1.0,0.0,\n" << tx
           << ",0.0,0.0,1.0;;\n}\n";
