@@ -14,6 +14,7 @@
 #include "test_search_support.h"
 #include "world/body.h"
 #include "world/character_model.h"
+#include "world/world_commands.h"
 
 namespace astar {
 namespace {
@@ -340,7 +341,7 @@ TEST_F(MovementWithModelTest, TrackSpeedScalesTheWalkAndTheModelFollowsTheBody) 
     ASSERT_NE(m_model, nullptr);
     EXPECT_EQ(m_model->toIdle, 1);  // STATE_Initialize stops the hero
     Database& database = Database::GetSingleton();
-    GameObject* hero = database.Find(database.FindIDByName("Hero1"));
+    GameObject* hero = FindHero();
     hero->GetBody()->SetPos(Terrain::GetSingleton().GetCoordinates(2, 2));
     m_world.RunFrames(3);
     EXPECT_EQ(m_model->loiter, 3);

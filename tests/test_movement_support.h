@@ -14,6 +14,7 @@
 #include "test_support.h"
 #include "world/database.h"
 #include "world/frame_driver.h"
+#include "world/world_commands.h"
 
 namespace astar::test {
 
@@ -27,10 +28,7 @@ protected:
     CheckCapture m_checks;
     HeadlessWorld m_world;
 
-    GameObject& Hero() const {
-        Database& database = Database::GetSingleton();
-        return *database.Find(database.FindIDByName("Hero1"));
-    }
+    GameObject& Hero() const { return *FindHero(); }
     Body& HeroBody() const { return *Hero().GetBody(); }
     Movement& HeroMovement() const { return *Hero().GetMovement(); }
     StateMachine& HeroAgent() const { return *Hero().GetStateMachineManager()->GetStateMachine(STATE_MACHINE_QUEUE_0); }
@@ -43,8 +41,7 @@ protected:
     // Builds maps until `map` is shown and tells the objects, as the shell's button does.
     void ShowMap(int map) {
         do {
-            GetTerrain().NextMap();
-            Send(MSG_MapChange);
+            GoToNextMap();
         } while (GetTerrain().GetMapIndex() != map + 1);
     }
     void PlaceHero(int row, int col) { HeroBody().SetPos(GetTerrain().GetCoordinates(row, col)); }

@@ -17,6 +17,7 @@
 #include "world/body.h"
 #include "world/database.h"
 #include "world/frame_driver.h"
+#include "world/world_commands.h"
 
 namespace astar::lab {
 namespace {
@@ -134,10 +135,7 @@ int PlanCommand(int argc, char** argv) {
     Terrain& terrain = Terrain::GetSingleton();
     Database& database = Database::GetSingleton();
     // Switch maps the way the shell's button does.
-    while (terrain.GetMapIndex() != request.map + 1) {
-        terrain.NextMap();
-        database.SendMsgToAllObjects(MSG_MapChange, MSG_Data());
-    }
+    while (terrain.GetMapIndex() != request.map + 1) GoToNextMap();
     for (const auto& [name, cell] : {std::pair{"--from", request.from}, std::pair{"--to", request.to}}) {
         if (terrain.IsWall(cell.row, cell.col))
             return ReportBadInput(kCommand, std::string(name) + " cell " + std::to_string(cell.row) + "," +
@@ -145,7 +143,7 @@ int PlanCommand(int argc, char** argv) {
                                                 std::to_string(request.map));
     }
 
-    GameObject* hero = database.Find(database.FindIDByName("Hero1"));
+    GameObject* hero = FindHero();
     hero->GetBody()->SetPos(terrain.GetCoordinates(request.from.row, request.from.col));
     Movement& movement = *hero->GetMovement();
 

@@ -14,6 +14,7 @@
 #include "fsm/state_machine_manager.h"
 #include "world/database.h"
 #include "world/frame_driver.h"
+#include "world/world_commands.h"
 
 namespace astar::lab {
 namespace {
@@ -108,15 +109,14 @@ int DemoCommand(int argc, char** argv) {
     // Next map, then a few goals on it, the way a user would click them.
     const Goal goals[] = {{17, 3}, {4, 15}, {12, 12}};
     for (int map = 0; map < 3; ++map) {
-        terrain.NextMap();
-        database.SendMsgToAllObjects(MSG_MapChange, MSG_Data());
+        GoToNextMap();
         for (const Goal& goal : goals) {
             if (terrain.IsWall(goal.row, goal.col)) continue;
             const Vector3 point = terrain.GetCoordinates(goal.row, goal.col);
             const double start = world.GetClock().Seconds();
             database.SendMsgToAllObjects(MSG_SetGoal, MSG_Data(point));
             world.RunFrames(60 * 8);
-            GameObject* hero = database.Find(database.FindIDByName("Hero1"));
+            GameObject* hero = FindHero();
             const StateMachine* agent = hero->GetStateMachineManager()->GetStateMachine(STATE_MACHINE_QUEUE_0);
             const Vector3 at = hero->GetBody()->GetPos();
             std::printf("demo: map %d, goal (%d, %d) set at %.3f s: hero at (%.3f, %.3f), %s\n",

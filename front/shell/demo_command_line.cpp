@@ -1,0 +1,179 @@
+#include "shell/demo_command_line.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace astar::front {
+namespace {
+
+constexpr int kMaxWindowSide = 16384;
+constexpr long kMaxFrames = 1000000000L;
+constexpr double kMaxFixedDt = 1.0;
+
+bool ParseWhole(const std::string& text, long lo, long hi, long* value) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    long parsed = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (ec != std::errc() || end != text.data() + text.size() || parsed < lo || parsed > hi) return false;
+    *value = parsed;
+    return true;
+}
+
+bool ParseSeconds(const std::string& text, double* value) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    char* end = nullptr;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(parsed) || parsed <= 0.0 || parsed > kMaxFixedDt)
+        return false;
+    *value = parsed;
+    return true;
+}
+
+bool EndsWithPng(const std::string& file) {
+    if (file.size() < 5) return false;
+    std::string suffix = file.substr(file.size() - 4);
+    for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return suffix == ".png";
+}
+
+std::string Bad(const std::string& option, const std::string& value, const char* wanted) {
+    return option + ": '" + value + "' is not " + wanted;
+}
+
+}  // namespace
+
+DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
+    DemoCommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        std::optional<std::string> inlineValue;
+        if (option.rfind("--", 0) == 0) {
+            if (const size_t eq = option.find('='); eq != std::string::npos) {
+                inlineValue = option.substr(eq + 1);
+                option.resize(eq);
+            }
+        }
+        // The option's value, from "=value" or the next argument.
+        auto value = [&](const char* what, std::string* out) {
+            if (inlineValue) {
+                *out = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= argc) {
+                line.error = option + " needs a value (" + what + ")";
+                return false;
+            }
+            *out = argv[++i];
+            return true;
+        };
+        // A file or folder: a value that is not empty.
+        auto path = [&](const char* what, std::string* out) {
+            if (!value(what, out)) return false;
+            if (!out->empty()) return true;
+            line.error = option + " needs a value (" + what + "), not an empty one";
+            return false;
+        };
+        auto flag = [&](bool* target) {
+            if (inlineValue) {
+                line.error = option + " takes no value (got '" + *inlineValue + "')";
+                return false;
+            }
+            *target = true;
+            return true;
+        };
+
+        std::string text;
+        bool ok = true;
+        if (option == "--help" || option == "-h") {
+            flag(&line.help);
+            return line;
+        } else if (option == "--width" || option == "--height") {
+            long pixels = 0;
+            if ((ok = value("pixels", &text))) {
+                if (!ParseWhole(text, 1, kMaxWindowSide, &pixels)) {
+                    line.error = Bad(option, text, "a size in pixels (1 to 16384)");
+                    ok = false;
+                } else {
+                    (option == "--width" ? line.width : line.height) = static_cast<int>(pixels);
+                }
+            }
+        } else if (option == "--media") {
+            ok = path("a folder", &line.mediaDir);
+        } else if (option == "--log") {
+            ok = path("a file", &line.logFile);
+        } else if (option == "--fixed-dt") {
+            double seconds = 0.0;
+            if ((ok = value("seconds per frame", &text))) {
+                if (!ParseSeconds(text, &seconds)) {
+                    line.error = Bad(option, text, "a frame step in seconds (more than 0, at most 1)");
+                    ok = false;
+                } else {
+                    line.fixedDt = seconds;
+                }
+            }
+        } else if (option == "--frames") {
+            long frames = 0;
+            if ((ok = value("a number of frames", &text))) {
+                if (!ParseWhole(text, 1, kMaxFrames, &frames)) {
+                    line.error = Bad(option, text, "a number of frames (1 or more)");
+                    ok = false;
+                } else {
+                    line.frames = frames;
+                }
+            }
+        } else if (option == "--no-vsync") {
+            ok = flag(&line.noVsync);
+        } else if (option == "--stats") {
+            ok = flag(&line.stats);
+        } else if (option == "--screenshot") {
+            if ((ok = path("a .png file", &text))) {
+                if (!EndsWithPng(text)) {
+                    line.error = Bad(option, text, "a file name ending in .png");
+                    ok = false;
+                } else {
+                    line.screenshotFile = text;
+                }
+            }
+        } else if (option == "--script") {
+            ok = path("a file", &line.scriptFile);
+        } else if (option == "--record") {
+            ok = path("a file", &line.recordFile);
+        } else if (option == "--no-message-box") {
+            ok = flag(&line.noMessageBox);
+        } else if (option == "--baseline") {
+            ok = flag(&line.baseline);
+        } else if (option.rfind("-", 0) == 0) {
+            line.error = "unknown option '" + option + "' (astar-demo --help lists the options)";
+            ok = false;
+        } else {
+            line.error = "unexpected argument '" + option + "' (astar-demo --help lists the options)";
+            ok = false;
+        }
+        if (!ok) return line;
+    }
+    return line;
+}
+
+const char* DemoUsage() {
+    return "Usage: astar-demo [options]\n"
+           "  --help                 show this text and exit\n"
+           "  --width W --height H   window client size in pixels (default 640 x 480)\n"
+           "  --media DIR            look for media files in DIR first\n"
+           "  --log FILE             write the debug log to FILE (default: standard error)\n"
+           "  --fixed-dt SECONDS     advance the clock exactly this much per frame\n"
+           "  --frames N             quit after N frames\n"
+           "  --no-vsync             do not wait for the display's refresh\n"
+           "  --stats                print frame figures at exit\n"
+           "  --screenshot FILE.png  save the last frame\n"
+           "  --script FILE          play timed input from FILE\n"
+           "  --record FILE          write this session's input to FILE as a script\n"
+           "  --no-message-box       report errors on standard error only\n"
+           "  --baseline             a window that only clears and swaps (frame-rate yardstick)\n";
+}
+
+}  // namespace astar::front

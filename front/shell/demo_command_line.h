@@ -1,0 +1,37 @@
+#pragma once
+// The command line of astar-demo. A bad option or value is an error that
+// names both; the program then prints it and exits with code 2.
+
+#include <optional>
+#include <string>
+
+namespace astar::front {
+
+struct DemoCommandLine {
+    bool help = false;               // --help: print DemoUsage() and exit 0
+    int width = 640;                 // --width W: client area, pixels
+    int height = 480;                // --height H
+    std::string mediaDir;            // --media DIR: searched first for media files
+    std::string logFile;             // --log FILE: the debugger output; empty = standard error
+    std::optional<double> fixedDt;   // --fixed-dt SECONDS: the clock advances exactly this per frame
+    std::optional<long> frames;      // --frames N: quit after N frames
+    bool noVsync = false;            // --no-vsync
+    bool stats = false;              // --stats: frame figures at exit
+    std::string screenshotFile;      // --screenshot FILE.png: the last frame
+    std::string scriptFile;          // --script FILE: timed input
+    std::string recordFile;          // --record FILE: writes the session's input as a script
+    bool noMessageBox = false;       // --no-message-box: errors on standard error only
+    bool baseline = false;           // --baseline: a window that only clears and swaps
+    std::string error;               // empty when the command line is valid
+
+    bool ok() const { return error.empty(); }
+};
+
+// Options may be written "--width 800" or "--width=800". --help stops the
+// parse. Later occurrences of an option replace earlier ones.
+DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv);
+
+// The --help text.
+const char* DemoUsage();
+
+}  // namespace astar::front

@@ -1,0 +1,83 @@
+#include "shell/panel_text.h"
+
+#include <cstdio>
+
+#include "fsm/state_machine.h"
+#include "fsm/state_machine_manager.h"
+#include "world/database.h"
+
+namespace astar::front {
+namespace {
+
+constexpr Rgba kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr Rgba kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+std::string Format(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof(text), format, value);
+    return text;
+}
+
+std::string Format(const char* format, int value) {
+    char text[64];
+    std::snprintf(text, sizeof(text), format, value);
+    return text;
+}
+
+std::vector<std::string> SettingsLines(const ShellOptions& options, int mapIndex) {
+    std::vector<std::string> lines;
+    lines.push_back(Format("Map Index:             %d", mapIndex));
+    if (!options.g_bFloydWarshall) {
+        lines.push_back(Format("Heuristic Weight: %.2f", static_cast<double>(options.g_fHeuristicWeight)));
+        lines.push_back(options.g_iHeuristicCalc == 0 ? "Heuristic Calc:       Euclidean"
+                                                      : "Heuristic Calc:       Cardinal/Intercardinal");
+    }
+    lines.push_back(options.g_bSmoothing ? "Smoothing:             On" : "Smoothing:             Off");
+    lines.push_back(options.g_bRubberbanding ? "Rubberbanding:    On" : "Rubberbanding:    Off");
+    lines.push_back(options.g_iAgentSpeed == 1 ? "Agent Speed:         Jog" : "Agent Speed:         Walk");
+    if (options.g_bFloydWarshall)
+        lines.push_back("Floyd-Warshall:            On");
+    else
+        lines.push_back(options.g_bSingleStep ? "Single Step:            On" : "Single Step:            Off");
+    return lines;
+}
+
+}  // namespace
+
+std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex) {
+    std::vector<TextLine> text;
+    int y = kPanelTextTop;
+    for (std::string& line : SettingsLines(options, mapIndex)) {
+        text.push_back(TextLine{std::move(line), kPanelTextLeft, y, kBlack});
+        y += kSettingsLineStep;
+    }
+    const int base = y - kSettingsLineStep + kStateListGap;
+
+    if (!Database::HasSingleton()) return text;
+    std::vector<GameObject*> objects;
+    Database::GetSingleton().ComposeList(objects, 0);
+    int entry = 0;
+    for (const GameObject* object : objects) {
+        if (!object->HasStateMachineManager()) continue;
+        const StateMachine* machine = object->GetStateMachineManager()->GetStateMachine(STATE_MACHINE_QUEUE_0);
+        if (!machine) continue;
+        const int entryY = base + kStateLineStep * entry++;
+        const std::string name = object->GetName();
+        const std::string state = machine->GetStateName();
+        const std::string substate = machine->GetSubstateName();
+        // The shadow sits one pixel higher; which of the two lines is a pixel
+        // further left depends on whether a substate is named.
+        if (!substate.empty()) {
+            const std::string line = name + ":   " + state + ", " + substate;
+            text.push_back(TextLine{line, kPanelTextLeft, entryY - 1, kBlack});
+            text.push_back(TextLine{line, kPanelTextLeft - 1, entryY, kWhite});
+        } else {
+            const std::string line = name + ":   " + state;
+            text.push_back(TextLine{line, kPanelTextLeft - 1, entryY - 1, kBlack});
+            text.push_back(TextLine{line, kPanelTextLeft, entryY, kWhite});
+        }
+    }
+    return text;
+}
+
+}  // namespace astar::front

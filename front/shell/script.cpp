@@ -1,0 +1,250 @@
+#include "shell/script.h"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace astar::front {
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::vector<std::string_view> SplitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsSpace(line[i])) ++i;
+        size_t start = i;
+        while (i < line.size() && !IsSpace(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+// A whole decimal number in lo .. hi, digits only (no sign, no spaces).
+template <typename Int>
+bool ParseWhole(std::string_view word, Int lo, Int hi, Int* value) {
+    if (word.empty()) return false;
+    for (char c : word)
+        if (c < '0' || c > '9') return false;
+    Int parsed{};
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), parsed);
+    if (ec != std::errc() || end != word.data() + word.size() || parsed < lo || parsed > hi) return false;
+    *value = parsed;
+    return true;
+}
+
+bool EndsWithPng(std::string_view file) {
+    if (file.size() < 5) return false;  // a name before the suffix
+    std::string suffix(file.substr(file.size() - 4));
+    for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return suffix == ".png";
+}
+
+bool IsOneWord(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (IsSpace(c) || c == '\n' || c == '#') return false;
+    return true;
+}
+
+std::string Quote(std::string_view word) {
+    std::string quoted(1, '\'');
+    quoted.append(word);
+    quoted += '\'';
+    return quoted;
+}
+
+// Parses the words after the frame number into *event; returns the
+// error text, or empty.
+std::string ParseEvent(const std::vector<std::string_view>& words, ScriptEvent* event) {
+    const std::string_view verb = words[1];
+    const size_t arguments = words.size() - 2;
+    auto wrongCount = [&](size_t wanted, const char* usage) -> std::string {
+        if (arguments < wanted) return std::string(verb) + " needs " + usage;
+        std::string error = "unexpected " + Quote(words[2 + wanted]) + " after " + std::string(verb);
+        if (*usage != '\0') error += std::string(" ") + usage;
+        return error;
+    };
+    if (verb == "click") {
+        event->type = ScriptEventType::Click;
+        if (arguments != 2) return wrongCount(2, "X Y");
+        if (!ParseWhole(words[2], 0, kMaxScriptWindowSide, &event->x))
+            return "click X " + Quote(words[2]) + " is not a pixel (a whole number from 0)";
+        if (!ParseWhole(words[3], 0, kMaxScriptWindowSide, &event->y))
+            return "click Y " + Quote(words[3]) + " is not a pixel (a whole number from 0)";
+        return "";
+    }
+    if (verb == "key") {
+        event->type = ScriptEventType::Key;
+        if (arguments != 1) return wrongCount(1, "NAME");
+        const std::optional<Key> key = KeyFromName(words[2]);
+        if (!key) return "unknown key name " + Quote(words[2]) + " (a letter, a digit, F1..F12, Left, Right, Up, Down, "
+                                                                "PageUp, PageDown, Home, End, Escape, ...)";
+        event->key = *key;
+        return "";
+    }
+    if (verb == "resize") {
+        event->type = ScriptEventType::Resize;
+        if (arguments != 2) return wrongCount(2, "W H");
+        if (!ParseWhole(words[2], 1, kMaxScriptWindowSide, &event->width))
+            return "resize W " + Quote(words[2]) + " is not a window width (1 to " +
+                   std::to_string(kMaxScriptWindowSide) + ")";
+        if (!ParseWhole(words[3], 1, kMaxScriptWindowSide, &event->height))
+            return "resize H " + Quote(words[3]) + " is not a window height (1 to " +
+                   std::to_string(kMaxScriptWindowSide) + ")";
+        return "";
+    }
+    if (verb == "screenshot") {
+        event->type = ScriptEventType::Screenshot;
+        if (arguments != 1) return wrongCount(1, "FILE.png");
+        if (!EndsWithPng(words[2])) return "screenshot file " + Quote(words[2]) + " must end in .png";
+        event->file = std::string(words[2]);
+        return "";
+    }
+    if (verb == "quit") {
+        event->type = ScriptEventType::Quit;
+        if (arguments != 0) return wrongCount(0, "");
+        return "";
+    }
+    return "unknown event " + Quote(verb) + " (click, key, resize, screenshot or quit)";
+}
+
+}  // namespace
+
+bool ScriptEvent::operator==(const ScriptEvent& other) const {
+    if (frame != other.frame || type != other.type) return false;
+    switch (type) {
+        case ScriptEventType::Click: return x == other.x && y == other.y;
+        case ScriptEventType::Key: return key == other.key;
+        case ScriptEventType::Resize: return width == other.width && height == other.height;
+        case ScriptEventType::Screenshot: return file == other.file;
+        case ScriptEventType::Quit: return true;
+    }
+    return false;
+}
+
+ScriptParseResult ParseScriptText(std::string_view text, const std::string& name) {
+    ScriptParseResult result;
+    long previousFrame = 0;
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        const std::vector<std::string_view> words = SplitWords(line);
+        if (words.empty()) continue;
+
+        auto fail = [&](const std::string& what) {
+            result.events.clear();
+            result.error = name + ":" + std::to_string(lineNumber) + ": " + what;
+            return result;
+        };
+        ScriptEvent event;
+        event.line = lineNumber;
+        if (!ParseWhole(words[0], 0L, kMaxScriptFrame, &event.frame))
+            return fail("bad frame number " + Quote(words[0]) + " (a whole number from 0 to " +
+                        std::to_string(kMaxScriptFrame) + ")");
+        if (words.size() < 2) return fail("frame " + std::to_string(event.frame) + " has no event");
+        if (event.frame < previousFrame)
+            return fail("frame " + std::to_string(event.frame) + " comes after frame " + std::to_string(previousFrame) +
+                        " (frames must not decrease)");
+        if (std::string error = ParseEvent(words, &event); !error.empty()) return fail(error);
+        previousFrame = event.frame;
+        result.events.push_back(std::move(event));
+    }
+    return result;
+}
+
+ScriptParseResult ParseScript(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        ScriptParseResult result;
+        result.error = path + ": is a folder, not a script";
+        return result;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ScriptParseResult result;
+        result.error = path + ": cannot open the script: " + std::strerror(errno);
+        return result;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        ScriptParseResult result;
+        result.error = path + ": cannot read the script";
+        return result;
+    }
+    return ParseScriptText(text.str(), path);
+}
+
+std::string FormatScriptEvent(const ScriptEvent& event) {
+    std::string line = std::to_string(event.frame) + " ";
+    switch (event.type) {
+        case ScriptEventType::Click:
+            return line + "click " + std::to_string(event.x) + " " + std::to_string(event.y);
+        case ScriptEventType::Key: return line + "key " + std::string(KeyName(event.key));
+        case ScriptEventType::Resize:
+            return line + "resize " + std::to_string(event.width) + " " + std::to_string(event.height);
+        case ScriptEventType::Screenshot: return line + "screenshot " + event.file;
+        case ScriptEventType::Quit: return line + "quit";
+    }
+    return line;
+}
+
+ScriptRecorder::~ScriptRecorder() { Close(); }
+
+bool ScriptRecorder::Open(const std::string& path, std::string* error) {
+    Close();
+    m_file = std::fopen(path.c_str(), "w");
+    if (!m_file) {
+        if (error) *error = path + ": cannot write the recording: " + std::strerror(errno);
+        return false;
+    }
+    m_path = path;
+    m_lastFrame = 0;
+    std::fputs("# astar-demo input: replay with --script and the same --fixed-dt\n", m_file);
+    std::fflush(m_file);
+    return true;
+}
+
+bool ScriptRecorder::Record(const ScriptEvent& event, std::string* error) {
+    if (!m_file) {
+        if (error) *error = "the recording is not open";
+        return false;
+    }
+    // Refuse what would not read back as the same event.
+    if (event.frame < m_lastFrame || event.frame < 0 || event.frame > kMaxScriptFrame ||
+        (event.type == ScriptEventType::Key && KeyName(event.key).empty()) ||
+        (event.type == ScriptEventType::Screenshot && (!IsOneWord(event.file) || !EndsWithPng(event.file)))) {
+        if (error) *error = m_path + ": cannot record " + Quote(FormatScriptEvent(event));
+        return false;
+    }
+    m_lastFrame = event.frame;
+    const std::string line = FormatScriptEvent(event) + "\n";
+    if (std::fputs(line.c_str(), m_file) < 0 || std::fflush(m_file) != 0) {
+        if (error) *error = m_path + ": cannot write the recording: " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool ScriptRecorder::Close(std::string* error) {
+    if (!m_file) return true;
+    const bool ok = std::fclose(m_file) == 0;
+    m_file = nullptr;
+    if (!ok && error) *error = m_path + ": cannot finish the recording: " + std::strerror(errno);
+    return ok;
+}
+
+}  // namespace astar::front

@@ -1,0 +1,100 @@
+#include "shell/shell.h"
+
+#include <numbers>
+
+#include "fsm/msg.h"
+#include "terrain/terrain.h"
+#include "world/database.h"
+#include "world/world_commands.h"
+
+namespace astar::front {
+namespace {
+
+void SendToAll(MSG_Name name, const MSG_Data& data = MSG_Data()) {
+    if (Database::HasSingleton()) Database::GetSingleton().SendMsgToAllObjects(name, data);
+}
+
+}  // namespace
+
+Shell::Shell() : m_panel(PanelPlacement(kStartWidth, kStartHeight)) {
+    m_camera.SetViewParams(StartView());
+    m_camera.SetScalers(FirstPersonCamera::kDefaultRotationScaler, FirstPersonCamera::kDefaultMoveScaler);
+    m_camera.SetProjParams(kFieldOfView, static_cast<float>(kStartWidth) / static_cast<float>(kStartHeight),
+                           kNearPlane, kFarPlane);
+}
+
+void Shell::OnGuiEvent(int controlId) {
+    ShellOptions& o = m_options;
+    switch (controlId) {
+        case IDC_NEXT_MAP:
+            if (Terrain::HasSingleton() && Database::HasSingleton()) GoToNextMap();
+            break;
+        case IDC_TOGGLE_CAMERA:
+            o.g_bAngledView = !o.g_bAngledView;
+            m_camera.SetViewParams(o.g_bAngledView ? AngledView() : StartView());
+            break;
+        case IDC_TOGGLE_WEIGHT:
+            o.g_fHeuristicWeight = NextHeuristicWeight(o.g_fHeuristicWeight);
+            SendToAll(MSG_SetHeuristicWeight, MSG_Data(o.g_fHeuristicWeight));
+            break;
+        case IDC_TOGGLE_HEURISTIC:
+            o.g_iHeuristicCalc = o.g_iHeuristicCalc == 0 ? 1 : 0;
+            SendToAll(MSG_SetHeuristicCalc, MSG_Data(o.g_iHeuristicCalc));
+            break;
+        case IDC_TOGGLE_SMOOTHING:
+            o.g_bSmoothing = !o.g_bSmoothing;
+            SendToAll(MSG_SetSmoothing, MSG_Data(o.g_bSmoothing));
+            break;
+        case IDC_TOGGLE_RUBBERBANDING:
+            o.g_bRubberbanding = !o.g_bRubberbanding;
+            SendToAll(MSG_SetRubberbanding, MSG_Data(o.g_bRubberbanding));
+            break;
+        case IDC_TOGGLE_AGENT_SPEED:
+            o.g_iAgentSpeed = o.g_iAgentSpeed == 0 ? 1 : 0;
+            SendToAll(MSG_SetAgentSpeed, MSG_Data(o.g_iAgentSpeed));
+            break;
+        case IDC_TOGGLE_SINGLE_STEP:
+            o.g_bSingleStep = !o.g_bSingleStep;
+            SendToAll(MSG_SetSingleStep, MSG_Data(o.g_bSingleStep));
+            break;
+        case IDC_FLOYD_WARSHALL:
+            // The message first: the agent toggles its table, then the shadow follows.
+            SendToAll(MSG_CalcFloydWarshall);
+            o.g_bFloydWarshall = !o.g_bFloydWarshall;
+            break;
+        default:
+            break;
+    }
+}
+
+void Shell::OnKeyDown(Key key) {
+    if (key == Key::F10) SendToAll(MSG_Reset);
+}
+
+void Shell::OnLeftClick(int x, int y, const Viewport& viewport) {
+    // The picture under pixel (x, y) is the scene at the pixel's centre.
+    m_options.g_vGoal = PickGoal(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, viewport, ViewMatrix(),
+                                 ProjectionMatrix(), m_options.g_vGoal);
+    m_options.g_vGoal.y = 0.0f;
+    SendToAll(MSG_SetGoal, MSG_Data(m_options.g_vGoal));
+}
+
+void Shell::OnReset(int width, int height) {
+    if (width > 0 && height > 0)
+        m_camera.SetProjParams(kFieldOfView, static_cast<float>(width) / static_cast<float>(height), kNearPlane,
+                               kFarPlane);
+    m_panel = PanelPlacement(width, height);
+}
+
+std::vector<TextLine> Shell::PanelText() const {
+    const int mapIndex = Terrain::HasSingleton() ? Terrain::GetSingleton().GetMapIndex() : 0;
+    return BuildPanelText(m_options, mapIndex);
+}
+
+Matrix4 FloorWorldMatrix() {
+    constexpr float kPi = std::numbers::pi_v<float>;
+    return MatrixMultiply(MatrixMultiply(MatrixRotationX(-kPi / 2.0f), MatrixRotationY(kPi / 4.0f)),
+                          MatrixTranslation(0.5f, 0.0f, 0.5f));
+}
+
+}  // namespace astar::front

@@ -1,0 +1,104 @@
+// astar-demo's command line: every option, both spellings of a value, and
+// errors that name the option and the value.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/demo_command_line.h"
+
+namespace astar::front {
+namespace {
+
+DemoCommandLine Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "astar-demo");
+    return ParseDemoCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+TEST(ShellCommandLine, NoOptionsGiveTheDefaults) {
+    const DemoCommandLine line = Parse({});
+    ASSERT_TRUE(line.ok()) << line.error;
+    EXPECT_FALSE(line.help);
+    EXPECT_EQ(line.width, 640);
+    EXPECT_EQ(line.height, 480);
+    EXPECT_TRUE(line.mediaDir.empty());
+    EXPECT_TRUE(line.logFile.empty());
+    EXPECT_FALSE(line.fixedDt);
+    EXPECT_FALSE(line.frames);
+    EXPECT_FALSE(line.noVsync || line.stats || line.noMessageBox || line.baseline);
+    EXPECT_TRUE(line.screenshotFile.empty() && line.scriptFile.empty() && line.recordFile.empty());
+}
+
+TEST(ShellCommandLine, EveryOptionIsRead) {
+    const DemoCommandLine line =
+        Parse({"--width", "800", "--height=450", "--media", "/opt/media", "--log", "log.txt", "--fixed-dt",
+               "0.0166667", "--frames", "120", "--no-vsync", "--stats", "--screenshot", "end.png", "--script", "in.txt",
+               "--record=out.txt", "--no-message-box", "--baseline"});
+    ASSERT_TRUE(line.ok()) << line.error;
+    EXPECT_EQ(line.width, 800);
+    EXPECT_EQ(line.height, 450);
+    EXPECT_EQ(line.mediaDir, "/opt/media");
+    EXPECT_EQ(line.logFile, "log.txt");
+    ASSERT_TRUE(line.fixedDt);
+    EXPECT_DOUBLE_EQ(*line.fixedDt, 0.0166667);
+    ASSERT_TRUE(line.frames);
+    EXPECT_EQ(*line.frames, 120);
+    EXPECT_TRUE(line.noVsync && line.stats && line.noMessageBox && line.baseline);
+    EXPECT_EQ(line.screenshotFile, "end.png");
+    EXPECT_EQ(line.scriptFile, "in.txt");
+    EXPECT_EQ(line.recordFile, "out.txt");
+}
+
+TEST(ShellCommandLine, HelpStopsTheParse) {
+    const DemoCommandLine line = Parse({"--help", "--bogus"});
+    EXPECT_TRUE(line.ok());
+    EXPECT_TRUE(line.help);
+    const std::string usage = DemoUsage();
+    for (const char* option : {"--help", "--width", "--height", "--media", "--log", "--fixed-dt", "--frames",
+                               "--no-vsync", "--stats", "--screenshot", "--script", "--record", "--no-message-box",
+                               "--baseline"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+TEST(ShellCommandLine, ABadOptionOrValueIsAnErrorNamingBoth) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--width", "wide"}, "--width: 'wide' is not a size in pixels"},
+        {{"--height", "0"}, "--height: '0' is not a size in pixels"},
+        {{"--width", "-640"}, "--width: '-640' is not a size in pixels"},
+        {{"--width=99999"}, "--width: '99999' is not a size in pixels"},
+        {{"--width"}, "--width needs a value"},
+        {{"--fixed-dt", "0"}, "--fixed-dt: '0' is not a frame step in seconds"},
+        {{"--fixed-dt", "-0.01"}, "--fixed-dt: '-0.01' is not a frame step"},
+        {{"--fixed-dt", "nan"}, "--fixed-dt: 'nan' is not a frame step"},
+        {{"--fixed-dt", "1e400"}, "--fixed-dt: '1e400' is not a frame step"},
+        {{"--fixed-dt", "2"}, "--fixed-dt: '2' is not a frame step"},
+        {{"--fixed-dt", "0.01s"}, "--fixed-dt: '0.01s' is not a frame step"},
+        {{"--frames", "0"}, "--frames: '0' is not a number of frames"},
+        {{"--frames", "1e3"}, "--frames: '1e3' is not a number of frames"},
+        {{"--screenshot", "end.jpg"}, "--screenshot: 'end.jpg' is not a file name ending in .png"},
+        {{"--script", ""}, "--script needs a value (a file), not an empty one"},
+        {{"--media="}, "--media needs a value (a folder), not an empty one"},
+        {{"--stats=yes"}, "--stats takes no value (got 'yes')"},
+        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"-w", "800"}, "unknown option '-w'"},
+        {{"level1"}, "unexpected argument 'level1'"},
+    };
+    for (const Case& c : cases) {
+        const DemoCommandLine line = Parse(c.args);
+        EXPECT_FALSE(line.ok()) << c.error;
+        EXPECT_EQ(line.error.rfind(c.error, 0), 0u) << line.error;
+    }
+}
+
+TEST(ShellCommandLine, ALaterOptionReplacesAnEarlierOne) {
+    const DemoCommandLine line = Parse({"--width", "800", "--width=1024"});
+    ASSERT_TRUE(line.ok());
+    EXPECT_EQ(line.width, 1024);
+}
+
+}  // namespace
+}  // namespace astar::front
