@@ -2,53 +2,23 @@
 
 #include <cmath>
 
+#include "shell/lh_math.h"
+
 namespace astar::front::anim {
 
-Matrix4 Identity() { return Matrix4(1.0f); }
+// The common matrix forms are the shell's, so the whole front end shares one
+// convention; this file adds what the character needs beyond them.
+Matrix4 Identity() { return front::MatrixIdentity(); }
 
-Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
-    Matrix4 out(0.0f);
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            out[r][c] = a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c] + a[r][3] * b[3][c];
-    return out;
-}
+Matrix4 Multiply(const Matrix4& a, const Matrix4& b) { return front::MatrixMultiply(a, b); }
 
-Matrix4 Translation(const Vec3& t) {
-    Matrix4 m(1.0f);
-    m[3][0] = t.x;
-    m[3][1] = t.y;
-    m[3][2] = t.z;
-    return m;
-}
+Matrix4 Translation(const Vec3& t) { return front::MatrixTranslation(t.x, t.y, t.z); }
 
-Matrix4 Scaling(const Vec3& s) {
-    Matrix4 m(1.0f);
-    m[0][0] = s.x;
-    m[1][1] = s.y;
-    m[2][2] = s.z;
-    return m;
-}
+Matrix4 Scaling(const Vec3& s) { return front::MatrixScaling(s.x, s.y, s.z); }
 
-Matrix4 RotationX(float radians) {
-    const float c = std::cos(radians), s = std::sin(radians);
-    Matrix4 m(1.0f);
-    m[1][1] = c;
-    m[1][2] = s;
-    m[2][1] = -s;
-    m[2][2] = c;
-    return m;
-}
+Matrix4 RotationX(float radians) { return front::MatrixRotationX(radians); }
 
-Matrix4 RotationY(float radians) {
-    const float c = std::cos(radians), s = std::sin(radians);
-    Matrix4 m(1.0f);
-    m[0][0] = c;
-    m[0][2] = -s;
-    m[2][0] = s;
-    m[2][2] = c;
-    return m;
-}
+Matrix4 RotationY(float radians) { return front::MatrixRotationY(radians); }
 
 Matrix4 RotationQuaternion(const Quaternion& q) {
     const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;

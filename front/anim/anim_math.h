@@ -1,7 +1,8 @@
 #pragma once
-// Row-vector matrix helpers of the character layer (a point is a row vector
-// multiplied on the left; Multiply(a, b) applies a first; translation in the
-// last row; m[r][c] is row r, column c). Quaternions are (x, y, z, w) with the
+// Row-vector matrix helpers of the character layer, in the front end's one
+// convention (shell/lh_math.h: a point is a row vector multiplied on the left;
+// Multiply(a, b) applies a first; translation in the last row; m[r][c] is row
+// r, column c). Quaternions are (x, y, z, w) with the
 // rotation matrix in row-vector form, the convention of the .x files.
 
 #include <glm/mat4x4.hpp>
