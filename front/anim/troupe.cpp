@@ -52,6 +52,9 @@ ResultCode CTroupe::Setup(SkinningBackend* device, const std::string& meshFile, 
     }
     m_lastError.clear();
     allocator->Bind(this);
+    // Set up twice without a Cleanup between: the old hierarchy goes first
+    // rather than being lost.
+    if (IsSetUp() || m_effect || m_controller) ReleaseAll(allocator);
     m_device = device;
 
     std::vector<EffectMacro> macros;

@@ -208,6 +208,17 @@ TEST(TroupeTest, ARebuildKeepsInstanceIndicesAndGivesFreshControllers) {
     EXPECT_FLOAT_EQ(FrameFind(rig.troupe.GetFrameRoot(), "Hips")->transformationMatrix[3][2], 0.98f);
 }
 
+TEST(TroupeTest, ASecondSetupWithoutCleanupReplacesTheFirst) {
+    CharacterRig rig;
+    ASSERT_EQ(rig.SetupTroupe(), RESULT_OK);
+    std::uint32_t index = 0;
+    rig.troupe.CreateInstance(&index);
+    ASSERT_EQ(rig.SetupTroupe(), RESULT_OK);  // the sanitizer build reports a lost hierarchy
+    EXPECT_TRUE(rig.troupe.IsSetUp());
+    EXPECT_EQ(rig.troupe.GetNumInstances(), 1u);
+    EXPECT_EQ(rig.troupe.GetInstance(0)->AdvanceTime(0.1, nullptr), RESULT_OK);
+}
+
 TEST(TroupeTest, AdvancingAnInstanceCombinesFramesUnderItsWorldMatrix) {
     CharacterRig rig;
     ASSERT_EQ(rig.SetupTroupe(), RESULT_OK);
