@@ -126,6 +126,9 @@ ResultCode CTroupe::Cleanup(CTroupeAllocateHierarchy* allocator) {
     CTroupeAllocateHierarchy fallback;
     if (allocator == nullptr) allocator = &fallback;
     allocator->Bind(this);
+    // The instances stay; their controllers would write into the frames freed
+    // below, so they go too (the next Setup gives each a fresh clone).
+    for (auto& instance : m_v_pAnimInstances) instance->ReleaseController();
     ReleaseAll(allocator);
     return RESULT_OK;
 }

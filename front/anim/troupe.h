@@ -44,6 +44,8 @@ public:
     // all but the allocator's frames are released again when a step fails.
     virtual ResultCode Setup(SkinningBackend* device, const std::string& meshFile, const std::string& effectFile,
                              CTroupeAllocateHierarchy* allocator);
+    // Frees the hierarchy, palette, controller and effect. Instances stay, each
+    // without a controller until the next Setup (advancing one fails cleanly).
     virtual ResultCode Cleanup(CTroupeAllocateHierarchy* allocator);
     virtual ResultCode CreateInstance(std::uint32_t* index);
     // The name is not copied: it must outlive the troupe's use of it.

@@ -411,6 +411,23 @@ TEST_F(TinyTest, ARebuildKeepsTheInstanceTheClockAndTheSavedSet) {
     EXPECT_EQ(rig.soundDevice.plays.size(), 2u);
 }
 
+TEST_F(TinyTest, WhileTheSharedMeshIsCleanedUpTheCharacterDoesNothingHarmful) {
+    StartIdle();
+    tiny->SaveAnimationState();
+    rig.troupe.Cleanup(&rig.allocator);
+    tiny->AdvanceTime(0.1, nullptr);
+    EXPECT_EQ(tiny->GetLastAdvanceResult(), RESULT_INVALID_CALL);
+    StartMoving(kWalkSpeed);
+    tiny->KeepLoiterLooping();
+    tiny->UpdateWorldFromBody();
+    tiny->Draw();
+    EXPECT_EQ(tiny->GetTrackSpeedScale(), 1.0f);
+    EXPECT_TRUE(rig.backend.draws.empty());
+    ASSERT_EQ(rig.SetupTroupe(), RESULT_OK);
+    tiny->RestoreAnimationState(nullptr);
+    EXPECT_EQ(TrackSetName(*tiny, tiny->GetCurrentTrack()), "Loiter");
+}
+
 TEST_F(TinyTest, SavingWithNoSetOnTheTrackKeepsTheEarlierName) {
     tiny->SaveAnimationState();
     EXPECT_STREQ(tiny->GetSavedSetName(), "");

@@ -208,6 +208,20 @@ TEST(TroupeTest, ARebuildKeepsInstanceIndicesAndGivesFreshControllers) {
     EXPECT_FLOAT_EQ(FrameFind(rig.troupe.GetFrameRoot(), "Hips")->transformationMatrix[3][2], 0.98f);
 }
 
+TEST(TroupeTest, BetweenCleanupAndSetupAnInstanceCannotTouchTheFreedFrames) {
+    CharacterRig rig;
+    ASSERT_EQ(rig.SetupTroupe(), RESULT_OK);
+    std::uint32_t index = 0;
+    rig.troupe.CreateInstance(&index);
+    rig.troupe.Cleanup(&rig.allocator);
+    CAnimInstance* instance = rig.troupe.GetInstance(index);
+    std::shared_ptr<AnimationController> controller;
+    EXPECT_EQ(instance->GetController(&controller), RESULT_INVALID_CALL);
+    EXPECT_EQ(instance->AdvanceTime(0.1, nullptr), RESULT_INVALID_CALL);
+    EXPECT_EQ(instance->Draw(), RESULT_OK);  // nothing to draw
+    EXPECT_TRUE(rig.backend.draws.empty());
+}
+
 TEST(TroupeTest, ASecondSetupWithoutCleanupReplacesTheFirst) {
     CharacterRig rig;
     ASSERT_EQ(rig.SetupTroupe(), RESULT_OK);
