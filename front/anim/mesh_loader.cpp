@@ -20,9 +20,11 @@ Matrix4 FromAssimp(const aiMatrix4x4& m) {
     return out;
 }
 
-// Assimp's column-vector rotation -> the quaternion of the row-vector matrix
-// (its conjugate; the sign is that of the quaternion as the .x file wrote it).
-Quaternion FromAssimp(const aiQuaternion& q) { return {q.x, q.y, q.z, -q.w}; }
+// Assimp's quaternion -> ours. Its column-vector matrix is the transpose of
+// our row-vector matrix of the same quaternion, so the numbers carry over.
+// (A .x rotation key stores the conjugate of the rotation it means; Assimp
+// reads it so, and so does the media tool write it.)
+Quaternion FromAssimp(const aiQuaternion& q) { return {q.x, q.y, q.z, q.w}; }
 
 ColorValue ReadColor(const aiMaterial& material, const char* key, unsigned type, unsigned index) {
     aiColor4D color(0.0f, 0.0f, 0.0f, 0.0f);

@@ -5,10 +5,11 @@
 //
 // The data reaches the allocator in the file's own left-handed frame: row-
 // vector matrices, clockwise front faces, texture v running down the image,
-// rotation keys as the file's quaternions. (Assimp turns .x data right-handed
-// with its z negated, v flipped, winding reversed and matrices and quaternions
-// in column-vector form; the loader asks Assimp for left-handed output, which
-// reverses the first three, and transposes matrices and conjugates rotations.)
+// rotation keys as the rotations the file means (a .x key stores the conjugate
+// quaternion). Assimp turns .x data right-handed with z negated, v flipped,
+// winding reversed and matrices in column-vector form; the loader asks Assimp
+// for left-handed output, which reverses the first three, and transposes the
+// matrices.
 // A node's meshes (Assimp splits a mesh by material) are merged back into one
 // mesh whose faces carry their material index.
 

@@ -126,12 +126,13 @@ TEST_F(HandednessTest, AnimationKeysAreTheFilesQuaternionsAndPositions) {
     const BoneAnimation& bone = set->GetAnimation(0);
     EXPECT_EQ(bone.name, "Bone0");
     ASSERT_EQ(bone.rotationKeys.size(), 2u);
+    // The file stores (w x y z) = (0.5 0.5 0.5 0.5), the conjugate of the turn
+    // it means: a third of a turn about (1, 1, 1) that takes x to z.
     const Quaternion q = bone.rotationKeys[1].value;
-    EXPECT_NEAR(std::fabs(Dot(q, Quaternion{0.5f, 0.5f, 0.5f, 0.5f})), 1.0f, 1e-6f);
-    // As a row-vector rotation the file's quaternion takes x to y.
+    EXPECT_NEAR(std::fabs(Dot(q, Quaternion{-0.5f, -0.5f, -0.5f, 0.5f})), 1.0f, 1e-6f);
     const Vec3 turned = TransformNormal({1, 0, 0}, RotationQuaternion(q));
     EXPECT_NEAR(turned.x, 0.0f, 1e-6f);
-    EXPECT_NEAR(turned.y, 1.0f, 1e-6f);
+    EXPECT_NEAR(turned.z, 1.0f, 1e-6f);
     ASSERT_EQ(bone.translationKeys.size(), 2u);
     EXPECT_EQ(bone.translationKeys[1].value, Vec3(1, 2, 3));
     EXPECT_FLOAT_EQ(bone.translationKeys[1].time, 4800.0f);
