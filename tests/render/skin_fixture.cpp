@@ -121,14 +121,18 @@ void SkinTest::LookFromFront(float distance) {
 }
 
 Image SkinTest::Draw() {
+    EXPECT_TRUE(SetSkinFrameParameters(*m_troupe->GetEffect(), m_viewProjection, m_lightDirection));
+    return DrawWithoutFrameParameters();
+}
+
+Image SkinTest::DrawWithoutFrameParameters() {
     m_target->Bind();
     ClearFrame(kWidth, kHeight);
     if (m_drawFloor) {
         EXPECT_TRUE(SetFrameParameters(*m_sceneEffect, m_viewProjection, m_lightDirection));
         EXPECT_TRUE(DrawFloor(*m_sceneEffect, *m_floor, *m_floorTexture, front::FloorWorldMatrix()));
     }
-    EXPECT_TRUE(SetSkinFrameParameters(*m_troupe->GetEffect(), m_viewProjection, m_lightDirection));
-    m_tiny->Draw();
+    if (m_drawCharacter) m_tiny->Draw();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     return m_target->Read();
 }

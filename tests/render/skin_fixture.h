@@ -63,6 +63,13 @@ protected:
     Image Advance(double seconds);
     // Draws the character as it stands now.
     Image Draw();
+    // The light for the next draws: towards the camera (as the shell sets
+    // it) unless changed.
+    void SetLightDirection(const Vector3& direction) { m_lightDirection = direction; }
+    const Vector3& GetLightDirection() const { return m_lightDirection; }
+    const Matrix4& ViewProjection() const { return m_viewProjection; }
+    // Draws with the frame parameters already set on the troupe's effect.
+    Image DrawWithoutFrameParameters();
     // Standing in the loiter at full weight.
     void StartLoiter();
     void StartWalking();
@@ -84,6 +91,7 @@ protected:
     std::unique_ptr<anim::CTiny> m_tiny;
     front::FirstPersonCamera m_camera;
     bool m_drawFloor = false;
+    bool m_drawCharacter = true;
 
 private:
     anim::SkinningBackend* m_activeBackend = nullptr;
