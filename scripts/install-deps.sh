@@ -7,6 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libboost-graph-dev
+  libassimp-dev libstb-dev
 )
 
 missing=()

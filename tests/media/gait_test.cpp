@@ -23,6 +23,8 @@ struct GaitCase {
     double worldSecondsAcrossGrid;  // 5.7 walking, 2.3 jogging
 };
 
+void PrintTo(const GaitCase& c, std::ostream* os) { *os << c.name; }
+
 const GaitCase kGaits[] = {{"Walk", WalkGait, 5.7}, {"Jog", JogGait, 2.3}};
 
 class CharacterGait : public testing::TestWithParam<GaitCase> {

@@ -73,7 +73,7 @@ FootPlan SwingFoot(const GaitSpec& g, Side side, double tau) {
     const FootPlan before = StanceFoot(g, side, stance - kDt);
     const Vec3 offVelocity = (off.heel - before.heel) * (1 / kDt);
     const FootPlan strike = StanceFoot(g, side, 0);
-    const Vec3 strikeVelocity{0, g.groundSpeed, -g.landingSpeed};
+    const Vec3 strikeVelocity{0, g.groundSpeed * g.strikeMatch, -g.landingSpeed};
     FootPlan plan;
     plan.heel = {Hermite(off.heel.x, strike.heel.x, offVelocity.x * swing, strikeVelocity.x * swing, u),
                  Hermite(off.heel.y, strike.heel.y, offVelocity.y * swing, strikeVelocity.y * swing, u),
@@ -196,7 +196,7 @@ void PoseUpperBody(Pose& pose, const Rigid& hips, const UpperBody& body) {
 GaitSpec WalkGait(double boundingRadius) {
     GaitSpec g{};
     g.groundSpeed = 7 * boundingRadius / 5.7;
-    g.cycle = 1.05;
+    g.cycle = 1.0;
     g.cycles = 1;
     g.leftStrike = 0;
     g.duty = 0.6;
@@ -205,13 +205,14 @@ GaitSpec WalkGait(double boundingRadius) {
     g.strikePitch = 0.26;
     g.toeOffPitch = -0.62;
     g.landingSpeed = 0.25;
-    g.midStanceAnkle = -0.02;
+    g.strikeMatch = 1.0;
+    g.midStanceAnkle = -0.036;
     g.footX = 0.085;
     g.toeOut = 0.08;
     g.swingLift = 0.05;
     g.swingLiftShape = 0.8;
-    g.hipHeight = 0.925;
-    g.bob = 0.016;
+    g.hipHeight = 0.942;
+    g.bob = 0.014;
     g.bobLowAt = 0.06;
     g.sway = 0.018;
     g.pelvisYaw = 0.07;
@@ -233,20 +234,21 @@ GaitSpec JogGait(double boundingRadius) {
     g.cycle = 0.72;
     g.cycles = 4;
     g.leftStrike = 0.5;  // the right heel strikes at t = 0
-    g.duty = 0.34;
+    g.duty = 0.33;
     g.flatAt = 0.05;
     g.heelOffAt = 0.15;
     g.strikePitch = 0.12;
     g.toeOffPitch = -0.75;
     g.landingSpeed = 0.5;
-    g.midStanceAnkle = -0.03;
+    g.strikeMatch = 0.6;
+    g.midStanceAnkle = -0.08;
     g.footX = 0.075;
     g.toeOut = 0.06;
     g.swingLift = 0.20;
     g.swingLiftShape = 0.6;
-    g.hipHeight = 0.875;
-    g.bob = 0.032;
-    g.bobLowAt = 0.17;
+    g.hipHeight = 0.92;
+    g.bob = 0.025;
+    g.bobLowAt = 0.16;
     g.sway = 0.008;
     g.pelvisYaw = 0.10;
     g.pelvisRoll = 0.05;
@@ -368,7 +370,7 @@ std::vector<Clip> MakeClips(double boundingRadius) {
     const int loiterTicks = static_cast<int>(std::lround(kLoiterPeriod * kTicksPerSecond));
     return {
         keyed("Loiter", loiterTicks, 160, [](double t) { return LoiterPose(t); }),
-        keyed("Walk", walkTicks, 126, [&](double t) { return GaitPose(walk, t); }),
+        keyed("Walk", walkTicks, 120, [&](double t) { return GaitPose(walk, t); }),
         keyed("Jog", jogTicks, 144, [&](double t) { return GaitPose(jog, t); }),
     };
 }
