@@ -116,7 +116,7 @@ void SolveLeg(Pose& pose, const Rigid& hips, Side side, const FootPlan& foot, Ve
     const double l1 = A::kThighLength, l2 = A::kShinLength;
     const Vec3 hip = Apply(hips, BindLocalTranslation(leg.thigh));
     const Vec3 ankle = foot.heel + Rotate(foot.rotation, AnkleInFoot());
-    Vec3 toAnkle = ankle - hip;
+    const Vec3 toAnkle = ankle - hip;
     double d = Length(toAnkle);
     const Vec3 u = toAnkle * (1 / d);
     if (report) {
@@ -314,12 +314,12 @@ Pose GaitPose(const GaitSpec& g, double t, IkReport* report) {
 Pose LoiterPose(double t, IkReport* report) {
     Pose pose = BindPose();
     const double w = 2 * kPi / kLoiterPeriod;
-    const double breath = std::sin(w * t);             // one breath a loop
+    const double breath = std::sin(w * t + 1.9);       // one breath a loop
     const double shift = std::sin(w * t);              // weight: left leg, then right
     const double glance = std::sin(w * t + 0.6);
     const double sway = 0.022 * shift;                 // hips over the left foot first
     const double roll = 0.05 * shift;                  // the free leg's hip drops
-    const double height = 0.935 + 0.002 * std::sin(2 * w * t) - 0.004 * std::abs(shift);
+    const double height = 0.935 + 0.002 * std::sin(2 * w * t) - 0.004 * shift * shift;
     const Quat pelvis = YawLeft(0.03 * std::sin(w * t + 1.2)) * RollRight(roll) *
                         PitchForward(-0.02);
     const Rigid hips{pelvis, {-sway, 0.005, height}};
