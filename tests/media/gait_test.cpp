@@ -23,6 +23,8 @@ struct GaitCase {
     double worldSecondsAcrossGrid;  // 5.7 walking, 2.3 jogging
 };
 
+void PrintTo(const GaitCase& c, std::ostream* os) { *os << c.name; }
+
 const GaitCase kGaits[] = {{"Walk", WalkGait, 5.7}, {"Jog", JogGait, 2.3}};
 
 class CharacterGait : public testing::TestWithParam<GaitCase> {
@@ -89,6 +91,33 @@ TEST_P(CharacterGait, NeverPushesAFootThroughTheFloor) {
             EXPECT_GT(Apply(toe, {0, 0, -Anatomy::kToeJointHeight}).z, -1e-3) << t;
         }
     }
+}
+
+// Lowest skinned vertex of one shoe (side -1 left, +1 right) in a pose.
+double LowestShoePoint(const Pose& pose, double side) {
+    const CharacterMesh& mesh = Model().mesh;
+    const auto world = WorldTransforms(pose);
+    double lowest = 10;
+    for (size_t v = 0; v < mesh.positions.size(); ++v) {
+        if (mesh.parts[v] != Part::kShoe || mesh.positions[v].x * side < 0) continue;
+        Vec3 p;
+        for (const SkinInfluence& i : mesh.skin[v])
+            if (i.bone >= 0)
+                p = p + Apply(world[static_cast<size_t>(i.bone)],
+                              mesh.positions[v] - Skeleton()[static_cast<size_t>(i.bone)].bindOrigin) * i.weight;
+        lowest = std::min(lowest, p.z);
+    }
+    return lowest;
+}
+
+TEST_P(CharacterGait, TouchesTheFloorWithTheSkinnedShoeAtEachFootfallAndNeverSinks) {
+    const Clip& clip = TheClip();
+    for (const auto& fall : CallbackFootfalls(clip)) {
+        const Pose& pose = clip.keys[static_cast<size_t>(std::lround(fall.time / TicksToSeconds(clip.keyTicks)))];
+        EXPECT_NEAR(LowestShoePoint(pose, fall.foot == 0 ? -1 : 1), 0, 0.003) << "t=" << fall.time;
+    }
+    for (size_t k = 0; k < clip.keys.size(); k += 2)
+        for (double side : {-1.0, 1.0}) EXPECT_GT(LowestShoePoint(clip.keys[k], side), -0.003) << k;
 }
 
 TEST_P(CharacterGait, ReachesEveryFootWithoutOverstretchingTheLeg) {

@@ -174,6 +174,8 @@ struct RadiusCase {
     double radius;
 };
 
+void PrintTo(const RadiusCase& c, std::ostream* os) { *os << c.name; }
+
 class BoundingRadiusRule : public testing::TestWithParam<RadiusCase> {};
 
 TEST_P(BoundingRadiusRule, MeasuresFromTheMiddleOfTheBox) {

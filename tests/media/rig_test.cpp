@@ -40,6 +40,8 @@ struct ChainCase {
     std::vector<const char*> bones;  // each the child of the one before
 };
 
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
+
 class CharacterChains : public testing::TestWithParam<ChainCase> {};
 
 TEST_P(CharacterChains, LinkEachBoneToTheOneBefore) {

@@ -1,6 +1,7 @@
 // The .x file as the program reads it through Assimp: skinned mesh, sets,
 // weights, texture coordinates, and the same rig and motion as the tool's.
 
+#include <assimp/postprocess.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -22,6 +23,31 @@ using test::Model;
 const aiMesh& TheMesh() { return *Loaded().Scene().mMeshes[0]; }
 
 double AngleBetween(Quat a, Quat b) { return 2 * std::acos(std::min(1.0, std::abs(Dot(Normalize(a), Normalize(b))))); }
+
+// Whether the tool's mesh has a vertex with this position, texture
+// coordinate and normal (to the precision of the file).
+bool HasVertex(Vec3 position, double u, double v, Vec3 normal) {
+    using Cell = std::tuple<long, long, long>;
+    auto cell = [](Vec3 p) { return Cell{std::lround(p.x * 200), std::lround(p.y * 200), std::lround(p.z * 200)}; };
+    const CharacterMesh& m = Model().mesh;
+    static const std::map<Cell, std::vector<size_t>> grid = [&] {
+        std::map<Cell, std::vector<size_t>> g;
+        for (size_t i = 0; i < m.positions.size(); ++i) g[cell(m.positions[i])].push_back(i);
+        return g;
+    }();
+    const Cell c = cell(position);
+    for (long dx = -1; dx <= 1; ++dx)
+        for (long dy = -1; dy <= 1; ++dy)
+            for (long dz = -1; dz <= 1; ++dz) {
+                const auto it = grid.find({std::get<0>(c) + dx, std::get<1>(c) + dy, std::get<2>(c) + dz});
+                if (it == grid.end()) continue;
+                for (size_t o : it->second)
+                    if (Length(m.positions[o] - position) < 2e-6 && std::abs(m.uvs[o][0] - u) < 2e-6 &&
+                        std::abs(m.uvs[o][1] - v) < 2e-6 && Length(m.normals[o] - normal) < 2e-6)
+                        return true;
+            }
+    return false;
+}
 
 TEST(CharacterXFile, IsATextXFile) {
     EXPECT_EQ(File(kCharacterMeshFile).bytes.rfind("xof 0303txt 0032\n", 0), 0u);
@@ -77,33 +103,10 @@ TEST(CharacterXFile, HasTheThreeSetsWithTheirPeriods) {
 
 TEST(CharacterXFile, KeepsPositionsNormalsAndTextureCoordinatesThroughAssimp) {
     // Assimp mirrors z and flips v; undone, each vertex is one of ours.
-    const CharacterMesh& m = Model().mesh;
-    using Cell = std::tuple<long, long, long>;
-    auto cell = [](Vec3 p) { return Cell{std::lround(p.x * 200), std::lround(p.y * 200), std::lround(p.z * 200)}; };
-    std::map<Cell, std::vector<size_t>> grid;
-    for (size_t v = 0; v < m.positions.size(); ++v) grid[cell(m.positions[v])].push_back(v);
     const aiMesh& mesh = TheMesh();
     for (unsigned v = 0; v < mesh.mNumVertices; v += 7) {
         const aiVector3D p = mesh.mVertices[v], n = mesh.mNormals[v], t = mesh.mTextureCoords[0][v];
-        ASSERT_GE(t.x, 0);
-        ASSERT_LE(t.x, 1);
-        ASSERT_GE(t.y, 0);
-        ASSERT_LE(t.y, 1);
-        const Vec3 position{p.x, p.y, -p.z}, normal{n.x, n.y, -n.z};
-        const double u = t.x, vv = 1 - t.y;
-        bool found = false;
-        const Cell c = cell(position);
-        for (long dx = -1; dx <= 1 && !found; ++dx)
-            for (long dy = -1; dy <= 1 && !found; ++dy)
-                for (long dz = -1; dz <= 1 && !found; ++dz) {
-                    const auto it = grid.find({std::get<0>(c) + dx, std::get<1>(c) + dy, std::get<2>(c) + dz});
-                    if (it == grid.end()) continue;
-                    for (size_t o : it->second)
-                        if (Length(m.positions[o] - position) < 2e-6 && std::abs(m.uvs[o][0] - u) < 2e-6 &&
-                            std::abs(m.uvs[o][1] - vv) < 2e-6 && Length(m.normals[o] - normal) < 2e-6)
-                            found = true;
-                }
-        ASSERT_TRUE(found) << v;
+        ASSERT_TRUE(HasVertex({p.x, p.y, -p.z}, t.x, 1 - t.y, {n.x, n.y, -n.z})) << v;
     }
 }
 
@@ -208,6 +211,55 @@ TEST_P(CharacterXFileMotion, KeepsThePlantedHeelStillBetweenKeysAtTheGroundSpeed
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, CharacterXFileMotion, testing::Values("Walk", "Jog"));
+
+}  // namespace
+}  // namespace astar::media
+
+namespace astar::media {
+namespace {
+
+TEST(CharacterXFile, ComesBackAsTheFilesOwnDataWithAssimpsLeftHandedFlags) {
+    // aiProcess_ConvertToLeftHanded undoes the X importer's conversions:
+    // positions, texture coordinates and winding come back as written, and
+    // each node matrix is the transpose of the file's row-vector matrix.
+    Assimp::Importer importer;
+    const std::string& bytes = File(kCharacterMeshFile).bytes;
+    const aiScene* scene = importer.ReadFileFromMemory(
+        bytes.data(), bytes.size(), aiProcess_ConvertToLeftHanded | aiProcess_JoinIdenticalVertices, "x");
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    const aiMesh& mesh = *scene->mMeshes[0];
+    const CharacterMesh& ours = Model().mesh;
+    // Joined again, about as many vertices as written (a few duplicates at the poles merge).
+    EXPECT_LE(mesh.mNumVertices, ours.positions.size());
+    EXPECT_GT(mesh.mNumVertices, ours.positions.size() * 99 / 100);
+    int outwards = 0;
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        const aiVector3D a = mesh.mVertices[face.mIndices[0]], b = mesh.mVertices[face.mIndices[1]],
+                         c = mesh.mVertices[face.mIndices[2]];
+        const aiVector3D n = mesh.mNormals[face.mIndices[0]];
+        if (((b - a) ^ (c - a)) * n > 0) ++outwards;
+    }
+    EXPECT_EQ(outwards, static_cast<int>(mesh.mNumFaces)) << "(b - a) x (c - a) points out, as in the file";
+    for (unsigned v = 0; v < mesh.mNumVertices; v += 11) {
+        const aiVector3D p = mesh.mVertices[v], n = mesh.mNormals[v], t = mesh.mTextureCoords[0][v];
+        ASSERT_TRUE(HasVertex({p.x, p.y, p.z}, t.x, t.y, {n.x, n.y, n.z})) << v;
+    }
+    const aiNode* thigh = scene->mRootNode->FindNode("L_Thigh");
+    ASSERT_NE(thigh, nullptr);
+    const Vec3 t = BindLocalTranslation(kLeftThigh);
+    EXPECT_NEAR(thigh->mTransformation.a4, t.x, 1e-6);
+    EXPECT_NEAR(thigh->mTransformation.b4, t.y, 1e-6);
+    EXPECT_NEAR(thigh->mTransformation.c4, t.z, 1e-6);
+    // The shoe tip lies ahead (-y) and the head on top (+z), as authored.
+    float lowestY = 1, highestZ = 0;
+    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+        lowestY = std::min(lowestY, mesh.mVertices[v].y);
+        highestZ = std::max(highestZ, mesh.mVertices[v].z);
+    }
+    EXPECT_LT(lowestY, -0.18f);
+    EXPECT_GT(highestZ, 1.75f);
+}
 
 }  // namespace
 }  // namespace astar::media

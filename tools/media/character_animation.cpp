@@ -73,7 +73,7 @@ FootPlan SwingFoot(const GaitSpec& g, Side side, double tau) {
     const FootPlan before = StanceFoot(g, side, stance - kDt);
     const Vec3 offVelocity = (off.heel - before.heel) * (1 / kDt);
     const FootPlan strike = StanceFoot(g, side, 0);
-    const Vec3 strikeVelocity{0, g.groundSpeed, -g.landingSpeed};
+    const Vec3 strikeVelocity{0, g.groundSpeed * g.strikeMatch, -g.landingSpeed};
     FootPlan plan;
     plan.heel = {Hermite(off.heel.x, strike.heel.x, offVelocity.x * swing, strikeVelocity.x * swing, u),
                  Hermite(off.heel.y, strike.heel.y, offVelocity.y * swing, strikeVelocity.y * swing, u),
@@ -116,7 +116,7 @@ void SolveLeg(Pose& pose, const Rigid& hips, Side side, const FootPlan& foot, Ve
     const double l1 = A::kThighLength, l2 = A::kShinLength;
     const Vec3 hip = Apply(hips, BindLocalTranslation(leg.thigh));
     const Vec3 ankle = foot.heel + Rotate(foot.rotation, AnkleInFoot());
-    Vec3 toAnkle = ankle - hip;
+    const Vec3 toAnkle = ankle - hip;
     double d = Length(toAnkle);
     const Vec3 u = toAnkle * (1 / d);
     if (report) {
@@ -196,7 +196,7 @@ void PoseUpperBody(Pose& pose, const Rigid& hips, const UpperBody& body) {
 GaitSpec WalkGait(double boundingRadius) {
     GaitSpec g{};
     g.groundSpeed = 7 * boundingRadius / 5.7;
-    g.cycle = 1.05;
+    g.cycle = 1.0;
     g.cycles = 1;
     g.leftStrike = 0;
     g.duty = 0.6;
@@ -205,13 +205,14 @@ GaitSpec WalkGait(double boundingRadius) {
     g.strikePitch = 0.26;
     g.toeOffPitch = -0.62;
     g.landingSpeed = 0.25;
-    g.midStanceAnkle = -0.02;
+    g.strikeMatch = 1.0;
+    g.midStanceAnkle = -0.036;
     g.footX = 0.085;
     g.toeOut = 0.08;
     g.swingLift = 0.05;
     g.swingLiftShape = 0.8;
-    g.hipHeight = 0.925;
-    g.bob = 0.016;
+    g.hipHeight = 0.942;
+    g.bob = 0.014;
     g.bobLowAt = 0.06;
     g.sway = 0.018;
     g.pelvisYaw = 0.07;
@@ -233,20 +234,21 @@ GaitSpec JogGait(double boundingRadius) {
     g.cycle = 0.72;
     g.cycles = 4;
     g.leftStrike = 0.5;  // the right heel strikes at t = 0
-    g.duty = 0.34;
+    g.duty = 0.33;
     g.flatAt = 0.05;
     g.heelOffAt = 0.15;
     g.strikePitch = 0.12;
     g.toeOffPitch = -0.75;
     g.landingSpeed = 0.5;
-    g.midStanceAnkle = -0.03;
+    g.strikeMatch = 0.6;
+    g.midStanceAnkle = -0.08;
     g.footX = 0.075;
     g.toeOut = 0.06;
     g.swingLift = 0.20;
     g.swingLiftShape = 0.6;
-    g.hipHeight = 0.875;
-    g.bob = 0.032;
-    g.bobLowAt = 0.17;
+    g.hipHeight = 0.92;
+    g.bob = 0.025;
+    g.bobLowAt = 0.16;
     g.sway = 0.008;
     g.pelvisYaw = 0.10;
     g.pelvisRoll = 0.05;
@@ -312,12 +314,12 @@ Pose GaitPose(const GaitSpec& g, double t, IkReport* report) {
 Pose LoiterPose(double t, IkReport* report) {
     Pose pose = BindPose();
     const double w = 2 * kPi / kLoiterPeriod;
-    const double breath = std::sin(w * t);             // one breath a loop
+    const double breath = std::sin(w * t + 1.9);       // one breath a loop
     const double shift = std::sin(w * t);              // weight: left leg, then right
     const double glance = std::sin(w * t + 0.6);
     const double sway = 0.022 * shift;                 // hips over the left foot first
     const double roll = 0.05 * shift;                  // the free leg's hip drops
-    const double height = 0.935 + 0.002 * std::sin(2 * w * t) - 0.004 * std::abs(shift);
+    const double height = 0.935 + 0.002 * std::sin(2 * w * t) - 0.004 * shift * shift;
     const Quat pelvis = YawLeft(0.03 * std::sin(w * t + 1.2)) * RollRight(roll) *
                         PitchForward(-0.02);
     const Rigid hips{pelvis, {-sway, 0.005, height}};
@@ -368,7 +370,7 @@ std::vector<Clip> MakeClips(double boundingRadius) {
     const int loiterTicks = static_cast<int>(std::lround(kLoiterPeriod * kTicksPerSecond));
     return {
         keyed("Loiter", loiterTicks, 160, [](double t) { return LoiterPose(t); }),
-        keyed("Walk", walkTicks, 126, [&](double t) { return GaitPose(walk, t); }),
+        keyed("Walk", walkTicks, 120, [&](double t) { return GaitPose(walk, t); }),
         keyed("Jog", jogTicks, 144, [&](double t) { return GaitPose(jog, t); }),
     };
 }

@@ -53,6 +53,7 @@ struct GaitSpec {
     double strikePitch;      // foot pitch at heel strike (toes up), radians
     double toeOffPitch;      // foot pitch at toe off (negative: heel up), radians
     double landingSpeed;     // downward speed of the heel as it strikes, mesh units a second
+    double strikeMatch;      // share of the ground speed the swinging heel moves back with as it lands
     double midStanceAnkle;   // ankle ahead of the hips at mid-stance, metres
     double footX;            // feet apart by twice this
     double toeOut;           // feet turned out, radians

@@ -75,8 +75,8 @@ struct Voice {
 };
 
 constexpr Voice kVoices[2] = {
-    {0x5eed0001u, 0.24, 1700, 78, 0.35, 0.050, 2700, 0.055, 0.42, 0.030},
-    {0x5eed0002u, 0.21, 2300, 94, 0.30, 0.038, 3400, 0.045, 0.36, 0.045},
+    {0x5eed0001u, 0.24, 1700, 78, 0.35, 0.048, 2100, 0.045, 0.24, 0.030},
+    {0x5eed0002u, 0.21, 2300, 94, 0.30, 0.038, 2700, 0.038, 0.20, 0.045},
 };
 
 }  // namespace
@@ -102,7 +102,7 @@ std::vector<int16_t> SynthesizeFootstep(int foot) {
         const double strike = heelLow2(heelLow(noise.Next())) * strikeEnv * 2.2;
         const double hz = v.thumpHz * (1 - v.thumpDrop * (1 - std::exp(-t / 0.03)));
         thumpPhase += 2 * kPi * hz / kFootstepSampleRate;
-        const double thump = std::sin(thumpPhase) * (1 - std::exp(-t / 0.002)) * std::exp(-t / 0.028) * 0.55;
+        const double thump = std::sin(thumpPhase) * (1 - std::exp(-t / 0.002)) * std::exp(-t / 0.03) * 0.7;
         // Scuff: a soft swell and a slower decay, the sole rolling over the ground.
         const double s = t - v.scuffDelay;
         const double swell = s < 0 ? std::exp(-(s * s) / (2 * 0.012 * 0.012)) : std::exp(-s / v.scuffDecay);
