@@ -1,7 +1,10 @@
 #pragma once
 // Debug drawing as lists: the simulation records the grid's tiles and wall
-// blocks and the route's lines and circles each frame; the presentation (if
-// any) draws the lists and clears them. Nothing here needs a GPU.
+// blocks and the route's lines and circles each frame. World::Render clears
+// the lists at the start of every render step, then the objects and the
+// terrain fill them; the presentation (if any) draws them after
+// World::Render returns and leaves them as they are, so they always hold
+// exactly the last frame. Nothing here needs a GPU.
 
 #include <vector>
 
@@ -44,7 +47,7 @@ public:
 
     const std::vector<DebugPolyline>& GetLines() const { return m_lines; }
     const std::vector<DebugTile>& GetTiles() const { return m_tiles; }
-    // Empties the lists; called once the frame's lists have been drawn.
+    // Empties the lists; World::Render calls it before the frame's drawing.
     void Clear();
 
 private:
