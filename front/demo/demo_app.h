@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/character_cast.h"
 #include "demo/run_stats.h"
 #include "demo/script_player.h"
 #include "platform/button_panel.h"
@@ -75,6 +76,7 @@ private:
     RunStats m_stats;
 
     std::unique_ptr<ManualClock> m_fixedClock;  // the game clock under --fixed-dt
+    std::unique_ptr<CharacterCast> m_cast;      // g_Troupe, g_Characters, g_SoundManager: outlives the World
     std::unique_ptr<World> m_world;             // g_pWorld
     std::unique_ptr<Shell> m_shell;
     std::unique_ptr<render::Effect> m_effect;       // g_pEffect
