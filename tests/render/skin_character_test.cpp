@@ -99,7 +99,7 @@ TEST_F(SkinTest, CharacterFacesItsBodysDirection) {
     EXPECT_LT(ReadHead(away).FaceShare(), 0.3) << "the back of the head shows when the Body faces away";
     // Side on, the face is on the side the Body faces, the hair behind it.
     const HeadPixels r = ReadHead(right), l = ReadHead(left);
-    ASSERT_GT(r.skin * r.hair * l.skin * l.hair, 0);
+    ASSERT_TRUE(r.skin > 0 && r.hair > 0 && l.skin > 0 && l.hair > 0);
     EXPECT_GT(r.skinMeanX, r.hairMeanX) << "facing +x (the window's right)";
     EXPECT_LT(l.skinMeanX, l.hairMeanX) << "facing -x (the window's left)";
 }
