@@ -102,6 +102,9 @@ bool CharacterCast::SetFrameParameters(const Matrix4& viewProjection, const Vect
 
 void CharacterCast::ReleaseSounds() {
     m_sounds.footstepSounds = {};
+    // The output closes while SDL still runs; characters find no sounds from now on.
+    m_sounds.device = nullptr;
+    m_soundDevice.reset();
 }
 
 }  // namespace astar::front

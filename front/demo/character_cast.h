@@ -8,7 +8,7 @@
 //          world.RestoreDeviceObjects; world.Initialize(Factory(), time)
 //   frame: SetFrameParameters(viewProjection, light) before the world renders
 //   lost:  Lost()       every character saves its animation, troupe cleaned up
-//   exit:  ReleaseSounds() after the World is gone
+//   exit:  ReleaseSounds() after the main loop, before the framework shuts SDL down
 //
 // The cast must outlive the World: the models point at the troupe, the list
 // and the sounds.
@@ -51,7 +51,7 @@ public:
     // "g_mViewProj" and "lhtDir" on the troupe's effect; false when set up
     // and a parameter could not be set.
     bool SetFrameParameters(const Matrix4& viewProjection, const Vector3& lightDirection);
-    // The footstep sounds go before the sound device.
+    // The footstep sounds, then the sound device; before SDL shuts down.
     void ReleaseSounds();
 
     const ModelFactory& Factory() const { return m_factory; }

@@ -105,6 +105,7 @@ int DemoApp::Run() {
     }
     const Result started = m_framework->Start();
     if (Failed(started)) {
+        m_cast->ReleaseSounds();
         m_framework->Shutdown();
         return 1;
     }
@@ -116,8 +117,8 @@ int DemoApp::Run() {
     m_framework->Run();
     if (m_recording) m_recording->Quit(m_framework->FrameCount() - 1);
     const bool resetFailed = Failed(m_framework->RunFailure());  // already reported by the error trace
+    m_cast->ReleaseSounds();  // the footstep sounds are deleted after the main loop
     m_framework->Shutdown();
-    m_cast->ReleaseSounds();
     if (m_options.stats) std::printf("%s", m_stats.Report().c_str());
     return resetFailed ? 1 : m_exitCode;
 }

@@ -95,8 +95,10 @@ struct ConversionCase {
 class WaveConversion : public ::testing::TestWithParam<ConversionCase> {};
 
 TEST_P(WaveConversion, KeepsTheDurationAndTheLevelOfTheWave) {
-    // 0.2 s of a constant half level at 22050 Hz, mono.
-    const std::string path = WriteWave("half_level.wav", 22050, std::vector<std::int16_t>(4410, 16384));
+    // 0.2 s of a constant half level at 22050 Hz, mono; a file of each case's
+    // own, as ctest runs the cases side by side.
+    const std::string path = WriteWave(std::string("half_level_") + GetParam().name + ".wav", 22050,
+                                       std::vector<std::int16_t>(4410, 16384));
     const AudioFormat format = GetParam().format;
     std::vector<float> samples;
     std::string error;
