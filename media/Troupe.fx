@@ -22,6 +22,8 @@ uniform mat4 g_mWorld;
 uniform mat4 g_mViewProj;
 uniform vec4 lhtDir;
 uniform sampler2D g_txScene;
+uniform mat4 amPalette[MATRIX_PALETTE_SIZE_DEFAULT];
+uniform int CurNumBones;
 
 // White light: an ambient part everywhere, a directional part along lhtDir.
 const vec3 kAmbient = vec3(0.55);
@@ -60,8 +62,90 @@ void main() {
 @end
 
 // ---------------------------------------------------------------------------
-// Skinning11 and Skinning20: the animated character's techniques go here.
-// Both skin with the matrix palette amPalette[MATRIX_PALETTE_SIZE_DEFAULT]
-// (blend weights at location 3, palette indices at location 4, CurNumBones
-// influences per vertex), then light and texture like RenderScene.
-// Skinning11 serves devices below vertex shader 2.0, Skinning20 the others.
+// Skinning11 and Skinning20: the animated character, skinned with the matrix
+// palette. Palette slot i holds bone offset x bone frame (the world matrix
+// included) for the bone group being drawn; a vertex names up to four slots
+// (blend indices, whole numbers 0..255) with weights, largest first.
+// CurNumBones is the number of influences that keep their own weight, one
+// less than the most bones on a face of the mesh: the next influence takes
+// 1 - the sum of those, so the weights always add up to one and the unused
+// slots after it (weight 0) cost nothing.
+//
+// The two skin alike and differ only in where they light:
+//   Skinning20  the normal goes to the fragment stage, lit per pixel (as the
+//               floor is);
+//   Skinning11  the simpler variant for small vertex stages: lit once per
+//               vertex, the colour interpolated across the face.
+// The program takes Skinning11 for a vertex shader version below 2.0.
+
+@common
+// Skins the bind-pose point and normal of one vertex.
+void SkinVertex(vec3 position, vec3 normal, vec4 weights, vec4 indices, out vec3 worldPosition,
+                out vec3 worldNormal) {
+    int influences = clamp(CurNumBones, 0, 3);
+    float rest = 1.0;
+    vec4 p = vec4(0.0);
+    vec3 n = vec3(0.0);
+    for (int k = 0; k <= influences; ++k) {
+        float weight = k < influences ? weights[k] : rest;
+        rest -= weight;
+        mat4 bone = amPalette[clamp(int(indices[k] + 0.5), 0, MATRIX_PALETTE_SIZE_DEFAULT - 1)];
+        p += weight * (bone * vec4(position, 1.0));
+        n += weight * (mat3(bone) * normal);
+    }
+    worldPosition = p.xyz;
+    worldNormal = n;
+}
+@end
+
+@technique Skinning11
+@pass P0
+@vertex
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec3 inNormal;
+layout(location = 2) in vec2 inTexCoord;
+layout(location = 3) in vec4 inBlendWeights;
+layout(location = 4) in vec4 inBlendIndices;
+out vec3 vLight;
+out vec2 vTexCoord;
+void main() {
+    vec3 world;
+    vec3 normal;
+    SkinVertex(inPosition, inNormal, inBlendWeights, inBlendIndices, world, normal);
+    gl_Position = g_mViewProj * vec4(world, 1.0);
+    vLight = Lighting(normal);
+    vTexCoord = inTexCoord;
+}
+@fragment
+in vec3 vLight;
+in vec2 vTexCoord;
+out vec4 outColor;
+void main() {
+    outColor = vec4(texture(g_txScene, vTexCoord).rgb * vLight, 1.0);
+}
+@end
+
+@technique Skinning20
+@pass P0
+@vertex
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec3 inNormal;
+layout(location = 2) in vec2 inTexCoord;
+layout(location = 3) in vec4 inBlendWeights;
+layout(location = 4) in vec4 inBlendIndices;
+out vec3 vNormal;
+out vec2 vTexCoord;
+void main() {
+    vec3 world;
+    SkinVertex(inPosition, inNormal, inBlendWeights, inBlendIndices, world, vNormal);
+    gl_Position = g_mViewProj * vec4(world, 1.0);
+    vTexCoord = inTexCoord;
+}
+@fragment
+in vec3 vNormal;
+in vec2 vTexCoord;
+out vec4 outColor;
+void main() {
+    outColor = vec4(texture(g_txScene, vTexCoord).rgb * Lighting(vNormal), 1.0);
+}
+@end

@@ -268,6 +268,7 @@ public:
     void SetSounds(bool on) override { m_trace->push_back(on ? "sounds on" : "sounds off"); }
     void AdvanceTime(double, const Vector3*) override { m_trace->push_back("advance"); }
     void Draw() override { m_trace->push_back("draw"); }
+    void SaveAnimationState() override { m_trace->push_back("save"); }
     void RestoreAnimationState(RenderDevice*) override { m_trace->push_back("restore"); }
     void UpdateWorldFromBody() override {}
     void BlendToMove() override {}

@@ -308,6 +308,7 @@ public:
     void SetSounds(bool) override {}
     void AdvanceTime(double, const Vector3*) override {}
     void Draw() override {}
+    void SaveAnimationState() override {}
     void RestoreAnimationState(RenderDevice*) override {}
     void UpdateWorldFromBody() override { ++placed; }
     void BlendToMove() override { ++toMove; }

@@ -23,7 +23,9 @@
 #include "shell/controls.h"
 #include "shell/panel_text.h"
 #include "world/clock.h"
+#include "world/game_object.h"
 #include "world/world.h"
+#include "world/world_commands.h"
 
 namespace astar::front {
 namespace {
@@ -46,7 +48,9 @@ void DemoApp::InitApp() {
     // The panel and its nine buttons.
     m_panel.SetCallback([this](int id) { OnGuiEvent(id); });
     for (const ButtonSpec& b : ButtonTable()) m_panel.AddButton({b.id, b.caption, b.x, b.y, b.width, b.height, b.hotkey});
-    // The World and its managers exist before any device.
+    // The characters' troupe, list and sounds, then the World and its
+    // managers, before any device.
+    m_cast = std::make_unique<CharacterCast>(m_media, m_options.meshFile);
     m_world = std::make_unique<World>();
     m_world->CreateSingletons();
     // The shell's rules: options, camera at the start view.
@@ -108,6 +112,7 @@ int DemoApp::Run() {
     };
     const Result started = m_framework->Start();
     if (Failed(started)) {
+        m_cast->ReleaseSounds();
         m_framework->Shutdown();
         return 1;
     }
@@ -119,6 +124,7 @@ int DemoApp::Run() {
     m_framework->Run();
     if (m_recording) m_recording->Quit(m_framework->FrameCount() - 1);
     const bool resetFailed = Failed(m_framework->RunFailure());  // already reported by the error trace
+    m_cast->ReleaseSounds();  // the footstep sounds are deleted after the main loop
     m_framework->Shutdown();
     if (m_options.stats) std::printf("%s", m_stats.Report().c_str());
     return resetFailed ? 1 : m_exitCode;
@@ -169,9 +175,19 @@ Result DemoApp::OnDeviceCreated() {
 Result DemoApp::OnDeviceReset(int width, int height) {
     m_width = width;
     m_height = height;
-    // Until the character arrives the hero has no model.
+    // The shared skinned mesh, then the World: the first reset makes the
+    // hero and its model, later ones bring the characters' animation back.
+    Result r = m_cast->Reset();
+    if (Failed(r)) return r;
+    const bool firstReset = !m_world->IsInitialized();
     m_world->RestoreDeviceObjects(nullptr);
-    m_world->Initialize({}, m_framework->GetTime());
+    m_world->Initialize(m_cast->Factory(), m_framework->GetTime());
+    // The factory has told the user why the hero has no model (a mesh
+    // without the three animation sets).
+    if (firstReset) {
+        const GameObject* hero = FindHero();
+        if (hero == nullptr || !hero->HasModel()) return kResultFail;
+    }
 
     m_shell->OnReset(width, height);
 
@@ -188,6 +204,7 @@ Result DemoApp::OnDeviceReset(int width, int height) {
 void DemoApp::OnDeviceLost() {
     m_floorMesh.reset();
     if (m_debugRenderer) m_debugRenderer->ReleaseDeviceObjects();
+    m_cast->Lost();
 }
 
 void DemoApp::OnDeviceDestroyed() {
@@ -287,6 +304,8 @@ void DemoApp::OnFrameRender(double /*time*/, double elapsed) {
     const Vector3 eye = m_shell->EyePosition();
     if (!render::SetFrameParameters(*m_effect, viewProjection, m_shell->LightDirection()))
         ReportRenderFailure("SetFrameParameters( *g_pEffect, mViewProj, vLightDir )");
+    if (!m_cast->SetFrameParameters(viewProjection, m_shell->LightDirection()))
+        ReportRenderFailure("SetSkinFrameParameters( *g_Troupe.GetEffect(), mViewProj, vLightDir )");
     // The World records the routes and the grid in the drawing lists; the
     // renderer draws them.
     m_world->Render(nullptr, viewProjection, elapsed, eye);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/character_cast.h"
 #include "demo/run_stats.h"
 #include "demo/script_player.h"
 #include "inspector.h"
@@ -85,6 +86,7 @@ private:
     bool m_selfTestsReported = false;  // the last self-test session's lines are on the debugger output
 
     std::unique_ptr<ManualClock> m_fixedClock;  // the game clock under --fixed-dt
+    std::unique_ptr<CharacterCast> m_cast;      // g_Troupe, g_Characters, g_SoundManager: outlives the World
     std::unique_ptr<World> m_world;             // g_pWorld
     std::unique_ptr<Shell> m_shell;
     std::unique_ptr<render::Effect> m_effect;       // g_pEffect

@@ -147,6 +147,8 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
             ok = flag(&line.noMessageBox);
         } else if (option == "--baseline") {
             ok = flag(&line.baseline);
+        } else if (option == "--mesh") {
+            ok = path("a mesh file", &line.meshFile);
         } else if (option.rfind("-", 0) == 0) {
             line.error = "unknown option '" + option + "' (astar-demo --help lists the options)";
             ok = false;
@@ -173,7 +175,8 @@ const char* DemoUsage() {
            "  --script FILE          play timed input from FILE\n"
            "  --record FILE          write this session's input to FILE as a script\n"
            "  --no-message-box       report errors on standard error only\n"
-           "  --baseline             a window that only clears and swaps (frame-rate yardstick)\n";
+           "  --baseline             a window that only clears and swaps (frame-rate yardstick)\n"
+           "  --mesh FILE            the character's mesh (default: tiny_4anim.x from the media)\n";
 }
 
 }  // namespace astar::front

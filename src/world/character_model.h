@@ -15,6 +15,9 @@ public:
     virtual void SetSounds(bool on) = 0;
     virtual void AdvanceTime(double seconds, const Vector3* eyePosition) = 0;
     virtual void Draw() = 0;
+    // Keeps the name of the current animation before the device is lost;
+    // RestoreAnimationState brings it back after the reset.
+    virtual void SaveAnimationState() = 0;
     virtual void RestoreAnimationState(RenderDevice* device) = 0;
 
     virtual void UpdateWorldFromBody() = 0;

@@ -16,6 +16,7 @@
 
 #include "demo_process.h"
 #include "core/debug_output.h"
+#include "hero_view.h"
 #include "path/movement.h"
 #include "world/body.h"
 #include "png_image.h"
@@ -187,9 +188,11 @@ PlannedRoute PlanRoute(int row, int col, bool singleStep) {
 // Red pixels near the middle of every leg of the route.
 void ExpectRouteDrawn(const PngImage& image, const View& view, const PlannedRoute& route) {
     ASSERT_GE(route.points.size(), 2u);
+    const PixelRect hero = CharacterBox(view);
     for (size_t i = 1; i < route.points.size(); ++i) {
         const Vector3 a = route.points[i - 1], b = route.points[i];
         const Pixel middle = view.Project({(a.x + b.x) / 2.0, 0.01, (a.z + b.z) / 2.0});
+        if (hero.Contains(middle)) continue;  // behind the character at its start
         EXPECT_GT(CountNear(image, middle, 4, kRed), 0) << "leg " << i << " at " << middle.x << "," << middle.y;
     }
 }
@@ -233,7 +236,7 @@ TEST_F(DemoEndToEnd, TheFirstFrameShowsTheSkyTheWhiteTilesTheTextAndThePanel) {
         for (int col = 0; col < 20; ++col) {
             const Pixel p = view.Cell(row, col);
             if (!image.Contains(p.x, p.y) || p.x >= 640 - 170 || p.y < 120) continue;
-            if (row == 2 && col == 2) continue;  // where the hero stands
+            if (CharacterBox(view).Contains(p)) continue;  // where the hero stands
             ++visible;
             if (Near(image.At(p.x, p.y), kWhite, 8)) ++white;
         }
@@ -268,7 +271,8 @@ TEST_F(DemoEndToEnd, ASingleStepSearchPaintsCellsFrameByFrameAndTheRouteFollows)
 
     // One more closed (yellow) cell each frame, open (blue) cells around them.
     const int y0 = CountCells(s0, view, kYellow), y1 = CountCells(s1, view, kYellow), y2 = CountCells(s2, view, kYellow);
-    EXPECT_GE(y0, 1);
+    // The first closed cell is the hero's own; the character covers its middle.
+    EXPECT_GT(CountNear(s0, view.Cell(2, 2), 12, kYellow, 12), 0);
     EXPECT_GT(y1, y0);
     EXPECT_GT(y2, y1);
     EXPECT_GT(CountCells(s1, view, kBlue), 0);
@@ -303,7 +307,14 @@ TEST_F(DemoEndToEnd, NextMapShowsDarkWallBlocks) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const View view = StartView();
     auto isWallTop = [](const Rgb& c) { return Near(c, kWallTop, 10); };
-    EXPECT_EQ(CountInRect(Shot("before.png"), 0, 100, 470, 480, isWallTop), 0);
+    // Before: no wall anywhere (the character's dark hair and shoes aside).
+    const PngImage before = Shot("before.png");
+    const PixelRect hero = CharacterBox(view);
+    int wallPixels = 0;
+    for (int y = 100; y < 480; ++y)
+        for (int x = 0; x < 470; ++x)
+            if (!hero.Contains({x, y}) && isWallTop(before.At(x, y))) ++wallPixels;
+    EXPECT_EQ(wallPixels, 0);
     const PngImage walls = Shot("walls.png");
     EXPECT_GT(CountInRect(walls, 0, 100, 470, 480, isWallTop), 400);
     EXPECT_GT(CountCells(walls, view, kWhite, 8), 50);  // the floor cells stay white
@@ -321,12 +332,14 @@ TEST_F(DemoEndToEnd, AClickOnAButtonPressesItAndPicksNothing) {
     EXPECT_GT(CountInRect(Shot("after.png"), 0, 100, 470, 480, isWallTop), 400);
 }
 
-// The grid's part of the window, left of the panel and below the text.
-int DifferingPixels(const PngImage& a, const PngImage& b) {
+// The grid's part of the window, left of the panel and below the text; the
+// place of the loitering character (which moves) left out when asked.
+int DifferingPixels(const PngImage& a, const PngImage& b, bool withoutHero = false) {
+    const PixelRect hero = CharacterBox(StartView(a.Width(), a.Height()));
     int differ = 0;
     for (int y = 110; y < a.Height(); ++y)
         for (int x = 0; x < a.Width() - 170; ++x)
-            if (!Near(a.At(x, y), b.At(x, y), 0)) ++differ;
+            if (!(withoutHero && hero.Contains({x, y})) && !Near(a.At(x, y), b.At(x, y), 0)) ++differ;
     return differ;
 }
 
@@ -342,7 +355,7 @@ TEST_F(DemoEndToEnd, HotkeysAndF10LeaveTheViewWhileArrowsMoveIt) {
     EXPECT_NE(log.find("MSG_Reset"), std::string::npos) << log;
     EXPECT_NE(log.find("MSG_SetSmoothing"), std::string::npos) << log;
     const PngImage start = Shot("start.png");
-    EXPECT_EQ(DifferingPixels(start, Shot("keys.png")), 0);
+    EXPECT_EQ(DifferingPixels(start, Shot("keys.png"), true), 0);
     EXPECT_GT(DifferingPixels(start, Shot("moved.png")), 20000);
 }
 

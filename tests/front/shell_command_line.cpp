@@ -27,13 +27,14 @@ TEST(ShellCommandLine, NoOptionsGiveTheDefaults) {
     EXPECT_FALSE(line.frames);
     EXPECT_FALSE(line.noVsync || line.stats || line.noMessageBox || line.baseline);
     EXPECT_TRUE(line.screenshotFile.empty() && line.scriptFile.empty() && line.recordFile.empty());
+    EXPECT_TRUE(line.meshFile.empty());
 }
 
 TEST(ShellCommandLine, EveryOptionIsRead) {
     const DemoCommandLine line =
         Parse({"--width", "800", "--height=450", "--media", "/opt/media", "--log", "log.txt", "--fixed-dt",
                "0.0166667", "--frames", "120", "--no-vsync", "--stats", "--screenshot", "end.png", "--script", "in.txt",
-               "--record=out.txt", "--no-message-box", "--baseline"});
+               "--record=out.txt", "--no-message-box", "--baseline", "--mesh", "models/hero.fbx"});
     ASSERT_TRUE(line.ok()) << line.error;
     EXPECT_EQ(line.width, 800);
     EXPECT_EQ(line.height, 450);
@@ -47,6 +48,7 @@ TEST(ShellCommandLine, EveryOptionIsRead) {
     EXPECT_EQ(line.screenshotFile, "end.png");
     EXPECT_EQ(line.scriptFile, "in.txt");
     EXPECT_EQ(line.recordFile, "out.txt");
+    EXPECT_EQ(line.meshFile, "models/hero.fbx");
 }
 
 TEST(ShellCommandLine, HelpStopsTheParse) {
@@ -56,7 +58,7 @@ TEST(ShellCommandLine, HelpStopsTheParse) {
     const std::string usage = DemoUsage();
     for (const char* option : {"--help", "--width", "--height", "--media", "--log", "--fixed-dt", "--frames",
                                "--no-vsync", "--stats", "--screenshot", "--script", "--record", "--no-message-box",
-                               "--baseline"})
+                               "--baseline", "--mesh"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
@@ -82,6 +84,8 @@ TEST(ShellCommandLine, ABadOptionOrValueIsAnErrorNamingBoth) {
         {{"--screenshot", "end.jpg"}, "--screenshot: 'end.jpg' is not a file name ending in .png"},
         {{"--script", ""}, "--script needs a value (a file), not an empty one"},
         {{"--media="}, "--media needs a value (a folder), not an empty one"},
+        {{"--mesh"}, "--mesh needs a value (a mesh file)"},
+        {{"--mesh="}, "--mesh needs a value (a mesh file), not an empty one"},
         {{"--stats=yes"}, "--stats takes no value (got 'yes')"},
         {{"--fullscreen"}, "unknown option '--fullscreen'"},
         {{"-w", "800"}, "unknown option '-w'"},

@@ -1,0 +1,93 @@
+#pragma once
+// CTroupe: the one skinned, animated mesh that every character shares — its
+// frame hierarchy, its skinned meshes, its animation controller (the master
+// that instances clone) and its skinning effect — and the list of animation
+// instances, each with its own controller clone and world matrix.
+//
+// Life: empty -> Setup -> set up -> Cleanup (or a failed Setup) -> empty ...
+// The shell sets it up at every device reset and cleans it up at every loss;
+// instances outlive both and get a fresh controller clone at every Setup.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "anim/animation_controller.h"
+#include "anim/frame.h"
+#include "anim/media_services.h"
+#include "anim/result_code.h"
+#include "anim/skinning_backend.h"
+
+namespace astar::front::anim {
+
+class CAnimInstance;
+class CTroupeAllocateHierarchy;
+
+inline constexpr const char* kMeshLoadErrorText =
+    "The sample is attempting to load a mesh without animation or incompatible animation.  This sample requires "
+    "tiny_4anim.x or a mesh with identical animation sets.  The program will now exit.";
+inline constexpr const char* kMeshLoadErrorCaption = "Mesh Load Error";
+
+class CTroupe {
+public:
+    // Without a media search, names are used as given; without a message box,
+    // messages go to the debugger output.
+    explicit CTroupe(MediaSearch findMedia = {}, MessageBoxFunction messageBox = {});
+    CTroupe(const CTroupe&) = delete;
+    CTroupe& operator=(const CTroupe&) = delete;
+
+    // Releases every instance's controller and deletes the instances; a troupe
+    // still set up is cleaned up first so that nothing is left behind.
+    virtual ~CTroupe();
+    // device, mesh file and effect file are looked up by the media search;
+    // all but the allocator's frames are released again when a step fails.
+    virtual ResultCode Setup(SkinningBackend* device, const std::string& meshFile, const std::string& effectFile,
+                             CTroupeAllocateHierarchy* allocator);
+    // Frees the hierarchy, palette, controller and effect. Instances stay, each
+    // without a controller until the next Setup (advancing one fails cleanly).
+    virtual ResultCode Cleanup(CTroupeAllocateHierarchy* allocator);
+    virtual ResultCode CreateInstance(std::uint32_t* index);
+    // The name is not copied: it must outlive the troupe's use of it.
+    virtual void SetSkinningTechnique(const char* name);
+
+    // The index must be below GetNumInstances() (a caller error otherwise: null).
+    CAnimInstance* GetInstance(std::uint32_t index) const;
+    std::uint32_t GetNumInstances() const { return static_cast<std::uint32_t>(m_v_pAnimInstances.size()); }
+    std::shared_ptr<SkinEffect> GetEffect() const { return m_effect; }
+    float GetBoundingRadius() const { return m_boundingRadius; }
+    bool IsSetUp() const { return m_frameRoot != nullptr; }
+
+    // Read-only views for tests and tools.
+    Frame* GetFrameRoot() const { return m_frameRoot; }
+    const std::shared_ptr<AnimationController>& GetController() const { return m_controller; }
+    std::uint32_t GetPaletteSize() const { return m_paletteSize; }
+    const char* GetSkinningTechnique() const { return m_technique; }
+    // What the last failing Setup step said (names the file), empty after success.
+    const std::string& GetLastError() const { return m_lastError; }
+
+private:
+    friend class CTroupeAllocateHierarchy;
+    friend class CAnimInstance;
+
+    ResultCode BindBoneMatrices(Frame* frame);
+    ResultCode Fail(ResultCode code, const std::string& why, CTroupeAllocateHierarchy* allocator);
+    void ReleaseAll(CTroupeAllocateHierarchy* allocator);
+
+    SkinningBackend* m_device = nullptr;
+    std::shared_ptr<SkinEffect> m_effect;
+    const char* m_technique = nullptr;
+    std::uint32_t m_paletteSize = 0;
+    std::vector<Matrix4> m_palette;  // shared by every container and instance
+    std::vector<std::unique_ptr<CAnimInstance>> m_v_pAnimInstances;
+    Frame* m_frameRoot = nullptr;
+    std::shared_ptr<AnimationController> m_controller;
+    float m_boundingRadius = 0.0f;
+
+    MediaSearch m_findMedia;
+    MessageBoxFunction m_messageBox;
+    std::string m_meshDirectory;  // where the mesh file lies: textures are also looked for there
+    std::string m_lastError;
+};
+
+}  // namespace astar::front::anim

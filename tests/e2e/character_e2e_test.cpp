@@ -1,0 +1,270 @@
+// End-to-end tests of the hero's character in astar-demo: drawn at its start,
+// walking after a click, walking on across a resize, and the messages and
+// exit codes of a missing or unusable mesh and of missing footstep sounds.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "demo_process.h"
+#include "hero_view.h"
+#include "png_image.h"
+#include "view_math.h"
+#include "virtual_display.h"
+
+namespace astar::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The grid's part of the window: left of the panel, below the settings text.
+const PixelRect kWholeGrid{0, 110, 640 - 170, 480};
+
+class CharacterEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_display = new VirtualDisplay();
+        std::string error;
+        if (!s_display->Start(error)) s_startError = error;
+    }
+    static void TearDownTestSuite() {
+        delete s_display;
+        s_display = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(s_startError.empty()) << s_startError;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::path(ASTAR_E2E_WORK_DIR) / (std::string("character_") + info->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+
+    std::vector<std::string> Environment() const {
+        std::vector<std::string> env = {"DISPLAY=" + s_display->Name(), "SDL_AUDIODRIVER=dummy",
+                                        "LIBGL_ALWAYS_SOFTWARE=1", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"};
+        env.push_back(std::string("LSAN_OPTIONS=suppressions=") + ASTAR_E2E_LSAN_SUPPRESSIONS +
+                      ":print_suppressions=0");
+        const std::string preload = ASTAR_E2E_DRIVER_PRELOAD;
+        if (!preload.empty()) {
+            env.push_back("LD_PRELOAD=" + preload);
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : std::string()) +
+                          "verify_asan_link_order=0");
+        }
+        return env;
+    }
+
+    DemoRun RunDemo(const std::vector<std::string>& extra, const std::string& program = ASTAR_DEMO_PATH) const {
+        std::vector<std::string> args = {"--fixed-dt", "0.0166667", "--no-message-box"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        DemoProcess demo(program, Environment());
+        return demo.Run(args, m_dir.string());
+    }
+
+    DemoRun RunScript(const std::string& text, const std::vector<std::string>& extra = {}) const {
+        const std::string path = (m_dir / "input.txt").string();
+        std::ofstream(path) << text;
+        std::vector<std::string> args = {"--script", path};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunDemo(args);
+    }
+
+    PngImage Shot(const std::string& name) const {
+        PngImage image;
+        EXPECT_TRUE(image.Load((m_dir / name).string())) << "no screenshot " << name;
+        return image;
+    }
+
+    // A copy of the program whose only media folder is a copy of the
+    // build's, so that a test may remove or spoil one file.
+    std::string ProgramWithMediaCopy() const {
+        const fs::path program = m_dir / "bin" / "astar-demo";
+        fs::create_directories(m_dir / "bin");
+        fs::copy(ASTAR_MEDIA_BUILD_DIR, MediaCopy(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy_file(ASTAR_DEMO_PATH, program, fs::copy_options::overwrite_existing);
+        return program.string();
+    }
+    fs::path MediaCopy() const { return m_dir / "bin" / "media"; }
+
+    static std::string Frame(long frame, const std::string& rest) { return std::to_string(frame) + " " + rest + "\n"; }
+    static std::string Click(long frame, Pixel p) {
+        return Frame(frame, "click " + std::to_string(p.x) + " " + std::to_string(p.y));
+    }
+
+    fs::path m_dir;
+    static VirtualDisplay* s_display;
+    static std::string s_startError;
+};
+
+VirtualDisplay* CharacterEndToEnd::s_display = nullptr;
+std::string CharacterEndToEnd::s_startError;
+
+std::string ShotName(long frame) {
+    std::string name = std::to_string(frame);
+    name.insert(0, "walk");
+    name.append(".png");
+    return name;
+}
+
+double Distance(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
+
+TEST_F(CharacterEndToEnd, TheHeroIsDrawnOnItsStartCell) {
+    const DemoRun run = RunScript(Frame(3, "screenshot start.png") + Frame(4, "key C") + Frame(7, "screenshot angled.png") +
+                                  Frame(8, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Without a character these places show white tiles only.
+    for (const auto& [file, view] : {std::pair{"start.png", StartView()}, std::pair{"angled.png", AngledView()}}) {
+        const PngImage image = Shot(file);
+        const Blob hero = FindCharacter(image, view, CharacterBox(view));
+        EXPECT_GT(hero.pixels, 300) << file;
+        // ...and nowhere else on the grid.
+        const Blob around = FindCharacter(image, view, CharacterBox(view, kHeroStart, 20));
+        EXPECT_LT(FindCharacter(image, view, kWholeGrid).pixels, around.pixels + 50) << file;
+        // It stands on its cell: the lowest part (the feet) is near the cell's middle.
+        const Pixel cell = view.Project(kHeroStart);
+        EXPECT_LT(Distance(hero.x, hero.y, cell.x, cell.y), 60.0) << file;
+    }
+}
+
+// Single step off: the route is ready in the frame of the click.
+std::string WalkScript(Pixel goal) {
+    std::string script = "1 key P\n5 click ";
+    script += std::to_string(goal.x);
+    script += ' ';
+    script += std::to_string(goal.y);
+    script += '\n';
+    return script;
+}
+
+TEST_F(CharacterEndToEnd, AfterAClickTheHeroWalksTowardTheGoal) {
+    const View view = StartView();
+    const Pixel goal = view.Cell(2, 17);  // along its own row, to the right
+    std::string script = WalkScript(goal);
+    const long frames[] = {5, 35, 65, 95, 125};
+    for (long f : frames) script += Frame(f, "screenshot " + ShotName(f));
+    script += Frame(126, "quit");
+    const DemoRun run = RunScript(script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    double lastDistance = 1e9;
+    double firstX = 0.0;
+    for (long f : frames) {
+        const std::string file = ShotName(f);
+        const Blob hero = FindCharacter(Shot(file), view, kWholeGrid);
+        ASSERT_GT(hero.pixels, 300) << file;
+        const double distance = Distance(hero.x, hero.y, goal.x, goal.y);
+        if (f == frames[0]) firstX = hero.x;
+        else EXPECT_LT(distance, lastDistance - 10.0) << file << " at " << hero.x << "," << hero.y;
+        lastDistance = distance;
+    }
+    // Two seconds of walking at 1/5.7 units a second: about 7 of the grid's 21-pixel cells.
+    const Blob end = FindCharacter(Shot(ShotName(125)), view, kWholeGrid);
+    EXPECT_GT(end.x - firstX, 80.0);
+}
+
+TEST_F(CharacterEndToEnd, AResizeInTheMiddleOfAWalkLetsTheWalkGoOnFromWhereItWas) {
+    const View view = StartView();
+    const Pixel goal = view.Cell(2, 17);
+    const std::string beforeShot = Frame(49, "screenshot before.png");
+    const std::string shots = Frame(80, "screenshot after.png") + Frame(120, "screenshot later.png") + Frame(121, "quit");
+    const DemoRun plain = RunScript(WalkScript(goal) + beforeShot + shots);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const Blob plainAfter = FindCharacter(Shot("after.png"), view, kWholeGrid);
+    const Blob plainLater = FindCharacter(Shot("later.png"), view, kWholeGrid);
+
+    // The same walk with the window made bigger and back again in between:
+    // two device losses and resets.
+    const DemoRun resized =
+        RunScript(WalkScript(goal) + beforeShot + Frame(50, "resize 800 600") + Frame(55, "resize 640 480") + shots);
+    ASSERT_EQ(resized.exitCode, 0) << resized.err;
+    const Blob before = FindCharacter(Shot("before.png"), view, kWholeGrid);
+    const Blob after = FindCharacter(Shot("after.png"), view, kWholeGrid);
+    const Blob later = FindCharacter(Shot("later.png"), view, kWholeGrid);
+    ASSERT_GT(before.pixels, 300);
+    ASSERT_GT(after.pixels, 300);
+    // Further along than before the resize, not back at the start, and where
+    // the walk without a resize has it (give or take the pose: the gait's
+    // phase starts again at a reset, so the legs may be elsewhere).
+    EXPECT_GT(after.x, before.x + 20.0);
+    EXPECT_GT(later.x, after.x + 30.0);
+    EXPECT_LT(Distance(after.x, after.y, plainAfter.x, plainAfter.y), 25.0);
+    EXPECT_LT(Distance(later.x, later.y, plainLater.x, plainLater.y), 25.0);
+}
+
+TEST_F(CharacterEndToEnd, AMissingMeshEndsWithAMessageNamingIt) {
+    const std::string program = ProgramWithMediaCopy();
+    fs::remove(MediaCopy() / "tiny_4anim.x");
+    const DemoRun run = RunDemo({"--frames", "3"}, program);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("tiny_4anim.x"), std::string::npos) << run.err;
+}
+
+TEST_F(CharacterEndToEnd, AMissingMeshFileOnTheCommandLineEndsWithAMessageNamingIt) {
+    const DemoRun run = RunDemo({"--frames", "3", "--mesh", "no_such_hero.x"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("no_such_hero.x"), std::string::npos) << run.err;
+}
+
+TEST_F(CharacterEndToEnd, ACorruptMeshEndsWithTheLoadersErrorNamingIt) {
+    const std::string program = ProgramWithMediaCopy();
+    std::ofstream(MediaCopy() / "tiny_4anim.x", std::ios::trunc) << "xof 0303txt 0032\nFrame Root { this is not\n";
+    const DemoRun run = RunDemo({"--frames", "3"}, program);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("tiny_4anim.x"), std::string::npos) << run.err;
+}
+
+TEST_F(CharacterEndToEnd, AMeshWithoutTheThreeAnimationSetsEndsWithTheMeshLoadMessage) {
+    const std::string program = ProgramWithMediaCopy();
+    const fs::path mesh = MediaCopy() / "tiny_4anim.x";
+    std::string text = ReadFile(mesh.string());
+    const size_t jog = text.find("AnimationSet Jog");
+    ASSERT_NE(jog, std::string::npos);
+    text.replace(jog, 16, "AnimationSet Run");
+    std::ofstream(mesh, std::ios::trunc) << text;
+    const DemoRun run = RunDemo({"--frames", "3"}, program);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("This sample requires tiny_4anim.x or a mesh with identical animation sets."),
+              std::string::npos)
+        << run.err;
+}
+
+TEST_F(CharacterEndToEnd, AMeshNamedOnTheCommandLineIsTheOneShown) {
+    const std::string program = ProgramWithMediaCopy();
+    fs::rename(MediaCopy() / "tiny_4anim.x", m_dir / "hero.x");
+    const DemoRun run = RunDemo({"--frames", "4", "--mesh", "hero.x", "--screenshot", "hero.png"}, program);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const View view = StartView();
+    EXPECT_GT(FindCharacter(Shot("hero.png"), view, CharacterBox(view)).pixels, 300);
+}
+
+TEST_F(CharacterEndToEnd, AMissingFootstepSoundIsReportedAndTheDemoRunsOn) {
+    const View view = StartView();
+    std::ofstream(m_dir / "walk.txt") << WalkScript(view.Cell(2, 17));
+    for (const char* missing : {"footfall00.wav", "footfall01.wav"}) {
+        const std::string program = ProgramWithMediaCopy();
+        fs::remove(MediaCopy() / missing);
+        const DemoRun run = RunDemo({"--frames", "90", "--log", "log.txt", "--script",
+                                     (m_dir / "walk.txt").string(), "--screenshot", "end.png"},
+                                    program);
+        ASSERT_EQ(run.exitCode, 0) << missing << ": " << run.err;
+        const std::string log = ReadFile((m_dir / "log.txt").string());
+        EXPECT_NE(log.find(std::string(missing) + " not found; continuing without sound.\n"), std::string::npos) << log;
+        EXPECT_GT(FindCharacter(Shot("end.png"), view, kWholeGrid).pixels, 300) << missing;
+    }
+}
+
+TEST_F(CharacterEndToEnd, WithoutAnAudioDeviceTheDemoRunsOnSilently) {
+    std::vector<std::string> env = Environment();
+    env.push_back("SDL_AUDIODRIVER=no_such_driver");
+    DemoProcess demo(ASTAR_DEMO_PATH, env);
+    const DemoRun run = demo.Run({"--no-message-box", "--fixed-dt", "0.0166667", "--frames", "60"}, m_dir.string());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+}  // namespace
+}  // namespace astar::e2e
