@@ -7,15 +7,15 @@
 namespace astar::front::audio {
 
 bool LoadWave(const std::string& path, const AudioFormat& format, std::vector<float>* samples, std::string* error) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec source{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &spec, &data, &length) == nullptr) {
+    if (SDL_LoadWAV(path.c_str(), &source, &data, &length) == nullptr) {
         *error = path + ": " + SDL_GetError();
         return false;
     }
     SDL_AudioCVT cvt{};
-    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+    const int needed = SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_F32SYS,
                                          static_cast<Uint8>(format.channels), format.rate);
     if (needed < 0) {
         *error = path + ": cannot convert its audio: " + SDL_GetError();

@@ -19,7 +19,7 @@ constexpr Side kSides[2] = {Side::kLeft, Side::kRight};
 
 struct GaitCase {
     const char* name;
-    GaitSpec (*spec)(double);
+    GaitSpec (*makeGait)(double);
     double worldSecondsAcrossGrid;  // 5.7 walking, 2.3 jogging
 };
 
@@ -29,19 +29,19 @@ const GaitCase kGaits[] = {{"Walk", WalkGait, 5.7}, {"Jog", JogGait, 2.3}};
 
 class CharacterGait : public testing::TestWithParam<GaitCase> {
 protected:
-    GaitSpec Spec() const { return GetParam().spec(Model().boundingRadius); }
+    GaitSpec Gait() const { return GetParam().makeGait(Model().boundingRadius); }
     const Clip& TheClip() const { return ClipNamed(GetParam().name); }
     // World position of a bone's origin when the character moves forward at
     // the ground speed, as the program moves it.
     Vec3 WorldOrigin(double t, int bone) const {
-        const auto world = WorldTransforms(GaitPose(Spec(), t));
-        return world[static_cast<size_t>(bone)].translation + kForward * (Spec().groundSpeed * t);
+        const auto world = WorldTransforms(GaitPose(Gait(), t));
+        return world[static_cast<size_t>(bone)].translation + kForward * (Gait().groundSpeed * t);
     }
 };
 
 TEST_P(CharacterGait, SlidesTheStanceFootBackAtTheProgramsGroundSpeed) {
     // World scale 1 / (7 R): the program's speed in mesh units a second.
-    EXPECT_NEAR(Spec().groundSpeed, 7 * Model().boundingRadius / GetParam().worldSecondsAcrossGrid, 1e-12);
+    EXPECT_NEAR(Gait().groundSpeed, 7 * Model().boundingRadius / GetParam().worldSecondsAcrossGrid, 1e-12);
 }
 
 TEST_P(CharacterGait, PutsTheAnnouncedHeelOnTheFloorAtEveryCallbackKey) {
@@ -54,7 +54,7 @@ TEST_P(CharacterGait, PutsTheAnnouncedHeelOnTheFloorAtEveryCallbackKey) {
         const auto world = WorldTransforms(pose);
         EXPECT_NEAR(world[static_cast<size_t>(kFootBones[fall.foot])].translation.z, 0, 1e-9)
             << "t=" << fall.time << " foot " << fall.foot;
-        EXPECT_TRUE(PlanFoot(Spec(), kSides[fall.foot], fall.time).stance);
+        EXPECT_TRUE(PlanFoot(Gait(), kSides[fall.foot], fall.time).stance);
         const double landingBefore = WorldOrigin(fall.time - 0.04 + clip.period, kFootBones[fall.foot]).z;
         EXPECT_GT(landingBefore, 0.004) << "the heel comes down at the key, t=" << fall.time;
     }
@@ -63,7 +63,7 @@ TEST_P(CharacterGait, PutsTheAnnouncedHeelOnTheFloorAtEveryCallbackKey) {
 TEST_P(CharacterGait, KeepsTheGroundedPartOfTheStanceFootStillInTheWorld) {
     // While a foot is on the ground, the heel or the toe joint (whichever
     // touches) has no world velocity: no sliding.
-    const GaitSpec g = Spec();
+    const GaitSpec g = Gait();
     constexpr double kDt = 1e-4;
     const double period = g.cycle * g.cycles;
     int checked = 0;
@@ -80,7 +80,7 @@ TEST_P(CharacterGait, KeepsTheGroundedPartOfTheStanceFootStillInTheWorld) {
 }
 
 TEST_P(CharacterGait, NeverPushesAFootThroughTheFloor) {
-    const GaitSpec g = Spec();
+    const GaitSpec g = Gait();
     for (double t = 0; t < g.cycle * g.cycles; t += 0.004) {
         const auto world = WorldTransforms(GaitPose(g, t));
         for (int s = 0; s < 2; ++s) {
@@ -122,14 +122,14 @@ TEST_P(CharacterGait, TouchesTheFloorWithTheSkinnedShoeAtEachFootfallAndNeverSin
 
 TEST_P(CharacterGait, ReachesEveryFootWithoutOverstretchingTheLeg) {
     IkReport report;
-    const GaitSpec g = Spec();
+    const GaitSpec g = Gait();
     for (double t = 0; t < g.cycle * g.cycles; t += 0.002) GaitPose(g, t, &report);
     EXPECT_EQ(report.outOfReach, 0);
     EXPECT_LT(report.mostStretch, 0.995);
 }
 
 TEST_P(CharacterGait, BendsTheKneesForwards) {
-    const GaitSpec g = Spec();
+    const GaitSpec g = Gait();
     for (double t = 0; t < g.cycle; t += 0.01) {
         const auto world = WorldTransforms(GaitPose(g, t));
         for (int s = 0; s < 2; ++s) {
@@ -146,7 +146,7 @@ TEST_P(CharacterGait, BendsTheKneesForwards) {
 
 TEST_P(CharacterGait, SwingsEachArmWithTheOppositeLeg) {
     // At a left heel strike the left leg is in front and the left hand behind.
-    const GaitSpec g = Spec();
+    const GaitSpec g = Gait();
     const double leftStrike = g.leftStrike * g.cycle;
     const auto world = WorldTransforms(GaitPose(g, leftStrike));
     auto ahead = [&](int bone) { return Dot(world[static_cast<size_t>(bone)].translation, kForward); };
@@ -171,7 +171,7 @@ TEST_P(CharacterGait, MovesTheBodyInPlace) {
 }
 
 TEST_P(CharacterGait, LoopsWithoutAJump) {
-    const GaitSpec g = Spec();
+    const GaitSpec g = Gait();
     const double period = g.cycle * g.cycles;
     const auto a = WorldTransforms(GaitPose(g, 0));
     const auto b = WorldTransforms(GaitPose(g, period));

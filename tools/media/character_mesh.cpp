@@ -199,9 +199,9 @@ Section ProfileAt(const std::vector<Section>& s, double d) {
     return out;
 }
 
-Grid BuildTube(const TubeSpec& spec) {
-    const Vec3 t = Normalize(spec.axis);
-    const Vec3 a = Normalize(spec.seam - t * Dot(spec.seam, t));
+Grid BuildTube(const TubeSpec& tube) {
+    const Vec3 t = Normalize(tube.axis);
+    const Vec3 a = Normalize(tube.seam - t * Dot(tube.seam, t));
     const Vec3 b = Cross(t, a);  // a x b = t: rings run so that normals point out
 
     struct Ring {
@@ -210,31 +210,31 @@ Grid BuildTube(const TubeSpec& spec) {
     };
     std::vector<Ring> rings;
     constexpr int kCapRings = 6;
-    const double d0 = spec.sections.front().d, d1 = spec.sections.back().d;
+    const double d0 = tube.sections.front().d, d1 = tube.sections.back().d;
     for (int k = 0; k < kCapRings; ++k) {
         const double phi = 0.5 * kPi * k / kCapRings;
-        rings.push_back({d0 - spec.capStart * std::cos(phi), std::sin(phi), spec.sections.front()});
+        rings.push_back({d0 - tube.capStart * std::cos(phi), std::sin(phi), tube.sections.front()});
     }
-    const int body = std::max(1, static_cast<int>(std::ceil((d1 - d0) / spec.spacing)));
+    const int body = std::max(1, static_cast<int>(std::ceil((d1 - d0) / tube.spacing)));
     for (int k = 0; k <= body; ++k) {
         const double d = d0 + (d1 - d0) * k / body;
-        rings.push_back({d, 1, ProfileAt(spec.sections, d)});
+        rings.push_back({d, 1, ProfileAt(tube.sections, d)});
     }
     for (int k = kCapRings - 1; k >= 0; --k) {
         const double phi = 0.5 * kPi * k / kCapRings;
-        rings.push_back({d1 + spec.capEnd * std::cos(phi), std::sin(phi), spec.sections.back()});
+        rings.push_back({d1 + tube.capEnd * std::cos(phi), std::sin(phi), tube.sections.back()});
     }
 
     Grid g;
     g.rows = static_cast<int>(rings.size()) - 1;
-    g.cols = spec.around;
+    g.cols = tube.around;
     g.points.resize(static_cast<size_t>((g.rows + 1) * (g.cols + 1)));
     for (int r = 0; r <= g.rows; ++r) {
         const Ring& ring = rings[static_cast<size_t>(r)];
-        const Vec3 centre = spec.start + t * ring.d + ring.section.offset;
+        const Vec3 centre = tube.start + t * ring.d + ring.section.offset;
         for (int c = 0; c <= g.cols; ++c) {
             const double angle = RingAngle(c, g.cols);
-            const auto f = spec.shape(angle);
+            const auto f = tube.shape(angle);
             g.At(r, c) = centre + a * (ring.section.ra * ring.scale * f[0]) +
                          b * (ring.section.rb * ring.scale * f[1]);
         }
@@ -261,14 +261,14 @@ using A = Anatomy;
 const BoneInfo& B(int bone) { return Skeleton()[static_cast<size_t>(bone)]; }
 
 void AddTorso(CharacterMesh& mesh) {
-    TubeSpec spec;
-    spec.start = {0, 0, 0};
-    spec.axis = kUp;
-    spec.seam = {0, 1, 0};  // seam at the back, front at s = 0.5; ra is the depth, rb the width
-    spec.around = 32;
-    spec.spacing = 0.02;
-    spec.shape = Superellipse(2.3);
-    spec.sections = {
+    TubeSpec tube;
+    tube.start = {0, 0, 0};
+    tube.axis = kUp;
+    tube.seam = {0, 1, 0};  // seam at the back, front at s = 0.5; ra is the depth, rb the width
+    tube.around = 32;
+    tube.spacing = 0.02;
+    tube.shape = Superellipse(2.3);
+    tube.sections = {
         {0.855, 0.085, 0.12, {0, 0.005, 0}},  {0.92, 0.102, 0.168, {0, 0.01, 0}},
         {0.99, 0.104, 0.172, {0, 0.008, 0}},  {1.06, 0.094, 0.154, {0, 0.004, 0}},
         {1.14, 0.097, 0.152, {0, 0.0, 0}},    {1.24, 0.108, 0.165, {0, -0.004, 0}},
@@ -276,8 +276,8 @@ void AddTorso(CharacterMesh& mesh) {
         {1.45, 0.098, 0.184, {0, 0.012, 0}},  {1.478, 0.084, 0.160, {0, 0.015, 0}},
         {1.50, 0.066, 0.095, {0, 0.02, 0}},
     };
-    spec.capStart = 0.035;
-    spec.capEnd = 0.02;
+    tube.capStart = 0.035;
+    tube.capEnd = 0.02;
     const WeightFn weights = [](double, Vec3 p, BoneWeights& w) {
         ApplyChain(w, kHips, {{kSpine, 0.99, 1.11}, {kChest, 1.17, 1.31}, {kNeck, 1.47, 1.51}}, p.z);
         // The sides of the upper chest follow the shoulders.
@@ -288,22 +288,22 @@ void AddTorso(CharacterMesh& mesh) {
         const double hip = 0.25 * Smoothstep(0.96, 0.84, p.z) * Smoothstep(0.0, 0.07, std::abs(p.x));
         w.Move(kHips, side < 0 ? kLeftThigh : kRightThigh, hip);
     };
-    AddGrid(mesh, BuildTube(spec), Part::kTorso, weights);
+    AddGrid(mesh, BuildTube(tube), Part::kTorso, weights);
 }
 
 void AddNeck(CharacterMesh& mesh) {
-    TubeSpec spec;
-    spec.start = {0, 0.018, 0};
-    spec.axis = kUp;
-    spec.seam = {0, 1, 0};
-    spec.around = 20;
-    spec.sections = {{1.46, 0.066, 0.066}, {1.53, 0.062, 0.060}, {1.62, 0.062, 0.060}};
-    spec.capStart = 0.02;
-    spec.capEnd = 0.02;
+    TubeSpec tube;
+    tube.start = {0, 0.018, 0};
+    tube.axis = kUp;
+    tube.seam = {0, 1, 0};
+    tube.around = 20;
+    tube.sections = {{1.46, 0.066, 0.066}, {1.53, 0.062, 0.060}, {1.62, 0.062, 0.060}};
+    tube.capStart = 0.02;
+    tube.capEnd = 0.02;
     const WeightFn weights = [](double, Vec3 p, BoneWeights& w) {
         ApplyChain(w, kChest, {{kNeck, 1.45, 1.53}, {kHead, 1.575, 1.635}}, p.z);
     };
-    AddGrid(mesh, BuildTube(spec), Part::kNeck, weights);
+    AddGrid(mesh, BuildTube(tube), Part::kNeck, weights);
 }
 
 double Bump(double dx, double dy, double dz, double radius) {
@@ -432,27 +432,27 @@ void AddLeg(CharacterMesh& mesh, Side side) {
     const int thigh = left ? kLeftThigh : kRightThigh;
     const int shin = left ? kLeftShin : kRightShin;
     const double x = SideSign(side) * A::kLegX;
-    TubeSpec spec;
-    spec.start = {x, 0, 1.0};
-    spec.axis = -kUp;
-    spec.seam = {-SideSign(side), 0, 0};  // inner side
-    spec.around = 24;
-    spec.spacing = 0.025;
+    TubeSpec tube;
+    tube.start = {x, 0, 1.0};
+    tube.axis = -kUp;
+    tube.seam = {-SideSign(side), 0, 0};  // inner side
+    tube.around = 24;
+    tube.spacing = 0.025;
     const auto z = [](double height) { return 1.0 - height; };
-    spec.sections = {
+    tube.sections = {
         {z(1.0), 0.080, 0.088, {0, 0.0, 0}},     {z(0.92), 0.088, 0.094, {0, 0.004, 0}},
         {z(0.80), 0.080, 0.086, {0, 0.002, 0}},  {z(0.65), 0.069, 0.071, {0, -0.002, 0}},
         {z(0.53), 0.059, 0.062, {0, -0.004, 0}}, {z(0.42), 0.060, 0.064, {0, 0.006, 0}},
         {z(0.25), 0.055, 0.057, {0, 0.004, 0}},  {z(0.12), 0.055, 0.057, {0, 0.002, 0}},
         {z(0.075), 0.056, 0.058, {0, 0.0, 0}},
     };
-    spec.capStart = 0.03;
-    spec.capEnd = 0.03;
+    tube.capStart = 0.03;
+    tube.capEnd = 0.03;
     const WeightFn weights = [=](double, Vec3 p, BoneWeights& w) {
         const double drop = 1.0 - p.z;  // increasing down the leg
         ApplyChain(w, kHips, {{thigh, 1.0 - 0.99, 1.0 - 0.87}, {shin, 1.0 - 0.565, 1.0 - 0.455}}, drop);
     };
-    AddGrid(mesh, BuildTube(spec), Part::kLeg, weights, !left);
+    AddGrid(mesh, BuildTube(tube), Part::kLeg, weights, !left);
 }
 
 void AddShoe(CharacterMesh& mesh, Side side) {
@@ -461,15 +461,15 @@ void AddShoe(CharacterMesh& mesh, Side side) {
     const int foot = left ? kLeftFoot : kRightFoot;
     const int toe = left ? kLeftToe : kRightToe;
     const double x = SideSign(side) * A::kLegX;
-    TubeSpec spec;
+    TubeSpec tube;
     // d is the distance ahead of the ankle; the ring centre sits at half the
     // shoe's height so that the sole lies on z = 0.
-    spec.start = {x, 0, 0};
-    spec.axis = kForward;
-    spec.seam = -kUp;  // seam along the sole
-    spec.around = 24;
-    spec.spacing = 0.015;
-    spec.shape = [](double angle) {
+    tube.start = {x, 0, 0};
+    tube.axis = kForward;
+    tube.seam = -kUp;  // seam along the sole
+    tube.around = 24;
+    tube.spacing = 0.015;
+    tube.shape = [](double angle) {
         // Flat sole (first axis points down), rounded upper.
         const double c = std::cos(angle), s = std::sin(angle);
         if (c > 0) return std::array<double, 2>{std::min(1.0, 1.25 * std::pow(c, 0.3)), SignedPow(s, 0.55)};
@@ -479,11 +479,11 @@ void AddShoe(CharacterMesh& mesh, Side side) {
         return Section{d, height * 0.5, halfWidth, {0, 0, height * 0.5}};
     };
     const double heel = -(A::kHeelBehindAnkle + 0.005);
-    spec.sections = {sec(heel, 0.035, 0.075), sec(-0.04, 0.041, 0.098), sec(0.0, 0.043, 0.106),
+    tube.sections = {sec(heel, 0.035, 0.075), sec(-0.04, 0.041, 0.098), sec(0.0, 0.043, 0.106),
                      sec(0.05, 0.046, 0.086), sec(0.10, 0.050, 0.064), sec(0.14, 0.051, 0.052),
                      sec(0.183, 0.046, 0.044)};
-    spec.capStart = 0.018;
-    spec.capEnd = 0.022;
+    tube.capStart = 0.018;
+    tube.capEnd = 0.022;
     const double toeJoint = A::kToeJointAhead;
     const WeightFn weights = [=](double d, Vec3 p, BoneWeights& w) {
         const double f = Smoothstep(toeJoint - 0.03, toeJoint + 0.025, d);
@@ -493,7 +493,7 @@ void AddShoe(CharacterMesh& mesh, Side side) {
         const double collar = 0.35 * Smoothstep(0.08, 0.105, p.z) * Smoothstep(0.04, 0.0, d);
         w.Move(foot, shin, collar);
     };
-    AddGrid(mesh, BuildTube(spec), Part::kShoe, weights, !left);
+    AddGrid(mesh, BuildTube(tube), Part::kShoe, weights, !left);
 }
 
 }  // namespace
