@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "demo_process.h"
+#include "demo_session.h"
 #include "hero_view.h"
 #include "png_image.h"
 #include "view_math.h"
@@ -20,65 +21,18 @@
 namespace astar::e2e {
 namespace {
 
-namespace fs = std::filesystem;
-
 // The grid's part of the window: left of the panel, below the settings text.
 const PixelRect kWholeGrid{0, 110, 640 - 170, 480};
 
-class CharacterEndToEnd : public ::testing::Test {
+class CharacterEndToEnd : public DemoSession {
 protected:
-    static void SetUpTestSuite() {
-        s_display = new VirtualDisplay();
-        std::string error;
-        if (!s_display->Start(error)) s_startError = error;
-    }
-    static void TearDownTestSuite() {
-        delete s_display;
-        s_display = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(s_startError.empty()) << s_startError;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(ASTAR_E2E_WORK_DIR) / (std::string("character_") + info->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-
-    std::vector<std::string> Environment() const {
-        std::vector<std::string> env = {"DISPLAY=" + s_display->Name(), "SDL_AUDIODRIVER=dummy",
-                                        "LIBGL_ALWAYS_SOFTWARE=1", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"};
-        env.push_back(std::string("LSAN_OPTIONS=suppressions=") + ASTAR_E2E_LSAN_SUPPRESSIONS +
-                      ":print_suppressions=0");
-        const std::string preload = ASTAR_E2E_DRIVER_PRELOAD;
-        if (!preload.empty()) {
-            env.push_back("LD_PRELOAD=" + preload);
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : std::string()) +
-                          "verify_asan_link_order=0");
-        }
-        return env;
-    }
-
-    DemoRun RunDemo(const std::vector<std::string>& extra, const std::string& program = ASTAR_DEMO_PATH) const {
-        std::vector<std::string> args = {"--fixed-dt", "0.0166667", "--no-message-box"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        DemoProcess demo(program, Environment());
-        return demo.Run(args, m_dir.string());
-    }
-
+    CharacterEndToEnd() : DemoSession("character_") {}
     DemoRun RunScript(const std::string& text, const std::vector<std::string>& extra = {}) const {
         const std::string path = (m_dir / "input.txt").string();
         std::ofstream(path) << text;
         std::vector<std::string> args = {"--script", path};
         args.insert(args.end(), extra.begin(), extra.end());
         return RunDemo(args);
-    }
-
-    PngImage Shot(const std::string& name) const {
-        PngImage image;
-        EXPECT_TRUE(image.Load((m_dir / name).string())) << "no screenshot " << name;
-        return image;
     }
 
     // A copy of the program whose only media folder is a copy of the
@@ -92,18 +46,10 @@ protected:
     }
     fs::path MediaCopy() const { return m_dir / "bin" / "media"; }
 
-    static std::string Frame(long frame, const std::string& rest) { return std::to_string(frame) + " " + rest + "\n"; }
     static std::string Click(long frame, Pixel p) {
         return Frame(frame, "click " + std::to_string(p.x) + " " + std::to_string(p.y));
     }
-
-    fs::path m_dir;
-    static VirtualDisplay* s_display;
-    static std::string s_startError;
 };
-
-VirtualDisplay* CharacterEndToEnd::s_display = nullptr;
-std::string CharacterEndToEnd::s_startError;
 
 std::string ShotName(long frame) {
     std::string name = std::to_string(frame);

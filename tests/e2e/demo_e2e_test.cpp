@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "demo_process.h"
+#include "demo_session.h"
 #include "core/debug_output.h"
 #include "hero_view.h"
 #include "path/movement.h"
@@ -29,8 +30,6 @@
 namespace astar::e2e {
 namespace {
 
-namespace fs = std::filesystem;
-
 const Rgb kSky{63, 175, 255};
 const Rgb kWhite{255, 255, 255};
 const Rgb kBlue{0, 0, 255};
@@ -38,63 +37,16 @@ const Rgb kYellow{255, 255, 0};
 const Rgb kRed{255, 0, 0};
 const Rgb kWallTop{51, 51, 51};
 
-// In the sanitizer build the GL driver is loaded from the start and so never
-// unloaded: the leak reports from inside it then name it (a driver that is
-// gone at exit shows as an unknown module that no suppression can name).
-void AddDriverPreload(std::vector<std::string>& env) {
-    const std::string preload = ASTAR_E2E_DRIVER_PRELOAD;
-    if (preload.empty()) return;
-    env.push_back("LD_PRELOAD=" + preload);
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : std::string()) +
-                  "verify_asan_link_order=0");
-}
-
 constexpr const char* kTitle = "Tarnwick Project 2: A* Pathfinding";
 constexpr int kClickFrame = 5;
 
-class DemoEndToEnd : public ::testing::Test {
+class DemoEndToEnd : public DemoSession {
 protected:
-    static void SetUpTestSuite() {
-        s_display = new VirtualDisplay();
-        std::string error;
-        if (!s_display->Start(error)) s_startError = error;
-    }
-    static void TearDownTestSuite() {
-        delete s_display;
-        s_display = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(s_startError.empty()) << s_startError;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(ASTAR_E2E_WORK_DIR) / info->name();
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-
-    std::vector<std::string> Environment() const {
-        std::vector<std::string> env = {"DISPLAY=" + s_display->Name(), "SDL_AUDIODRIVER=dummy",
-                                        "LIBGL_ALWAYS_SOFTWARE=1", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"};
-        // Leaks inside the GL driver, X and SDL are theirs; the suppressions
-        // name only those libraries.
-        env.push_back(std::string("LSAN_OPTIONS=suppressions=") + ASTAR_E2E_LSAN_SUPPRESSIONS +
-                      ":print_suppressions=0");
-        AddDriverPreload(env);
-        return env;
-    }
-
+    DemoEndToEnd() : DemoSession("") {}
     std::string WriteScript(const std::string& name, const std::string& text) const {
         const std::string path = (m_dir / name).string();
         std::ofstream(path) << text;
         return path;
-    }
-
-    DemoRun RunDemo(const std::vector<std::string>& extra, const std::string& program = ASTAR_DEMO_PATH) const {
-        std::vector<std::string> args = {"--fixed-dt", "0.0166667", "--no-message-box"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        DemoProcess demo(program, Environment());
-        return demo.Run(args, m_dir.string());
     }
 
     // Runs a script and loads the screenshots it names (in its folder).
@@ -103,22 +55,7 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         return RunDemo(args);
     }
-
-    PngImage Shot(const std::string& name) const {
-        PngImage image;
-        EXPECT_TRUE(image.Load((m_dir / name).string())) << "no screenshot " << name;
-        return image;
-    }
-
-    static std::string Frame(long frame, const std::string& rest) { return std::to_string(frame) + " " + rest + "\n"; }
-
-    fs::path m_dir;
-    static VirtualDisplay* s_display;
-    static std::string s_startError;
 };
-
-VirtualDisplay* DemoEndToEnd::s_display = nullptr;
-std::string DemoEndToEnd::s_startError;
 
 std::string Describe(const Rgb& c) {
     char text[48];

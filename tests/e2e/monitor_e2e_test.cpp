@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "demo_process.h"
-#include "inspector_layout.h"
+#include "demo_session.h"
+#include "monitor_layout.h"
 #include "png_image.h"
 #include "view_math.h"
 #include "virtual_display.h"
@@ -38,44 +39,9 @@ Rect ButtonPanel() { return {kWidth - 170.0f, 0.0f, 170.0f, 242.0f}; }
 
 Rect WindowRect(Window window) { return front::inspector::DefaultWindowRect(window, kWidth, kHeight, ButtonPanel()); }
 
-void AddDriverPreload(std::vector<std::string>& env) {
-    const std::string preload = ASTAR_E2E_DRIVER_PRELOAD;
-    if (preload.empty()) return;
-    env.push_back("LD_PRELOAD=" + preload);
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : std::string()) +
-                  "verify_asan_link_order=0");
-}
-
-class InspectorEndToEnd : public ::testing::Test {
+class InspectorEndToEnd : public DemoSession {
 protected:
-    static void SetUpTestSuite() {
-        s_display = new VirtualDisplay();
-        std::string error;
-        if (!s_display->Start(error)) s_startError = error;
-    }
-    static void TearDownTestSuite() {
-        delete s_display;
-        s_display = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(s_startError.empty()) << s_startError;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(ASTAR_E2E_WORK_DIR) / (std::string("Inspector") + info->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-
-    std::vector<std::string> Environment() const {
-        std::vector<std::string> env = {"DISPLAY=" + s_display->Name(), "SDL_AUDIODRIVER=dummy",
-                                        "LIBGL_ALWAYS_SOFTWARE=1", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"};
-        env.push_back(std::string("LSAN_OPTIONS=suppressions=") + ASTAR_E2E_LSAN_SUPPRESSIONS +
-                      ":print_suppressions=0");
-        AddDriverPreload(env);
-        return env;
-    }
-
+    InspectorEndToEnd() : DemoSession("Inspector") {}
     // Runs a script (in the test's folder, which is the working directory)
     // with the debug log in log.txt.
     DemoRun RunScript(const std::string& text) {
@@ -88,22 +54,8 @@ protected:
 
     std::string Log() const { return ReadFile((m_dir / "log.txt").string()); }
 
-    PngImage Shot(const std::string& name) const {
-        PngImage image;
-        EXPECT_TRUE(image.Load((m_dir / name).string())) << "no screenshot " << name;
-        return image;
-    }
-
-    static std::string Frame(long frame, const std::string& rest) { return std::to_string(frame) + " " + rest + "\n"; }
     static std::string Click(Pixel p) { return "click " + std::to_string(p.x) + " " + std::to_string(p.y); }
-
-    fs::path m_dir;
-    static VirtualDisplay* s_display;
-    static std::string s_startError;
 };
-
-VirtualDisplay* InspectorEndToEnd::s_display = nullptr;
-std::string InspectorEndToEnd::s_startError;
 
 int CountInRect(const PngImage& image, const Rect& r, const std::function<bool(const Rgb&)>& is) {
     int count = 0;
