@@ -11,7 +11,7 @@
 #include "demo/character_cast.h"
 #include "demo/run_stats.h"
 #include "demo/script_player.h"
-#include "inspector.h"
+#include "monitor.h"
 #include "platform/button_panel.h"
 #include "platform/camera_bindings.h"
 #include "platform/framework.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "inspect/trace_recorder.h"
+#include "snapshot/trace_recorder.h"
 
 namespace astar::lab {
 

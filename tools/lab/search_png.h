@@ -1,6 +1,6 @@
 #pragma once
 // Pictures of searches for `plan --png` and `scen --png-dir`: the search
-// picture (src/inspect/search_picture.h) of a plan on the demo's terrain or
+// picture (src/snapshot/search_picture.h) of a plan on the demo's terrain or
 // of a query on any grid, written as PNG.
 
 #include <list>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/vector.h"
-#include "inspect/search_picture.h"
+#include "snapshot/search_picture.h"
 #include "path/wall_grid.h"
 
 namespace astar {

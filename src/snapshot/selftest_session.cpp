@@ -1,4 +1,4 @@
-#include "inspect/selftest_session.h"
+#include "snapshot/selftest_session.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // of the world inside an ImGui window that is already begun.
 
 #include "frame_time_history.h"
-#include "inspect/log_rows.h"
+#include "snapshot/log_rows.h"
 
 namespace astar::front::inspector {
 

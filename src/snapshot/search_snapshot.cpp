@@ -1,4 +1,4 @@
-#include "inspect/search_snapshot.h"
+#include "snapshot/search_snapshot.h"
 
 #include "path/movement.h"
 #include "world/database.h"

@@ -1,4 +1,4 @@
-#include "inspector_windows.h"
+#include "monitor_windows.h"
 
 #include <imgui.h>
 
@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "inspect/machine_snapshot.h"
-#include "inspect/message_snapshot.h"
-#include "inspect/search_snapshot.h"
+#include "snapshot/machine_snapshot.h"
+#include "snapshot/message_snapshot.h"
+#include "snapshot/search_snapshot.h"
 
 namespace astar::front::inspector {
 namespace {

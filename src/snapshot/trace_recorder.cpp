@@ -1,4 +1,4 @@
-#include "inspect/trace_recorder.h"
+#include "snapshot/trace_recorder.h"
 
 #include <cerrno>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "inspect/json_text.h"
+#include "snapshot/json_text.h"
 
 namespace astar::inspect {
 namespace {

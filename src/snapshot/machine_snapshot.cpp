@@ -1,4 +1,4 @@
-#include "inspect/machine_snapshot.h"
+#include "snapshot/machine_snapshot.h"
 
 #include <cxxabi.h>
 

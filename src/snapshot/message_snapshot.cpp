@@ -1,4 +1,4 @@
-#include "inspect/message_snapshot.h"
+#include "snapshot/message_snapshot.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "inspect/search_snapshot.h"
+#include "snapshot/search_snapshot.h"
 #include "path/grid_astar.h"
 #include "path/terrain_grid.h"
 #include "test_movement_support.h"

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/debug_output.h"
-#include "inspect/world_snapshot.h"
+#include "snapshot/world_snapshot.h"
 #include "terrain/terrain.h"
 #include "world/database.h"
 #include "world/frame_driver.h"

@@ -11,7 +11,7 @@
 
 #include "core/debug_output.h"
 #include "headless_imgui.h"
-#include "inspector.h"
+#include "monitor.h"
 #include "world/database.h"
 #include "world/frame_driver.h"
 

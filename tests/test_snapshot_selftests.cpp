@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/selftest_session.h"
+#include "snapshot/selftest_session.h"
 #include "test_movement_support.h"
 
 namespace astar::test {

@@ -1,4 +1,4 @@
-#include "inspector_layout.h"
+#include "monitor_layout.h"
 
 #include <algorithm>
 #include <cmath>

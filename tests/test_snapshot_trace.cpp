@@ -8,7 +8,7 @@
 
 #include "agent/agent.h"
 #include "fsm_fixture.h"
-#include "inspect/trace_recorder.h"
+#include "snapshot/trace_recorder.h"
 #include "path/movement.h"
 #include "terrain/terrain.h"
 #include "trace_check.h"

@@ -11,7 +11,7 @@
 
 #include "fsm/debug_log.h"
 #include "fsm_fixture.h"
-#include "inspect/world_snapshot.h"
+#include "snapshot/world_snapshot.h"
 
 namespace astar::test {
 namespace {

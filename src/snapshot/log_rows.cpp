@@ -1,4 +1,4 @@
-#include "inspect/log_rows.h"
+#include "snapshot/log_rows.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frame_time_history.h"
-#include "inspector_layout.h"
+#include "monitor_layout.h"
 #include "screenshot_name.h"
 
 namespace astar::front::inspector {

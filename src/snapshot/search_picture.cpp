@@ -1,4 +1,4 @@
-#include "inspect/search_picture.h"
+#include "snapshot/search_picture.h"
 
 #include <algorithm>
 #include <cmath>

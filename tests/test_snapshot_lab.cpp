@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/search_picture.h"
+#include "snapshot/search_picture.h"
 #include "path/grid_astar.h"
 #include "path/terrain_grid.h"
 #include "strict_json.h"

@@ -26,7 +26,7 @@
 //
 // Hidden (the start), Draw returns at once and nothing is read from the
 // world; shown, it copies what its open windows need from the world
-// (src/inspect) every frame. The windows are kept off the button panel
+// (src/snapshot) every frame. The windows are kept off the button panel
 // (170 x 220 at the top-right corner) and inside the display; a left click
 // outside them is not theirs (ImGui's io.WantCaptureMouse stays false).
 //
@@ -37,9 +37,9 @@
 #include <vector>
 
 #include "frame_time_history.h"
-#include "inspect/log_rows.h"
-#include "inspect/selftest_session.h"
-#include "inspector_layout.h"
+#include "snapshot/log_rows.h"
+#include "snapshot/selftest_session.h"
+#include "monitor_layout.h"
 
 namespace astar::front {
 

@@ -8,10 +8,10 @@
 
 #include <vector>
 
-#include "inspect/log_rows.h"
-#include "inspect/machine_snapshot.h"
-#include "inspect/message_snapshot.h"
-#include "inspect/search_snapshot.h"
+#include "snapshot/log_rows.h"
+#include "snapshot/machine_snapshot.h"
+#include "snapshot/message_snapshot.h"
+#include "snapshot/search_snapshot.h"
 
 namespace astar::inspect {
 

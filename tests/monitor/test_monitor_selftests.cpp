@@ -10,7 +10,7 @@
 
 #include "core/debug_output.h"
 #include "headless_imgui.h"
-#include "inspector.h"
+#include "monitor.h"
 #include "terrain/terrain.h"
 #include "world/body.h"
 #include "world/database.h"

@@ -1,4 +1,4 @@
-#include "inspect/world_snapshot.h"
+#include "snapshot/world_snapshot.h"
 
 #include "world/time.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "inspect/search_picture.h"
+#include "snapshot/search_picture.h"
 
 namespace astar::inspect {
 namespace {

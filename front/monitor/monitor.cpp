@@ -1,4 +1,4 @@
-#include "inspector.h"
+#include "monitor.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "inspect/machine_snapshot.h"
-#include "inspector_windows.h"
+#include "snapshot/machine_snapshot.h"
+#include "monitor_windows.h"
 
 namespace astar::front {
 
