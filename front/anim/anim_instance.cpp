@@ -1,5 +1,6 @@
 #include "anim/anim_instance.h"
 
+#include "anim/skin_detail.h"
 #include "anim/troupe.h"
 #include "anim/troupe_mesh_container.h"
 
@@ -58,6 +59,13 @@ void CAnimInstance::DrawMeshFrame(Frame* frame) {
     SkinEffect* effect = m_troupe->m_effect.get();
     std::vector<Matrix4>& palette = m_troupe->m_palette;
     if (effect == nullptr || palette.size() < container->m_paletteEntries) return;
+    SkinnedMesh* mesh = container->m_skinnedMesh.get();
+    if (mesh && mesh->buffer) {
+        // The mesh frame's matrix is its combined world matrix by now.
+        const float pixels = PixelsPerMeshUnit(frame->transformationMatrix, mesh->bounds.center,
+                                               m_troupe->m_viewProjection, m_troupe->m_viewportHeight);
+        mesh->buffer->SetDetailLevel(ChooseDetailLevel(mesh->coarserLevels, pixels));
+    }
     for (std::uint32_t g = 0; g < container->m_attributeGroups; ++g) {
         const BoneCombination& combination = container->m_boneCombinations[g];
         for (std::uint32_t i = 0; i < container->m_paletteEntries; ++i) {
@@ -75,8 +83,7 @@ void CAnimInstance::DrawMeshFrame(Frame* frame) {
         const std::uint32_t passes = effect->Begin();
         for (std::uint32_t pass = 0; pass < passes; ++pass) {
             effect->BeginPass(pass);
-            if (container->m_skinnedMesh && container->m_skinnedMesh->buffer)
-                container->m_skinnedMesh->buffer->DrawSubset(g);
+            if (mesh && mesh->buffer) mesh->buffer->DrawSubset(g);
             effect->EndPass();
         }
         effect->End();

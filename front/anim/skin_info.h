@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "anim/anim_math.h"
+#include "anim/bounding_sphere.h"
 #include "anim/mesh_data.h"
 #include "anim/result_code.h"
 
@@ -50,6 +51,14 @@ struct SkinnedSubset {
     std::uint32_t vertexStart = 0, vertexCount = 0;
 };
 
+// The faces of a SkinnedMesh at a coarser level of detail (skin_detail.h):
+// subsets[g] covers the faces of bone combination g within `indices`.
+struct SkinDetailLevel {
+    float cellSize = 0.0f;               // mesh units: the side of the cubes whose vertices merged
+    std::vector<std::uint32_t> indices;  // three per face into the mesh's vertices, clockwise front faces
+    std::vector<SkinnedSubset> subsets;  // vertex ranges as in the mesh
+};
+
 class SkinMeshBuffer;  // the renderer's copy of a SkinnedMesh (skinning_backend.h)
 
 // The mesh that is drawn: subset g holds the faces of bone combination g.
@@ -58,6 +67,8 @@ struct SkinnedMesh {
     std::vector<std::uint32_t> indices;  // three per face, clockwise front faces
     std::vector<SkinnedSubset> subsets;
     bool normalsComputed = false;        // the source had none; they were made from the faces
+    BoundingSphere bounds;               // of the vertices, mesh units, bind pose
+    std::vector<SkinDetailLevel> coarserLevels;  // finest first; empty until built
     std::shared_ptr<SkinMeshBuffer> buffer;  // the uploaded copy, set by the mesh container
 };
 

@@ -26,6 +26,9 @@ public:
     virtual ~SkinMeshBuffer() = default;
     // Draws the faces of subset `group` with the effect pass that is in progress.
     virtual void DrawSubset(std::uint32_t group) = 0;
+    // The faces later draws take: 0 the mesh's own, i its coarserLevels[i - 1]
+    // (past the last: the last). A renderer may keep drawing the full mesh.
+    virtual void SetDetailLevel(std::uint32_t level) { (void)level; }
 };
 
 // A compiled effect: named parameters, techniques and their passes.

@@ -155,6 +155,11 @@ ResultCode CTroupe::CreateInstance(std::uint32_t* index) {
 
 void CTroupe::SetSkinningTechnique(const char* name) { m_technique = name; }
 
+void CTroupe::SetView(const Matrix4& viewProjection, float viewportHeight) {
+    m_viewProjection = viewProjection;
+    m_viewportHeight = viewportHeight;
+}
+
 CAnimInstance* CTroupe::GetInstance(std::uint32_t index) const {
     if (index >= m_v_pAnimInstances.size()) return nullptr;
     return m_v_pAnimInstances[index].get();

@@ -50,6 +50,10 @@ public:
     virtual ResultCode CreateInstance(std::uint32_t* index);
     // The name is not copied: it must outlive the troupe's use of it.
     virtual void SetSkinningTechnique(const char* name);
+    // The frame's view, from which each instance's draw picks the level of
+    // detail that suits its size on screen (skin_detail.h). Until it is set,
+    // or with a height of 0, every draw takes the full mesh.
+    void SetView(const Matrix4& viewProjection, float viewportHeight);
 
     // The index must be below GetNumInstances() (a caller error otherwise: null).
     CAnimInstance* GetInstance(std::uint32_t index) const;
@@ -83,6 +87,8 @@ private:
     Frame* m_frameRoot = nullptr;
     std::shared_ptr<AnimationController> m_controller;
     float m_boundingRadius = 0.0f;
+    Matrix4 m_viewProjection{1.0f};
+    float m_viewportHeight = 0.0f;  // pixels; 0: the view is unknown
 
     MediaSearch m_findMedia;
     MessageBoxFunction m_messageBox;

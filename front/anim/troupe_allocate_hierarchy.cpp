@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <new>
 
+#include "anim/skin_detail.h"
 #include "anim/troupe.h"
 #include "anim/troupe_mesh_container.h"
 
@@ -108,6 +109,10 @@ ResultCode CTroupeAllocateHierarchy::FillMeshContainer(const char* name, const M
     container->m_attributeGroups = static_cast<std::uint32_t>(blended.combinations.size());
     container->m_boneCombinations = std::move(blended.combinations);
     container->m_skinnedMesh = std::move(blended.mesh);
+    SkinnedMesh& skinned = *container->m_skinnedMesh;
+    skinned.bounds = ComputeBoundingSphere(skinned.vertices.empty() ? nullptr : skinned.vertices.front().position,
+                                           skinned.vertices.size(), sizeof(SkinnedVertex) / sizeof(float));
+    skinned.coarserLevels = BuildCoarserLevels(skinned);
 
     if (m_troupe->m_paletteSize < container->m_paletteEntries) {
         m_troupe->m_palette.clear();

@@ -94,7 +94,9 @@ void CharacterCast::Lost() {
     m_troupe->Cleanup(&allocator);
 }
 
-bool CharacterCast::SetFrameParameters(const Matrix4& viewProjection, const Vector3& lightDirection) {
+bool CharacterCast::SetFrameParameters(const Matrix4& viewProjection, const Vector3& lightDirection,
+                                       int viewportHeight) {
+    m_troupe->SetView(viewProjection, static_cast<float>(viewportHeight));
     const std::shared_ptr<anim::SkinEffect> effect = m_troupe->GetEffect();
     if (!effect) return true;
     return render::SetSkinFrameParameters(*effect, viewProjection, lightDirection);

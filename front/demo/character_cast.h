@@ -6,7 +6,7 @@
 //
 //   reset: Reset(...)   troupe set up, skinning technique chosen
 //          world.RestoreDeviceObjects; world.Initialize(Factory(), time)
-//   frame: SetFrameParameters(viewProjection, light) before the world renders
+//   frame: SetFrameParameters(viewProjection, light, height) before the world renders
 //   lost:  Lost()       every character saves its animation, troupe cleaned up
 //   exit:  ReleaseSounds() after the main loop, before the framework shuts SDL down
 //
@@ -48,9 +48,10 @@ public:
     Result Reset();
     // Saves every character's animation and frees the troupe's GL objects.
     void Lost();
-    // "g_mViewProj" and "lhtDir" on the troupe's effect; false when set up
-    // and a parameter could not be set.
-    bool SetFrameParameters(const Matrix4& viewProjection, const Vector3& lightDirection);
+    // "g_mViewProj" and "lhtDir" on the troupe's effect, and the view the
+    // characters' level of detail is chosen by; false when set up and a
+    // parameter could not be set.
+    bool SetFrameParameters(const Matrix4& viewProjection, const Vector3& lightDirection, int viewportHeight);
     // The footstep sounds, then the sound device; before SDL shuts down.
     void ReleaseSounds();
 

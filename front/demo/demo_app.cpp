@@ -304,7 +304,7 @@ void DemoApp::OnFrameRender(double /*time*/, double elapsed) {
     const Vector3 eye = m_shell->EyePosition();
     if (!render::SetFrameParameters(*m_effect, viewProjection, m_shell->LightDirection()))
         ReportRenderFailure("SetFrameParameters( *g_pEffect, mViewProj, vLightDir )");
-    if (!m_cast->SetFrameParameters(viewProjection, m_shell->LightDirection()))
+    if (!m_cast->SetFrameParameters(viewProjection, m_shell->LightDirection(), m_height))
         ReportRenderFailure("SetSkinFrameParameters( *g_Troupe.GetEffect(), mViewProj, vLightDir )");
     // The World records the routes and the grid in the drawing lists; the
     // renderer draws them.

@@ -32,6 +32,19 @@ bool Check(const SkinnedMesh& mesh, std::string* error) {
     return true;
 }
 
+// A coarser level is drawn only when it holds together: its indices are
+// within the mesh and its subsets within its faces. One that does not ends
+// the list of levels (the full mesh is always there).
+bool CheckLevel(const SkinnedMesh& mesh, const front::anim::SkinDetailLevel& level) {
+    if (level.indices.size() % 3 != 0 || level.subsets.size() != mesh.subsets.size()) return false;
+    for (const std::uint32_t index : level.indices)
+        if (index >= mesh.vertices.size()) return false;
+    const std::uint64_t faces = level.indices.size() / 3;
+    for (const SkinnedSubset& subset : level.subsets)
+        if (std::uint64_t{subset.faceStart} + subset.faceCount > faces) return false;
+    return true;
+}
+
 void FloatAttribute(GLuint location, GLint components, GLenum type, std::size_t offset) {
     glEnableVertexAttribArray(location);
     glVertexAttribPointer(location, components, type, GL_FALSE, sizeof(SkinnedVertex),
@@ -43,8 +56,19 @@ void FloatAttribute(GLuint location, GLint components, GLenum type, std::size_t 
 std::unique_ptr<GlSkinMeshBuffer> GlSkinMeshBuffer::Upload(const SkinnedMesh& mesh, std::string* error) {
     if (!Check(mesh, error)) return nullptr;
     std::unique_ptr<GlSkinMeshBuffer> buffer(new GlSkinMeshBuffer());
-    buffer->m_subsets = mesh.subsets;
     buffer->m_vertexCount = static_cast<std::uint32_t>(mesh.vertices.size());
+    // Every level's faces in one index buffer, the full mesh first; each
+    // level's subset table points into its own stretch of it.
+    std::vector<std::uint32_t> indices = mesh.indices;
+    buffer->m_levels.push_back(mesh.subsets);
+    for (const front::anim::SkinDetailLevel& level : mesh.coarserLevels) {
+        if (!CheckLevel(mesh, level)) break;
+        const std::uint32_t firstFace = static_cast<std::uint32_t>(indices.size() / 3);
+        indices.insert(indices.end(), level.indices.begin(), level.indices.end());
+        std::vector<SkinnedSubset> subsets = level.subsets;
+        for (SkinnedSubset& subset : subsets) subset.faceStart += firstFace;
+        buffer->m_levels.push_back(std::move(subsets));
+    }
 
     GLuint names[2] = {0, 0};
     GLuint vertexArray = 0;
@@ -59,8 +83,8 @@ std::unique_ptr<GlSkinMeshBuffer> GlSkinMeshBuffer::Upload(const SkinnedMesh& me
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(SkinnedVertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, names[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
     FloatAttribute(kAttribPosition, 3, GL_FLOAT, offsetof(SkinnedVertex, position));
     FloatAttribute(kAttribNormal, 3, GL_FLOAT, offsetof(SkinnedVertex, normal));
     FloatAttribute(kAttribTexCoord, 2, GL_FLOAT, offsetof(SkinnedVertex, texcoord));
@@ -71,9 +95,14 @@ std::unique_ptr<GlSkinMeshBuffer> GlSkinMeshBuffer::Upload(const SkinnedMesh& me
     return buffer;
 }
 
+void GlSkinMeshBuffer::SetDetailLevel(std::uint32_t level) {
+    m_level = level < m_levels.size() ? level : static_cast<std::uint32_t>(m_levels.size() - 1);
+}
+
 void GlSkinMeshBuffer::DrawSubset(std::uint32_t group) {
-    if (group >= m_subsets.size() || m_subsets[group].faceCount == 0) return;
-    const SkinnedSubset& subset = m_subsets[group];
+    const std::vector<SkinnedSubset>& subsets = m_levels[m_level];
+    if (group >= subsets.size() || subsets[group].faceCount == 0) return;
+    const SkinnedSubset& subset = subsets[group];
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);

@@ -1,8 +1,9 @@
 #pragma once
 // The GL copy of one skinned mesh of the character layer: its vertices in
 // one buffer (SkinnedVertex as it is, 52 bytes each), its indices in
-// another, and the subset table. DrawSubset(g) draws the faces of bone
-// combination g with the effect pass in progress.
+// another (the full mesh's faces, then those of each coarser level), and a
+// subset table for each level. DrawSubset(g) draws the faces of bone
+// combination g at the level chosen last with the effect pass in progress.
 //
 // Attributes (vertex_layout.h): position vec3, normal vec3, texture
 // coordinate vec2 (v down the image, as GL samples a top-row-first image),
@@ -31,12 +32,17 @@ public:
 
     // Draws nothing for a group the mesh does not have.
     void DrawSubset(std::uint32_t group) override;
+    // 0 the full mesh, i its coarserLevels[i - 1]; past the last, the last.
+    void SetDetailLevel(std::uint32_t level) override;
+    std::uint32_t GetDetailLevel() const { return m_level; }
+    // The full mesh and each coarser level that was uploaded.
+    std::uint32_t GetLevelCount() const { return static_cast<std::uint32_t>(m_levels.size()); }
 
     // Back faces are culled unless turned off (to compare pictures).
     void SetBackFaceCulling(bool on) { m_cullBackFaces = on; }
 
     std::uint32_t GetVertexCount() const { return m_vertexCount; }
-    std::uint32_t GetSubsetCount() const { return static_cast<std::uint32_t>(m_subsets.size()); }
+    std::uint32_t GetSubsetCount() const { return static_cast<std::uint32_t>(m_levels.front().size()); }
     // Faces drawn since the buffer was made.
     std::uint64_t GetFacesDrawn() const { return m_facesDrawn; }
 
@@ -46,7 +52,8 @@ private:
     GlVertexArray m_vertexArray;
     GlBuffer m_vertices;
     GlBuffer m_indices;
-    std::vector<front::anim::SkinnedSubset> m_subsets;
+    std::vector<std::vector<front::anim::SkinnedSubset>> m_levels;  // [0]: the full mesh
+    std::uint32_t m_level = 0;
     std::uint32_t m_vertexCount = 0;
     std::uint64_t m_facesDrawn = 0;
     bool m_cullBackFaces = true;

@@ -97,6 +97,7 @@ struct DrawCall {
     std::vector<Matrix4> palette;
     const SkinTexture* texture = nullptr;
     int curNumBones = -1;
+    std::uint32_t detailLevel = 0;  // the mesh buffer's level of detail
 };
 
 class FakeEffect : public SkinEffect {
@@ -152,9 +153,11 @@ class FakeMeshBuffer : public SkinMeshBuffer {
 public:
     FakeMeshBuffer(FakeBackend* backend, SkinnedMesh mesh) : m_backend(backend), m_mesh(std::move(mesh)) {}
     void DrawSubset(std::uint32_t group) override;
+    void SetDetailLevel(std::uint32_t level) override { m_level = level; }
     const SkinnedMesh& Mesh() const { return m_mesh; }
 
 private:
+    std::uint32_t m_level = 0;
     FakeBackend* m_backend;
     SkinnedMesh m_mesh;
 };
@@ -205,7 +208,7 @@ public:
 inline void FakeMeshBuffer::DrawSubset(std::uint32_t group) {
     const FakeEffect& effect = *m_backend->effect;
     m_backend->draws.push_back(
-        {effect.technique, effect.currentPass, group, effect.palette, effect.texture, effect.curNumBones});
+        {effect.technique, effect.currentPass, group, effect.palette, effect.texture, effect.curNumBones, m_level});
 }
 
 struct SoundPlay {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "anim/anim_instance.h"
 #include "skin_fixture.h"
@@ -174,6 +175,41 @@ TEST_F(SkinTest, EveryFaceIsDrawnOncePerDraw) {
     Draw();
     EXPECT_EQ(buffer->GetFacesDrawn() - before, container->m_skinnedMesh->indices.size() / 3);
     EXPECT_EQ(buffer->GetSubsetCount(), container->m_attributeGroups);
+}
+
+// In both of the demo's views the character is small enough for a coarser
+// level of detail: far fewer faces, and a picture a viewer cannot tell
+// from the full mesh's (the same silhouette within a few per cent, few
+// pixels of another colour).
+TEST_F(SkinTest, SeenAsTheDemoSeesItACoarserLevelDrawsFewerFacesAndTheSamePicture) {
+    SetUpCharacter();
+    StartWalking();
+    Advance(0.3);
+    const anim::TroupeMeshContainer* container = SkinnedContainer();
+    auto* buffer = dynamic_cast<GlSkinMeshBuffer*>(container->m_skinnedMesh->buffer.get());
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_GT(buffer->GetLevelCount(), 1u);
+    const std::uint64_t fullFaces = container->m_skinnedMesh->indices.size() / 3;
+    for (const auto& [name, preset] : {std::pair{"start", front::StartView()}, std::pair{"angled", front::AngledView()}}) {
+        SCOPED_TRACE(std::string(name) + " view");
+        LookFrom(preset.eye, preset.lookAt);
+        m_troupe->SetView(ViewProjection(), 0.0f);
+        std::uint64_t before = buffer->GetFacesDrawn();
+        const Image full = Draw();
+        EXPECT_EQ(buffer->GetFacesDrawn() - before, fullFaces);
+        m_troupe->SetView(ViewProjection(), static_cast<float>(kHeight));
+        before = buffer->GetFacesDrawn();
+        const Image coarse = Draw();
+        SaveScreenshot(coarse, std::string("skin_detail_") + name);
+        EXPECT_GT(buffer->GetDetailLevel(), 0u);
+        EXPECT_LT(buffer->GetFacesDrawn() - before, fullFaces / 2);
+        const Silhouette a = FindSilhouette(full);
+        const Silhouette b = FindSilhouette(coarse);
+        ASSERT_GT(a.pixels, 1000);
+        EXPECT_NEAR(b.pixels, a.pixels, a.pixels * 0.05);
+        EXPECT_LT(CountDifferentPixels(full, coarse, 48), a.pixels / 10);
+    }
+    m_troupe->SetView(ViewProjection(), 0.0f);
 }
 
 // The GL backend with a smaller palette in the effect: the character layer
