@@ -79,22 +79,23 @@ void main() {
 // The program takes Skinning11 for a vertex shader version below 2.0.
 
 @common
-// Skins the bind-pose point and normal of one vertex.
+// Skins the bind-pose point and normal of one vertex: the palette matrices
+// it names are blended first, and the blend transforms the point and the
+// normal once (the same sum as transforming by each matrix and blending
+// the results, with fewer operations in a vertex stage that a software
+// renderer runs on its main thread).
 void SkinVertex(vec3 position, vec3 normal, vec4 weights, vec4 indices, out vec3 worldPosition,
                 out vec3 worldNormal) {
     int influences = clamp(CurNumBones, 0, 3);
     float rest = 1.0;
-    vec4 p = vec4(0.0);
-    vec3 n = vec3(0.0);
+    mat4 blended = mat4(0.0);
     for (int k = 0; k <= influences; ++k) {
         float weight = k < influences ? weights[k] : rest;
         rest -= weight;
-        mat4 bone = amPalette[clamp(int(indices[k] + 0.5), 0, MATRIX_PALETTE_SIZE_DEFAULT - 1)];
-        p += weight * (bone * vec4(position, 1.0));
-        n += weight * (mat3(bone) * normal);
+        blended += weight * amPalette[clamp(int(indices[k] + 0.5), 0, MATRIX_PALETTE_SIZE_DEFAULT - 1)];
     }
-    worldPosition = p.xyz;
-    worldNormal = n;
+    worldPosition = (blended * vec4(position, 1.0)).xyz;
+    worldNormal = mat3(blended) * normal;
 }
 @end
 

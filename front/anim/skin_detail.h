@@ -61,7 +61,7 @@ float PixelsPerMeshUnit(const Matrix4& meshToWorld, const float center[3], const
 
 // Which level to draw: 0 for the full mesh, i for levels[i - 1], the
 // coarsest whose cubes span at most kMaxDetailCellPixels on screen.
-inline constexpr float kMaxDetailCellPixels = 4.0f;
+inline constexpr float kMaxDetailCellPixels = 5.0f;
 std::uint32_t ChooseDetailLevel(const std::vector<SkinDetailLevel>& levels, float pixelsPerMeshUnit);
 
 }  // namespace astar::front::anim

@@ -1,6 +1,7 @@
 #include "skin_mesh_buffer.h"
 
 #include <cstddef>
+#include <unordered_map>
 
 #include "vertex_layout.h"
 
@@ -57,16 +58,31 @@ std::unique_ptr<GlSkinMeshBuffer> GlSkinMeshBuffer::Upload(const SkinnedMesh& me
     if (!Check(mesh, error)) return nullptr;
     std::unique_ptr<GlSkinMeshBuffer> buffer(new GlSkinMeshBuffer());
     buffer->m_vertexCount = static_cast<std::uint32_t>(mesh.vertices.size());
-    // Every level's faces in one index buffer, the full mesh first; each
-    // level's subset table points into its own stretch of it.
+    // Every level in the same two buffers, the full mesh first. A coarser
+    // level gets its own copy of the vertices it uses, numbered in the
+    // order its faces first use them: a software renderer shades the
+    // vertices of nearby indices once, so a level that used the full mesh's
+    // scattered numbering would shade many of its vertices again and again.
+    std::vector<SkinnedVertex> vertices = mesh.vertices;
     std::vector<std::uint32_t> indices = mesh.indices;
     buffer->m_levels.push_back(mesh.subsets);
     for (const front::anim::SkinDetailLevel& level : mesh.coarserLevels) {
         if (!CheckLevel(mesh, level)) break;
         const std::uint32_t firstFace = static_cast<std::uint32_t>(indices.size() / 3);
-        indices.insert(indices.end(), level.indices.begin(), level.indices.end());
         std::vector<SkinnedSubset> subsets = level.subsets;
-        for (SkinnedSubset& subset : subsets) subset.faceStart += firstFace;
+        for (SkinnedSubset& subset : subsets) {
+            // Vertices are copied per subset so that each keeps a range of its own.
+            std::unordered_map<std::uint32_t, std::uint32_t> copyOf;
+            subset.vertexStart = static_cast<std::uint32_t>(vertices.size());
+            for (std::uint32_t i = subset.faceStart * 3; i < (subset.faceStart + subset.faceCount) * 3; ++i) {
+                const std::uint32_t v = level.indices[i];
+                auto [at, fresh] = copyOf.emplace(v, static_cast<std::uint32_t>(vertices.size()));
+                if (fresh) vertices.push_back(mesh.vertices[v]);
+                indices.push_back(at->second);
+            }
+            subset.vertexCount = static_cast<std::uint32_t>(vertices.size()) - subset.vertexStart;
+            subset.faceStart += firstFace;
+        }
         buffer->m_levels.push_back(std::move(subsets));
     }
 
@@ -80,8 +96,8 @@ std::unique_ptr<GlSkinMeshBuffer> GlSkinMeshBuffer::Upload(const SkinnedMesh& me
 
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, names[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(SkinnedVertex)),
-                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SkinnedVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, names[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STATIC_DRAW);

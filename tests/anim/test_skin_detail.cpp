@@ -282,17 +282,23 @@ TEST(SkinDetail, ADrawTakesTheLevelThatSuitsTheCharactersSizeOnScreen) {
     rig.troupe.CreateInstance(&index);
     CAnimInstance* instance = rig.troupe.GetInstance(index);
     instance->AdvanceTime(0.0, nullptr);
-    const Matrix4 projection = MatrixPerspectiveFovLH(3.14159265f / 4.0f, 4.0f / 3.0f, 0.1f, 1000.0f);
+    const SkinnedMesh* mesh = MadeSkinnedMesh(rig.troupe);
+    const std::uint32_t levels = static_cast<std::uint32_t>(mesh->coarserLevels.size());
+    const Vector3 centre(mesh->bounds.center[0], mesh->bounds.center[1], mesh->bounds.center[2]);
+    const Matrix4 projection = MatrixPerspectiveFovLH(3.14159265f / 4.0f, 4.0f / 3.0f, 0.01f, 1000.0f);
+    // Seen straight on from `distance` before the mesh's centre.
     auto levelFrom = [&](float distance, float height) {
         rig.backend.draws.clear();
-        rig.troupe.SetView(MatrixMultiply(MatrixLookAtLH({0, 0, -distance}, {0, 0, 0}, {0, 1, 0}), projection),
-                           height);
+        rig.troupe.SetView(
+            MatrixMultiply(MatrixLookAtLH(centre - Vector3(0, 0, distance), centre, {0, 1, 0}), projection), height);
         instance->Draw();
         EXPECT_FALSE(rig.backend.draws.empty());
         return rig.backend.draws.empty() ? 0u : rig.backend.draws.front().detailLevel;
     };
-    const std::uint32_t levels = static_cast<std::uint32_t>(MadeSkinnedMesh(rig.troupe)->coarserLevels.size());
-    EXPECT_EQ(levelFrom(1.0f, 480.0f), 0u);
+    // Near enough that the finest cubes span twice the pixels allowed.
+    const float yScale = 1.0f / std::tan(3.14159265f / 8.0f);
+    const float near = yScale * 240.0f * mesh->coarserLevels.front().cellSize / (2.0f * kMaxDetailCellPixels);
+    EXPECT_EQ(levelFrom(near, 480.0f), 0u);
     EXPECT_EQ(levelFrom(500.0f, 480.0f), levels);
     const std::uint32_t middle = levelFrom(30.0f, 480.0f);
     EXPECT_GT(middle, 0u);
