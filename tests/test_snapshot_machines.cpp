@@ -281,6 +281,29 @@ TEST_F(InspectSnapshotTest, GivesTheDebugLogAsRowsWithTheLoggingQueue) {
     EXPECT_EQ(inspect::SnapshotLog().back().queue, 2);
 }
 
+// A display keeps its rows while the version stands; it must move with
+// every stored entry, also once the log is full and its size stands still.
+TEST_F(InspectSnapshotTest, TheLogVersionMovesWithEveryStoredEntryAndOnlyThen) {
+    Frames(6);
+    const inspect::LogVersion before = inspect::CurrentLogVersion();
+    EXPECT_EQ(before.log, &DebugLog::GetSingleton());
+    EXPECT_EQ(inspect::CurrentLogVersion(), before);
+    Router().SendMsg(0.0f, MSG_UnitTestMessage2, pinger->GetID(), watched->GetID(), NO_SCOPE, 0,
+                     STATE_MACHINE_QUEUE_0, MSG_Data(), false, false);  // Pinger has no machine: nothing logged
+    EXPECT_EQ(inspect::CurrentLogVersion(), before);
+    Ping(0.0f);
+    const inspect::LogVersion after = inspect::CurrentLogVersion();
+    EXPECT_GT(after.appended, before.appended);
+
+    while (DebugLog::GetSingleton().GetEntries().size() < DebugLog::LOG_CAPACITY) Ping(0.0f);
+    const inspect::LogVersion full = inspect::CurrentLogVersion();
+    const std::vector<LogRow> rows = inspect::SnapshotLog();
+    Ping(0.0f);
+    EXPECT_EQ(DebugLog::GetSingleton().GetEntries().size(), DebugLog::LOG_CAPACITY);
+    EXPECT_NE(inspect::CurrentLogVersion(), full);
+    EXPECT_NE(inspect::SnapshotLog().front().line, rows.front().line) << "the oldest entry was dropped";
+}
+
 TEST_F(InspectSnapshotTest, MarksTimerMessagesInTheLog) {
     Frames(31);  // the first timer has fired
     const std::vector<LogRow> rows = inspect::SnapshotLog();

@@ -109,21 +109,33 @@ void Inspector::Draw(const InspectorContext& context) {
 
 void Inspector::DrawLog() {
     LogState& log = m_log;
-    if (!log.paused) log.rows = inspect::SnapshotLog();
+    if (!log.paused) {
+        const inspect::LogVersion version = inspect::CurrentLogVersion();
+        if (!log.read || !(version == log.version)) {
+            log.rows = inspect::SnapshotLog();
+            log.version = version;
+            log.read = true;
+            log.shownValid = false;
+        }
+    }
 
-    // The objects to choose from: the live ones and any in the rows.
-    std::set<std::pair<objectID, std::string>> objects;
-    for (const inspect::ObjectSnapshot& object : inspect::SnapshotObjects()) objects.insert({object.id, object.name});
-    for (const inspect::LogRow& row : log.rows) objects.insert({row.object, row.objectName});
-    std::string current = "every object";
-    for (const auto& [id, name] : objects)
-        if (id == log.object) current = name + " (" + std::to_string(id) + ")";
     ImGui::SetNextItemWidth(150.0f);
-    if (ImGui::BeginCombo("##object", current.c_str())) {
-        if (ImGui::Selectable("every object", log.object == INVALID_OBJECT_ID)) log.object = INVALID_OBJECT_ID;
+    if (ImGui::BeginCombo("##object", log.objectLabel.c_str())) {
+        // The objects to choose from: the live ones and any in the rows.
+        std::set<std::pair<objectID, std::string>> objects;
+        for (const inspect::ObjectSnapshot& object : inspect::SnapshotObjects())
+            objects.insert({object.id, object.name});
+        for (const inspect::LogRow& row : log.rows) objects.insert({row.object, row.objectName});
+        if (ImGui::Selectable("every object", log.object == INVALID_OBJECT_ID)) {
+            log.object = INVALID_OBJECT_ID;
+            log.objectLabel = "every object";
+        }
         for (const auto& [id, name] : objects) {
             const std::string label = name + " (" + std::to_string(id) + ")";
-            if (ImGui::Selectable(label.c_str(), log.object == id)) log.object = id;
+            if (ImGui::Selectable(label.c_str(), log.object == id)) {
+                log.object = id;
+                log.objectLabel = label;
+            }
         }
         ImGui::EndCombo();
     }
@@ -134,9 +146,14 @@ void Inspector::DrawLog() {
     ImGui::SameLine();
     if (ImGui::Button(log.paused ? "resume" : "pause")) log.paused = !log.paused;
     ImGui::SameLine();
-    const std::vector<inspect::LogRow> shown = inspect::FilterLog(log.rows, {log.object, log.filter});
-    ImGui::Text("%zu of %zu entries%s", shown.size(), log.rows.size(), log.paused ? ", paused" : "");
-    inspector::DrawLogTable(shown, log.follow && !log.paused);
+    const inspect::LogFilter filter{log.object, log.filter};
+    if (!log.shownValid || filter.object != log.shownFilter.object || filter.text != log.shownFilter.text) {
+        log.shown = inspect::FilterLog(log.rows, filter);
+        log.shownFilter = filter;
+        log.shownValid = true;
+    }
+    ImGui::Text("%zu of %zu entries%s", log.shown.size(), log.rows.size(), log.paused ? ", paused" : "");
+    inspector::DrawLogTable(log.shown, log.follow && !log.paused);
 }
 
 void Inspector::DrawSelfTests() {

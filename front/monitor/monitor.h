@@ -83,7 +83,15 @@ private:
         objectID object = INVALID_OBJECT_ID;  // INVALID_OBJECT_ID: every object
         bool follow = true;                   // keep the newest entry in view
         bool paused = false;                  // keep showing the rows as they were
-        std::vector<inspect::LogRow> rows;    // the rows shown
+        std::string objectLabel = "every object";  // the chosen object as the list names it
+        // The log's rows as last read, and those the filter keeps; both are
+        // made again only when the log or the filter has changed, not every frame.
+        std::vector<inspect::LogRow> rows;
+        inspect::LogVersion version;
+        bool read = false;                    // rows holds a snapshot
+        std::vector<inspect::LogRow> shown;
+        inspect::LogFilter shownFilter;
+        bool shownValid = false;
     };
 
     void Place(inspector::Window window, float width, float height, const inspector::Rect& panel);

@@ -136,6 +136,7 @@ LogObserver DebugLog::SetObserver(LogObserver observer) {
 void DebugLog::Append(std::unique_ptr<LogEntry> entry) {
     if (m_observer) m_observer(*entry);
     m_log.push_back(std::move(entry));
+    ++m_appended;
     if (m_log.size() > LOG_CAPACITY) m_log.pop_front();
 }
 

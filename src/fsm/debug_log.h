@@ -3,6 +3,7 @@
 // prints the interesting ones at once to the debugger output, in the form
 //   "%.3f-[%s,%d] %s:%s " ["from:%d to:%d data:%d "] ("\n" | "(not handled)\n")
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -47,12 +48,16 @@ public:
     void PrintObjectLog(objectID id) const;
 
     const std::list<std::unique_ptr<LogEntry>>& GetEntries() const { return m_log; }
+    // Entries stored since the log was made, those dropped included: a display
+    // that shows the entries reads them again only when this has moved.
+    std::uint64_t GetAppendCount() const { return m_appended; }
     // Replaces the observer; returns the previous one. Empty: none.
     LogObserver SetObserver(LogObserver observer);
 
 private:
     void Append(std::unique_ptr<LogEntry> entry);
     std::list<std::unique_ptr<LogEntry>> m_log;  // oldest first
+    std::uint64_t m_appended = 0;
     LogObserver m_observer;
 };
 

@@ -37,6 +37,12 @@ std::vector<LogRow> SnapshotLog() {
     return rows;
 }
 
+LogVersion CurrentLogVersion() {
+    if (!DebugLog::HasSingleton()) return {};
+    const DebugLog& log = DebugLog::GetSingleton();
+    return {&log, log.GetAppendCount()};
+}
+
 bool ContainsIgnoringCase(std::string_view haystack, std::string_view needle) {
     const auto same = [](char a, char b) {
         return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));

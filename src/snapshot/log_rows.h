@@ -2,6 +2,7 @@
 // The debug log's stored entries as table rows (time, object, state, event
 // or message, handled), oldest first, with a filter by object and by text.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,15 @@ LogRow MakeLogRow(const LogEntry& entry);
 
 // The stored entries, oldest first; empty without a debug log.
 std::vector<LogRow> SnapshotLog();
+
+// Which debug log is current and how many entries it has stored: equal
+// versions mean equal snapshots, so a display can keep the rows it has.
+struct LogVersion {
+    const void* log = nullptr;  // the current debug log; null without one
+    std::uint64_t appended = 0;
+    bool operator==(const LogVersion&) const = default;
+};
+LogVersion CurrentLogVersion();
 
 bool Matches(const LogRow& row, const LogFilter& filter);
 std::vector<LogRow> FilterLog(const std::vector<LogRow>& rows, const LogFilter& filter);
