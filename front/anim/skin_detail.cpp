@@ -11,6 +11,8 @@ namespace astar::front::anim {
 
 namespace {
 
+constexpr float kCellsAcrossAPart = 0.5f;  // cube side / middle side of a part's box
+
 // A cube of the clustering grid, the main bone of its vertices and the
 // island of faces they belong to.
 struct ClusterKey {
@@ -124,6 +126,38 @@ SubsetTopology Topology(const SkinnedMesh& mesh, std::uint32_t first, std::uint3
     return topology;
 }
 
+// The cube side for the vertices of each main bone: `cellSize`, or less for
+// a small part (a hand, the nose) so that it keeps its shape rather than
+// shrinking to a sliver: at most half the middle side of the box around the
+// part's vertices.
+std::unordered_map<std::uint32_t, float> CellsOfBones(const SkinnedMesh& mesh, const SubsetTopology& topology,
+                                                      float cellSize) {
+    struct Box {
+        float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+        bool empty = true;
+    };
+    std::unordered_map<std::uint32_t, Box> boxes;
+    for (const auto& entry : topology.island) {
+        if (entry.first >= mesh.vertices.size()) continue;
+        const SkinnedVertex& vertex = mesh.vertices[entry.first];
+        Box& box = boxes[MainBone(vertex)];
+        for (int k = 0; k < 3; ++k) {
+            const float x = vertex.position[k];
+            if (box.empty || x < box.low[k]) box.low[k] = x;
+            if (box.empty || x > box.high[k]) box.high[k] = x;
+        }
+        box.empty = false;
+    }
+    std::unordered_map<std::uint32_t, float> cells;
+    for (const auto& [bone, box] : boxes) {
+        float sides[3] = {box.high[0] - box.low[0], box.high[1] - box.low[1], box.high[2] - box.low[2]};
+        std::sort(sides, sides + 3);
+        const float limit = sides[1] * kCellsAcrossAPart;
+        cells[bone] = limit > 0.0f && limit < cellSize ? limit : cellSize;
+    }
+    return cells;
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> ClusterRepresentatives(const SkinnedMesh& mesh, std::uint32_t faceStart,
@@ -135,12 +169,15 @@ std::vector<std::uint32_t> ClusterRepresentatives(const SkinnedMesh& mesh, std::
     const std::uint32_t count = std::min(faceCount, faces - first);
     if (!(cellSize > 0.0f) || count == 0) return representative;
     const SubsetTopology topology = Topology(mesh, first, count);
+    const std::unordered_map<std::uint32_t, float> cellOfBone = CellsOfBones(mesh, topology, cellSize);
     std::unordered_map<ClusterKey, Cluster, ClusterKeyHash> clusters;
     for (const auto& [v, island] : topology.island) {
         if (v >= mesh.vertices.size() || topology.seam.count(v)) continue;
         const SkinnedVertex& vertex = mesh.vertices[v];
-        const ClusterKey key{CellOf(vertex.position[0], cellSize), CellOf(vertex.position[1], cellSize),
-                             CellOf(vertex.position[2], cellSize), MainBone(vertex), island};
+        const std::uint32_t bone = MainBone(vertex);
+        const float cell = cellOfBone.at(bone);
+        const ClusterKey key{CellOf(vertex.position[0], cell), CellOf(vertex.position[1], cell),
+                             CellOf(vertex.position[2], cell), bone, island};
         Cluster& cluster = clusters[key];
         for (int k = 0; k < 3; ++k) cluster.sum[k] += vertex.position[k];
         cluster.members.push_back(v);

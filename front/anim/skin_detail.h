@@ -20,6 +20,9 @@
 // - Seam vertices (another vertex index at exactly the same place, with its
 //   own texture coordinate or normal) never move, so no crack opens along
 //   a seam.
+// - A small part (the vertices of one main bone: a hand, the head) is
+//   merged in cubes of at most half the middle side of its box, so that it
+//   keeps its shape where the body's cubes would shrink it to a sliver.
 
 #include <cstdint>
 #include <vector>
@@ -48,7 +51,7 @@ SkinDetailLevel SimplifySkinnedFaces(const SkinnedMesh& mesh, float cellSize);
 // further face or keeps fewer than a tenth of the mesh's faces.
 inline constexpr float kFirstDetailDivisions = 64.0f;
 inline constexpr float kDetailStep = 1.41421356f;
-inline constexpr std::uint32_t kMaxCoarserLevels = 6;
+inline constexpr std::uint32_t kMaxCoarserLevels = 8;
 std::vector<SkinDetailLevel> BuildCoarserLevels(const SkinnedMesh& mesh);
 
 // How many pixels one mesh unit spans on screen around the point `center`
@@ -61,7 +64,7 @@ float PixelsPerMeshUnit(const Matrix4& meshToWorld, const float center[3], const
 
 // Which level to draw: 0 for the full mesh, i for levels[i - 1], the
 // coarsest whose cubes span at most kMaxDetailCellPixels on screen.
-inline constexpr float kMaxDetailCellPixels = 5.0f;
+inline constexpr float kMaxDetailCellPixels = 7.0f;
 std::uint32_t ChooseDetailLevel(const std::vector<SkinDetailLevel>& levels, float pixelsPerMeshUnit);
 
 }  // namespace astar::front::anim

@@ -161,6 +161,43 @@ TEST(SkinDetail, MergedVerticesKeepTheirBoneAndIslandAndSeamsStay) {
     EXPECT_GT(moved, static_cast<int>(stand.size()) / 2);
 }
 
+// A small part on a bone of its own (a hand beside the body) keeps its
+// shape in cubes sized for the body: it is merged in cubes of half its
+// middle side, not collapsed to a sliver.
+TEST(SkinDetail, ASmallPartKeepsItsShapeInCubesSizedForTheBody) {
+    Sheet sheet = MakeSheet(33);
+    SkinnedMesh& mesh = sheet.mesh;
+    const std::uint32_t first = static_cast<std::uint32_t>(mesh.vertices.size());
+    const int n = 9;
+    const float side = 0.1f;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            SkinnedVertex v{};
+            v.position[0] = 2.0f + side * static_cast<float>(i) / (n - 1);
+            v.position[1] = 2.0f + side * static_cast<float>(j) / (n - 1);
+            v.weights[0] = 1.0f;
+            v.boneIndices[0] = 2;
+            mesh.vertices.push_back(v);
+        }
+    const std::uint32_t firstFace = static_cast<std::uint32_t>(mesh.indices.size() / 3);
+    for (int i = 0; i + 1 < n; ++i)
+        for (int j = 0; j + 1 < n; ++j) {
+            const std::uint32_t a = first + i * n + j, b = a + 1, c = a + n + 1, d = a + n;
+            mesh.indices.insert(mesh.indices.end(), {a, b, c, a, c, d});
+        }
+    mesh.subsets[0].faceCount = static_cast<std::uint32_t>(mesh.indices.size() / 3);
+    mesh.subsets[0].vertexCount = static_cast<std::uint32_t>(mesh.vertices.size());
+
+    const SkinDetailLevel level = SimplifySkinnedFaces(mesh, 0.25f);
+    std::vector<std::uint32_t> hand;
+    for (size_t f = 0; f < level.indices.size(); f += 3)
+        if (level.indices[f] >= first) hand.insert(hand.end(), level.indices.begin() + f, level.indices.begin() + f + 3);
+    EXPECT_LT(hand.size() / 3, (mesh.indices.size() / 3 - firstFace) / 2) << "the part is simplified too";
+    EXPECT_GE(hand.size() / 3, 2u);
+    // Merging in cubes of 0.05 keeps most of the part's 0.01 of area.
+    EXPECT_GT(-SignedArea(mesh, hand), 0.5 * side * side);
+}
+
 TEST(SkinDetail, FacesOutsideTheVerticesAreLeftOutWithoutHarm) {
     Sheet sheet = MakeSheet(9);
     sheet.mesh.indices.insert(sheet.mesh.indices.end(), {0, 1, 1000});
