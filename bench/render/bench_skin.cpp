@@ -25,6 +25,9 @@
 #include "gl_test_context.h"
 #include "render/skin_backend.h"
 #include "render/frame_pass.h"
+#include "shell/first_person_camera.h"
+#include "shell/lh_math.h"
+#include "shell/shell.h"
 #include "world/body.h"
 #include "world/game_object.h"
 
@@ -133,14 +136,22 @@ void BM_Palette(benchmark::State& state) {
     for (auto _ : state) c.tiny->Draw();
 }
 
+// view 0: the full mesh (no view given, so no level of detail);
+// view 1: the demo's start view at 640 x 480, which takes a coarser level.
 void BM_DrawGL(benchmark::State& state) {
     GlSkinningBackend backend;
-    Character c(&backend, state.range(0) == 2);
+    Character c(&backend, false);
     if (!c.ok) return state.SkipWithError("cannot set the character up");
     test::OffscreenTarget target(640, 480);
     target.Bind();
     ClearFrame(640, 480);
-    SetSkinFrameParameters(*c.troupe.GetEffect(), Matrix4(1.0f), Vector3(0.0f, 1.0f, 0.0f));
+    front::FirstPersonCamera camera;
+    camera.SetViewParams(front::StartView());
+    camera.SetProjParams(front::Shell::kFieldOfView, 640.0f / 480.0f, front::Shell::kNearPlane,
+                         front::Shell::kFarPlane);
+    const Matrix4 viewProjection = front::MatrixMultiply(camera.GetViewMatrix(), camera.GetProjMatrix());
+    SetSkinFrameParameters(*c.troupe.GetEffect(), viewProjection, Vector3(0.0f, 1.0f, 0.0f));
+    c.troupe.SetView(viewProjection, state.range(0) == 1 ? 480.0f : 0.0f);
     c.tiny->AdvanceTime(1.0 / 60.0, nullptr);
     int frames = 0;
     for (auto _ : state) {
@@ -157,7 +168,7 @@ void BM_DrawGL(benchmark::State& state) {
 
 BENCHMARK(BM_Advance)->Arg(1)->Arg(2)->ArgName("tracks")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Palette)->Arg(1)->Arg(2)->ArgName("tracks")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawGL)->Arg(1)->ArgName("tracks")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawGL)->Arg(0)->Arg(1)->ArgName("view")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace astar::render
