@@ -105,8 +105,9 @@ SubsetTopology Topology(const SkinnedMesh& mesh, std::uint32_t first, std::uint3
     std::unordered_map<std::uint32_t, std::uint32_t> parent;
     for (std::uint32_t i = first * 3; i < (first + count) * 3; ++i) parent.emplace(mesh.indices[i], mesh.indices[i]);
     for (std::uint32_t f = first; f < first + count; ++f) {
-        const std::uint32_t a = FindRoot(parent, mesh.indices[f * 3]);
         for (int k = 1; k < 3; ++k) {
+            // Both roots afresh: the first corner's may have moved in the last union.
+            const std::uint32_t a = FindRoot(parent, mesh.indices[f * 3]);
             const std::uint32_t b = FindRoot(parent, mesh.indices[f * 3 + k]);
             if (a != b) parent[std::max(a, b)] = std::min(a, b);
         }

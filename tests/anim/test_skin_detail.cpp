@@ -198,6 +198,28 @@ TEST(SkinDetail, ASmallPartKeepsItsShapeInCubesSizedForTheBody) {
     EXPECT_GT(-SignedArea(mesh, hand), 0.5 * side * side);
 }
 
+// One face is one island whatever order its corners come in: its three
+// vertices, in one cube and on one bone, share one representative.
+TEST(SkinDetail, TheCornersOfOneFaceInOneCubeMergeWhateverTheirOrder) {
+    for (const std::array<std::uint32_t, 3> face : {std::array<std::uint32_t, 3>{2, 1, 0}, {0, 1, 2}, {1, 2, 0}}) {
+        SkinnedMesh mesh;
+        // The face near the origin, and a second one far off on the same
+        // bone so that the part is large and merges in whole cubes.
+        for (int i = 0; i < 6; ++i) {
+            SkinnedVertex v{};
+            v.position[0] = 0.01f * static_cast<float>(i % 3) + (i < 3 ? 0.0f : 10.0f);
+            v.position[1] = 0.02f * static_cast<float>(i % 2) + (i < 3 ? 0.0f : 10.0f);
+            v.weights[0] = 1.0f;
+            mesh.vertices.push_back(v);
+        }
+        mesh.indices.assign(face.begin(), face.end());
+        mesh.indices.insert(mesh.indices.end(), {3, 4, 5});
+        const std::vector<std::uint32_t> stand = ClusterRepresentatives(mesh, 0, 2, 1.0f);
+        EXPECT_EQ(stand[0], stand[1]) << face[0] << face[1] << face[2];
+        EXPECT_EQ(stand[1], stand[2]) << face[0] << face[1] << face[2];
+    }
+}
+
 TEST(SkinDetail, FacesOutsideTheVerticesAreLeftOutWithoutHarm) {
     Sheet sheet = MakeSheet(9);
     sheet.mesh.indices.insert(sheet.mesh.indices.end(), {0, 1, 1000});
