@@ -22,6 +22,7 @@
 #include "core/debug_output.h"
 #include "anim/troupe.h"
 #include "anim/troupe_allocate_hierarchy.h"
+#include "../null_skinning_backend.h"
 #include "gl_test_context.h"
 #include "render/skin_backend.h"
 #include "render/frame_pass.h"
@@ -36,39 +37,7 @@ namespace {
 
 namespace anim = front::anim;
 
-struct NullEffect : anim::SkinEffect {
-    bool GetInt(const char*, int* value) const override {
-        *value = 35;
-        return true;
-    }
-    bool SetInt(const char*, int) override { return true; }
-    bool SetMatrix(const char*, const Matrix4&) override { return true; }
-    bool SetMatrixArray(const char*, const Matrix4* m, std::uint32_t count) override {
-        benchmark::DoNotOptimize(m[count - 1]);
-        return true;
-    }
-    bool SetVector(const char*, const glm::vec4&) override { return true; }
-    bool SetTexture(const char*, const anim::SkinTexture*) override { return true; }
-    bool SetTechnique(const char*) override { return true; }
-    std::uint32_t Begin() override { return 1; }
-    void BeginPass(std::uint32_t) override {}
-    void EndPass() override {}
-    void End() override {}
-};
-struct NullBuffer : anim::SkinMeshBuffer {
-    void DrawSubset(std::uint32_t) override {}
-};
-struct NullBackend : anim::SkinningBackend {
-    std::uint32_t VertexShaderVersion() const override { return anim::ShaderVersion(3, 0); }
-    std::shared_ptr<anim::SkinEffect> CreateEffect(const std::string&, const std::vector<anim::EffectMacro>&,
-                                                   std::string*) override {
-        return std::make_shared<NullEffect>();
-    }
-    std::shared_ptr<anim::SkinTexture> CreateTexture(const std::string&, std::string*) override { return nullptr; }
-    std::shared_ptr<anim::SkinMeshBuffer> UploadSkinnedMesh(const anim::SkinnedMesh&, std::string*) override {
-        return std::make_shared<NullBuffer>();
-    }
-};
+using anim::bench::NullBackend;
 
 bool FindInMedia(const std::string& name, std::string* path) {
     const std::string inMedia = test::MediaDir() + "/" + name;

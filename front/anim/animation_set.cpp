@@ -37,15 +37,9 @@ void FindSegment(const std::vector<Key>& keys, float ticks, size_t* first, size_
     *t = span > 0.0f ? (ticks - keys[*first].time) / span : 0.0f;
 }
 
-Vec3 SampleVector(const std::vector<ScaleKey>& keys, float ticks, Vec3 neutral) {
-    if (keys.empty()) return neutral;
-    size_t a, b;
-    float t;
-    FindSegment(keys, ticks, &a, &b, &t);
-    return keys[a].value + (keys[b].value - keys[a].value) * t;
-}
-
-Vec3 SampleVector(const std::vector<TranslationKey>& keys, float ticks, Vec3 neutral) {
+// Scale and translation keys alike: a vector, interpolated linearly.
+template <typename Key>
+Vec3 SampleVector(const std::vector<Key>& keys, float ticks, Vec3 neutral) {
     if (keys.empty()) return neutral;
     size_t a, b;
     float t;

@@ -127,18 +127,29 @@ SubsetTopology Topology(const SkinnedMesh& mesh, std::uint32_t first, std::uint3
     return topology;
 }
 
-// The cube side for the vertices of each main bone: `cellSize`, or less for
-// a small part (a hand, the nose) so that it keeps its shape rather than
-// shrinking to a sliver: at most half the middle side of the box around the
-// part's vertices.
-std::unordered_map<std::uint32_t, float> CellsOfBones(const SkinnedMesh& mesh, const SubsetTopology& topology,
-                                                      float cellSize) {
+// What the clustering needs of one subset's faces [first, first + count),
+// whatever the cube size: its topology, and for each main bone the largest
+// cube its part may be merged in (0: no limit). A small part (a hand, the
+// nose) keeps its shape rather than shrinking to a sliver: its cubes are at
+// most half the middle side of the box around its vertices.
+struct SubsetShape {
+    std::uint32_t first = 0, count = 0;
+    SubsetTopology topology;
+    std::unordered_map<std::uint32_t, float> partLimit;
+};
+
+SubsetShape Analyse(const SkinnedMesh& mesh, std::uint32_t faceStart, std::uint32_t faceCount) {
+    SubsetShape shape;
+    const std::uint32_t faces = static_cast<std::uint32_t>(mesh.indices.size() / 3);
+    shape.first = std::min(faceStart, faces);
+    shape.count = std::min(faceCount, faces - shape.first);
+    shape.topology = Topology(mesh, shape.first, shape.count);
     struct Box {
         float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
         bool empty = true;
     };
     std::unordered_map<std::uint32_t, Box> boxes;
-    for (const auto& entry : topology.island) {
+    for (const auto& entry : shape.topology.island) {
         if (entry.first >= mesh.vertices.size()) continue;
         const SkinnedVertex& vertex = mesh.vertices[entry.first];
         Box& box = boxes[MainBone(vertex)];
@@ -149,34 +160,31 @@ std::unordered_map<std::uint32_t, float> CellsOfBones(const SkinnedMesh& mesh, c
         }
         box.empty = false;
     }
-    std::unordered_map<std::uint32_t, float> cells;
     for (const auto& [bone, box] : boxes) {
         float sides[3] = {box.high[0] - box.low[0], box.high[1] - box.low[1], box.high[2] - box.low[2]};
         std::sort(sides, sides + 3);
-        const float limit = sides[1] * kCellsAcrossAPart;
-        cells[bone] = limit > 0.0f && limit < cellSize ? limit : cellSize;
+        shape.partLimit[bone] = sides[1] * kCellsAcrossAPart;
     }
-    return cells;
+    return shape;
 }
 
-}  // namespace
+std::vector<SubsetShape> AnalyseSubsets(const SkinnedMesh& mesh) {
+    std::vector<SubsetShape> shapes;
+    for (const SkinnedSubset& subset : mesh.subsets) shapes.push_back(Analyse(mesh, subset.faceStart, subset.faceCount));
+    return shapes;
+}
 
-std::vector<std::uint32_t> ClusterRepresentatives(const SkinnedMesh& mesh, std::uint32_t faceStart,
-                                                  std::uint32_t faceCount, float cellSize) {
+std::vector<std::uint32_t> Representatives(const SkinnedMesh& mesh, const SubsetShape& shape, float cellSize) {
     std::vector<std::uint32_t> representative(mesh.vertices.size());
     for (std::uint32_t v = 0; v < representative.size(); ++v) representative[v] = v;
-    const std::uint32_t faces = static_cast<std::uint32_t>(mesh.indices.size() / 3);
-    const std::uint32_t first = std::min(faceStart, faces);
-    const std::uint32_t count = std::min(faceCount, faces - first);
-    if (!(cellSize > 0.0f) || count == 0) return representative;
-    const SubsetTopology topology = Topology(mesh, first, count);
-    const std::unordered_map<std::uint32_t, float> cellOfBone = CellsOfBones(mesh, topology, cellSize);
+    if (!(cellSize > 0.0f) || shape.count == 0) return representative;
     std::unordered_map<ClusterKey, Cluster, ClusterKeyHash> clusters;
-    for (const auto& [v, island] : topology.island) {
-        if (v >= mesh.vertices.size() || topology.seam.count(v)) continue;
+    for (const auto& [v, island] : shape.topology.island) {
+        if (v >= mesh.vertices.size() || shape.topology.seam.count(v)) continue;
         const SkinnedVertex& vertex = mesh.vertices[v];
         const std::uint32_t bone = MainBone(vertex);
-        const float cell = cellOfBone.at(bone);
+        const float limit = shape.partLimit.at(bone);
+        const float cell = limit > 0.0f && limit < cellSize ? limit : cellSize;
         const ClusterKey key{CellOf(vertex.position[0], cell), CellOf(vertex.position[1], cell),
                              CellOf(vertex.position[2], cell), bone, island};
         Cluster& cluster = clusters[key];
@@ -207,25 +215,23 @@ std::vector<std::uint32_t> ClusterRepresentatives(const SkinnedMesh& mesh, std::
     return representative;
 }
 
-SkinDetailLevel SimplifySkinnedFaces(const SkinnedMesh& mesh, float cellSize) {
+// The level of cube side `cellSize` from subsets analysed once for all levels.
+SkinDetailLevel Simplify(const SkinnedMesh& mesh, const std::vector<SubsetShape>& shapes, float cellSize) {
     SkinDetailLevel level;
     level.cellSize = cellSize > 0.0f ? cellSize : 0.0f;
-    const std::uint32_t faces = static_cast<std::uint32_t>(mesh.indices.size() / 3);
-    for (const SkinnedSubset& subset : mesh.subsets) {
-        SkinnedSubset out = subset;
+    for (size_t g = 0; g < mesh.subsets.size(); ++g) {
+        const SubsetShape& shape = shapes[g];
+        SkinnedSubset out = mesh.subsets[g];
         out.faceStart = static_cast<std::uint32_t>(level.indices.size() / 3);
         out.faceCount = 0;
-        const std::uint32_t first = std::min(subset.faceStart, faces);
-        const std::uint32_t count = std::min(subset.faceCount, faces - first);
         if (level.cellSize == 0.0f) {
-            level.indices.insert(level.indices.end(), mesh.indices.begin() + first * 3,
-                                 mesh.indices.begin() + (first + count) * 3);
-            out.faceCount = count;
+            level.indices.insert(level.indices.end(), mesh.indices.begin() + shape.first * 3,
+                                 mesh.indices.begin() + (shape.first + shape.count) * 3);
+            out.faceCount = shape.count;
         } else {
-            const std::vector<std::uint32_t> representative =
-                ClusterRepresentatives(mesh, first, count, level.cellSize);
+            const std::vector<std::uint32_t> representative = Representatives(mesh, shape, level.cellSize);
             std::unordered_set<std::array<std::uint32_t, 3>, FaceKeyHash> kept;
-            for (std::uint32_t f = first; f < first + count; ++f) {
+            for (std::uint32_t f = shape.first; f < shape.first + shape.count; ++f) {
                 const std::uint32_t* corner = &mesh.indices[f * 3];
                 // A face with a corner past the vertices is not drawable: left out.
                 if (std::max({corner[0], corner[1], corner[2]}) >= representative.size()) continue;
@@ -243,15 +249,28 @@ SkinDetailLevel SimplifySkinnedFaces(const SkinnedMesh& mesh, float cellSize) {
     return level;
 }
 
+}  // namespace
+
+std::vector<std::uint32_t> ClusterRepresentatives(const SkinnedMesh& mesh, std::uint32_t faceStart,
+                                                  std::uint32_t faceCount, float cellSize) {
+    return Representatives(mesh, Analyse(mesh, faceStart, faceCount), cellSize);
+}
+
+SkinDetailLevel SimplifySkinnedFaces(const SkinnedMesh& mesh, float cellSize) {
+    return Simplify(mesh, AnalyseSubsets(mesh), cellSize);
+}
+
 std::vector<SkinDetailLevel> BuildCoarserLevels(const SkinnedMesh& mesh) {
     std::vector<SkinDetailLevel> levels;
     const float radius = mesh.bounds.radius;
     if (!(radius > 0.0f) || !std::isfinite(radius)) return levels;
     const std::size_t fullFaces = mesh.indices.size() / 3;
     std::size_t previousFaces = fullFaces;
+    // Topology and part sizes do not depend on the cube size: found once.
+    const std::vector<SubsetShape> shapes = AnalyseSubsets(mesh);
     float cell = radius / kFirstDetailDivisions;
     for (std::uint32_t i = 0; i < kMaxCoarserLevels; ++i, cell *= kDetailStep) {
-        SkinDetailLevel level = SimplifySkinnedFaces(mesh, cell);
+        SkinDetailLevel level = Simplify(mesh, shapes, cell);
         const std::size_t faces = level.indices.size() / 3;
         if (faces >= previousFaces || faces * 10 < fullFaces) break;
         previousFaces = faces;

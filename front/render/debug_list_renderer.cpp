@@ -58,18 +58,6 @@ bool SameTile(const DebugTile& a, const DebugTile& b) {
            a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a;
 }
 
-GLuint NewBuffer() {
-    GLuint name = 0;
-    glGenBuffers(1, &name);
-    return name;
-}
-
-GLuint NewVertexArray() {
-    GLuint name = 0;
-    glGenVertexArrays(1, &name);
-    return name;
-}
-
 template <typename Vertex>
 void VertexAttributes(GLuint vertexArray, GLuint buffer) {
     glBindVertexArray(vertexArray);
@@ -107,10 +95,10 @@ bool DebugListRenderer::MakeDeviceObjects() {
     }
     m_program = GlProgram(program);
     m_viewProjLocation = glGetUniformLocation(program, "uViewProj");
-    m_gridVertices = GlBuffer(NewBuffer());
-    m_lineVertices = GlBuffer(NewBuffer());
-    m_gridArray = GlVertexArray(NewVertexArray());
-    m_lineArray = GlVertexArray(NewVertexArray());
+    m_gridVertices = MakeBuffer();
+    m_lineVertices = MakeBuffer();
+    m_gridArray = MakeVertexArray();
+    m_lineArray = MakeVertexArray();
     VertexAttributes<Vertex>(m_gridArray.Get(), m_gridVertices.Get());
     VertexAttributes<Vertex>(m_lineArray.Get(), m_lineVertices.Get());
     glBindVertexArray(0);

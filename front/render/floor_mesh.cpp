@@ -26,20 +26,7 @@ std::array<FloorVertex, 5> FloorVertices() {
     return vertices;
 }
 
-namespace {
-GLuint NewBuffer() {
-    GLuint name = 0;
-    glGenBuffers(1, &name);
-    return name;
-}
-GLuint NewVertexArray() {
-    GLuint name = 0;
-    glGenVertexArrays(1, &name);
-    return name;
-}
-}  // namespace
-
-FloorMesh::FloorMesh() : m_vertexArray(NewVertexArray()), m_vertices(NewBuffer()), m_indices(NewBuffer()) {
+FloorMesh::FloorMesh() : m_vertexArray(MakeVertexArray()), m_vertices(MakeBuffer()), m_indices(MakeBuffer()) {
     const std::array<FloorVertex, 5> vertices = FloorVertices();
     // Four triangles around the middle vertex.
     const unsigned short indices[12] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1};

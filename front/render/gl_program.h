@@ -52,4 +52,8 @@ using GlBuffer = GlName<DeleteBuffer>;
 using GlVertexArray = GlName<DeleteVertexArray>;
 using GlTexture = GlName<DeleteTexture>;
 
+// A fresh buffer or vertex array name, owned.
+GlBuffer MakeBuffer();
+GlVertexArray MakeVertexArray();
+
 }  // namespace astar::render

@@ -1,7 +1,9 @@
 #include "skin_mesh_buffer.h"
 
 #include <cstddef>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "vertex_layout.h"
 
@@ -13,37 +15,37 @@ using front::anim::SkinnedVertex;
 
 namespace {
 
+// What is wrong with faces over `vertexCount` vertices and their subset
+// table; empty when nothing is.
+std::string FacesProblem(const std::vector<std::uint32_t>& indices, const std::vector<SkinnedSubset>& subsets,
+                         std::size_t vertexCount) {
+    if (indices.size() % 3 != 0) return "its index count is not a multiple of three";
+    for (const std::uint32_t index : indices)
+        if (index >= vertexCount)
+            return "index " + std::to_string(index) + " is past its " + std::to_string(vertexCount) + " vertices";
+    const std::uint64_t faces = indices.size() / 3;
+    for (size_t g = 0; g < subsets.size(); ++g)
+        if (std::uint64_t{subsets[g].faceStart} + subsets[g].faceCount > faces)
+            return "subset " + std::to_string(g) + " runs past its " + std::to_string(faces) + " faces";
+    return {};
+}
+
 bool Check(const SkinnedMesh& mesh, std::string* error) {
-    const auto fail = [error](const std::string& why) {
-        if (error) *error = "skinned mesh: " + why;
-        return false;
-    };
-    if (mesh.vertices.empty() || mesh.indices.empty()) return fail("it has no vertices or no faces");
-    if (mesh.indices.size() % 3 != 0) return fail("its index count is not a multiple of three");
-    for (const std::uint32_t index : mesh.indices)
-        if (index >= mesh.vertices.size())
-            return fail("index " + std::to_string(index) + " is past its " + std::to_string(mesh.vertices.size()) +
-                        " vertices");
-    const std::uint64_t faces = mesh.indices.size() / 3;
-    for (size_t g = 0; g < mesh.subsets.size(); ++g) {
-        const SkinnedSubset& subset = mesh.subsets[g];
-        if (std::uint64_t{subset.faceStart} + subset.faceCount > faces)
-            return fail("subset " + std::to_string(g) + " runs past its " + std::to_string(faces) + " faces");
-    }
-    return true;
+    std::string problem = mesh.vertices.empty() || mesh.indices.empty()
+                              ? "it has no vertices or no faces"
+                              : FacesProblem(mesh.indices, mesh.subsets, mesh.vertices.size());
+    if (problem.empty()) return true;
+    if (error) *error = "skinned mesh: " + problem;
+    return false;
 }
 
 // A coarser level is drawn only when it holds together: its indices are
-// within the mesh and its subsets within its faces. One that does not ends
-// the list of levels (the full mesh is always there).
+// within the mesh and its subsets (one per bone combination) within its
+// faces. One that does not ends the list of levels (the full mesh is always
+// there).
 bool CheckLevel(const SkinnedMesh& mesh, const front::anim::SkinDetailLevel& level) {
-    if (level.indices.size() % 3 != 0 || level.subsets.size() != mesh.subsets.size()) return false;
-    for (const std::uint32_t index : level.indices)
-        if (index >= mesh.vertices.size()) return false;
-    const std::uint64_t faces = level.indices.size() / 3;
-    for (const SkinnedSubset& subset : level.subsets)
-        if (std::uint64_t{subset.faceStart} + subset.faceCount > faces) return false;
-    return true;
+    return level.subsets.size() == mesh.subsets.size() &&
+           FacesProblem(level.indices, level.subsets, mesh.vertices.size()).empty();
 }
 
 void FloatAttribute(GLuint location, GLint components, GLenum type, std::size_t offset) {
@@ -86,19 +88,15 @@ std::unique_ptr<GlSkinMeshBuffer> GlSkinMeshBuffer::Upload(const SkinnedMesh& me
         buffer->m_levels.push_back(std::move(subsets));
     }
 
-    GLuint names[2] = {0, 0};
-    GLuint vertexArray = 0;
-    glGenVertexArrays(1, &vertexArray);
-    buffer->m_vertexArray = GlVertexArray(vertexArray);
-    glGenBuffers(2, names);
-    buffer->m_vertices = GlBuffer(names[0]);
-    buffer->m_indices = GlBuffer(names[1]);
+    buffer->m_vertexArray = MakeVertexArray();
+    buffer->m_vertices = MakeBuffer();
+    buffer->m_indices = MakeBuffer();
 
-    glBindVertexArray(vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, names[0]);
+    glBindVertexArray(buffer->m_vertexArray.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->m_vertices.Get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SkinnedVertex)),
                  vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, names[1]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer->m_indices.Get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
     FloatAttribute(kAttribPosition, 3, GL_FLOAT, offsetof(SkinnedVertex, position));

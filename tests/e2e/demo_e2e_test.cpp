@@ -74,15 +74,6 @@ int CountCells(const PngImage& image, const View& view, const Rgb& color, int to
     return count;
 }
 
-// Pixels of the colour within radius of a place.
-int CountNear(const PngImage& image, Pixel at, int radius, const Rgb& color, int tolerance = 40) {
-    int count = 0;
-    for (int y = at.y - radius; y <= at.y + radius; ++y)
-        for (int x = at.x - radius; x <= at.x + radius; ++x)
-            if (image.Contains(x, y) && Near(image.At(x, y), color, tolerance)) ++count;
-    return count;
-}
-
 int CountInRect(const PngImage& image, int x0, int y0, int x1, int y1, const std::function<bool(const Rgb&)>& is) {
     int count = 0;
     for (int y = y0; y < y1; ++y)

@@ -13,11 +13,21 @@
 
 #include "demo_process.h"
 #include "png_image.h"
+#include "view_math.h"
 #include "virtual_display.h"
 
 namespace astar::e2e {
 
 namespace fs = std::filesystem;
+
+// Pixels of the colour within radius of a place.
+inline int CountNear(const PngImage& image, Pixel at, int radius, const Rgb& color, int tolerance = 40) {
+    int count = 0;
+    for (int y = at.y - radius; y <= at.y + radius; ++y)
+        for (int x = at.x - radius; x <= at.x + radius; ++x)
+            if (image.Contains(x, y) && Near(image.At(x, y), color, tolerance)) ++count;
+    return count;
+}
 
 // In the sanitizer build the GL driver is loaded from the start and so never
 // unloaded: the leak reports from inside it then name it (a driver that is

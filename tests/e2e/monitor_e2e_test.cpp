@@ -81,14 +81,6 @@ bool IsLight(const Rgb& c) { return c.r > 190 && c.g > 190 && c.b > 190; }
 // The blue of a button face.
 bool IsButtonBlue(const Rgb& c) { return c.b > 90 && c.b > c.r + 45 && c.g > c.r + 15; }
 
-int CountNear(const PngImage& image, Pixel at, int radius, const Rgb& color, int tolerance = 40) {
-    int count = 0;
-    for (int y = at.y - radius; y <= at.y + radius; ++y)
-        for (int x = at.x - radius; x <= at.x + radius; ++x)
-            if (image.Contains(x, y) && Near(image.At(x, y), color, tolerance)) ++count;
-    return count;
-}
-
 // A floor cell that no inspector window and not the panel covers, well
 // away from their edges and below the text panel's lines: the one nearest
 // the hero's corner.
