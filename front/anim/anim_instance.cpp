@@ -1,5 +1,6 @@
 #include "anim/anim_instance.h"
 
+#include "anim/skin_bounds.h"
 #include "anim/skin_detail.h"
 #include "anim/troupe.h"
 #include "anim/troupe_mesh_container.h"
@@ -56,37 +57,33 @@ void CAnimInstance::DrawFrames(Frame* frame) {
 void CAnimInstance::DrawMeshFrame(Frame* frame) {
     auto* container = dynamic_cast<TroupeMeshContainer*>(frame->meshContainer);
     if (container == nullptr || !container->skinInfo || !m_troupe) return;
-    SkinEffect* effect = m_troupe->m_effect.get();
-    std::vector<Matrix4>& palette = m_troupe->m_palette;
-    if (effect == nullptr || palette.size() < container->m_paletteEntries) return;
+    if (m_troupe->m_effect == nullptr || m_troupe->m_palette.size() < container->m_paletteEntries) return;
+    PendingSkinDraw draw;
+    draw.container = container;
     SkinnedMesh* mesh = container->m_skinnedMesh.get();
     if (mesh && mesh->buffer) {
         // The mesh frame's matrix is its combined world matrix by now.
         const float pixels = PixelsPerMeshUnit(frame->transformationMatrix, mesh->bounds.center,
                                                m_troupe->m_viewProjection, m_troupe->m_viewportHeight);
-        mesh->buffer->SetDetailLevel(ChooseDetailLevel(mesh->coarserLevels, pixels));
+        draw.level = ChooseDetailLevel(mesh->coarserLevels, pixels);
     }
+    if (m_troupe->m_deferDraws)
+        draw.bounds = SkinnedBounds(container->m_boneBoxes, container->m_boneOffsets, container->m_boneMatrices);
     for (std::uint32_t g = 0; g < container->m_attributeGroups; ++g) {
         const BoneCombination& combination = container->m_boneCombinations[g];
+        // Slots a group leaves unused keep what the shared palette last held.
+        std::vector<Matrix4>& palette = m_troupe->m_palette;
         for (std::uint32_t i = 0; i < container->m_paletteEntries; ++i) {
             const std::uint32_t bone = combination.boneIds[i];
             if (bone == kEmptyPaletteSlot || bone >= container->m_boneMatrices.size()) continue;
             palette[i] = Multiply(container->m_boneOffsets[bone], *container->m_boneMatrices[bone]);
         }
-        effect->SetMatrixArray("amPalette", palette.data(), container->m_paletteEntries);
-        const SkinTexture* texture = combination.attribId < container->m_textures.size()
-                                         ? container->m_textures[combination.attribId].get()
-                                         : nullptr;
-        effect->SetTexture("g_txScene", texture);
-        effect->SetInt("CurNumBones", static_cast<int>(container->m_maxFaceInfluences) - 1);
-        if (m_troupe->m_technique == nullptr || !effect->SetTechnique(m_troupe->m_technique)) return;
-        const std::uint32_t passes = effect->Begin();
-        for (std::uint32_t pass = 0; pass < passes; ++pass) {
-            effect->BeginPass(pass);
-            if (mesh && mesh->buffer) mesh->buffer->DrawSubset(g);
-            effect->EndPass();
-        }
-        effect->End();
+        draw.group = g;
+        draw.palette.assign(palette.begin(), palette.begin() + container->m_paletteEntries);
+        if (m_troupe->m_deferDraws)
+            m_troupe->m_deferred.push_back(draw);
+        else
+            m_troupe->SubmitSkinDraw(draw);
     }
 }
 

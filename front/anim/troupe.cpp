@@ -25,6 +25,7 @@ CTroupe::~CTroupe() {
 }
 
 void CTroupe::ReleaseAll(CTroupeAllocateHierarchy* allocator) {
+    m_deferred.clear();  // the records point into the containers freed below
     m_palette.clear();
     m_palette.shrink_to_fit();
     m_paletteSize = 0;
@@ -158,6 +159,38 @@ void CTroupe::SetSkinningTechnique(const char* name) { m_technique = name; }
 void CTroupe::SetView(const Matrix4& viewProjection, float viewportHeight) {
     m_viewProjection = viewProjection;
     m_viewportHeight = viewportHeight;
+}
+
+void CTroupe::SetDeferredDrawing(bool deferred) {
+    if (!deferred) SubmitDeferredDraws();
+    m_deferDraws = deferred;
+}
+
+void CTroupe::SubmitDeferredDraws() {
+    for (const PendingSkinDraw& draw : m_deferred) SubmitSkinDraw(draw);
+    m_deferred.clear();
+}
+
+void CTroupe::SubmitSkinDraw(const PendingSkinDraw& draw) {
+    TroupeMeshContainer* container = draw.container;
+    SkinEffect* effect = m_effect.get();
+    if (container == nullptr || effect == nullptr || draw.group >= container->m_boneCombinations.size()) return;
+    SkinnedMesh* mesh = container->m_skinnedMesh.get();
+    if (mesh && mesh->buffer) mesh->buffer->SetDetailLevel(draw.level);
+    const BoneCombination& combination = container->m_boneCombinations[draw.group];
+    effect->SetMatrixArray("amPalette", draw.palette.data(), static_cast<std::uint32_t>(draw.palette.size()));
+    const SkinTexture* texture =
+        combination.attribId < container->m_textures.size() ? container->m_textures[combination.attribId].get() : nullptr;
+    effect->SetTexture("g_txScene", texture);
+    effect->SetInt("CurNumBones", static_cast<int>(container->m_maxFaceInfluences) - 1);
+    if (m_technique == nullptr || !effect->SetTechnique(m_technique)) return;
+    const std::uint32_t passes = effect->Begin();
+    for (std::uint32_t pass = 0; pass < passes; ++pass) {
+        effect->BeginPass(pass);
+        if (mesh && mesh->buffer) mesh->buffer->DrawSubset(draw.group);
+        effect->EndPass();
+    }
+    effect->End();
 }
 
 CAnimInstance* CTroupe::GetInstance(std::uint32_t index) const {

@@ -17,12 +17,24 @@
 #include "anim/frame.h"
 #include "anim/media_services.h"
 #include "anim/result_code.h"
+#include "anim/skin_bounds.h"
 #include "anim/skinning_backend.h"
 
 namespace astar::front::anim {
 
 class CAnimInstance;
 class CTroupeAllocateHierarchy;
+struct TroupeMeshContainer;
+
+// One group of a skinned mesh as an instance's draw leaves it: its palette,
+// its level of detail and where it can be in world space.
+struct PendingSkinDraw {
+    TroupeMeshContainer* container = nullptr;
+    std::uint32_t group = 0;
+    std::uint32_t level = 0;
+    std::vector<Matrix4> palette;
+    Box3 bounds;  // of the whole mesh, world space
+};
 
 inline constexpr const char* kMeshLoadErrorText =
     "The sample is attempting to load a mesh without animation or incompatible animation.  This sample requires "
@@ -54,6 +66,13 @@ public:
     // detail that suits its size on screen (skin_detail.h). Until it is set,
     // or with a height of 0, every draw takes the full mesh.
     void SetView(const Matrix4& viewProjection, float viewportHeight);
+    // Deferred drawing: while it is on, an instance's Draw only records what
+    // it would draw, so that a caller learns where the characters will be
+    // before anything is drawn. SubmitDeferredDraws then draws the records in
+    // their order and forgets them; Cleanup forgets them too.
+    void SetDeferredDrawing(bool deferred);
+    const std::vector<PendingSkinDraw>& GetDeferredDraws() const { return m_deferred; }
+    void SubmitDeferredDraws();
 
     // The index must be below GetNumInstances() (a caller error otherwise: null).
     CAnimInstance* GetInstance(std::uint32_t index) const;
@@ -75,6 +94,7 @@ private:
     friend class CAnimInstance;
 
     ResultCode BindBoneMatrices(Frame* frame);
+    void SubmitSkinDraw(const PendingSkinDraw& draw);
     ResultCode Fail(ResultCode code, const std::string& why, CTroupeAllocateHierarchy* allocator);
     void ReleaseAll(CTroupeAllocateHierarchy* allocator);
 
@@ -89,6 +109,8 @@ private:
     float m_boundingRadius = 0.0f;
     Matrix4 m_viewProjection{1.0f};
     float m_viewportHeight = 0.0f;  // pixels; 0: the view is unknown
+    bool m_deferDraws = false;
+    std::vector<PendingSkinDraw> m_deferred;
 
     MediaSearch m_findMedia;
     MessageBoxFunction m_messageBox;

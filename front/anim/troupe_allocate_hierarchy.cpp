@@ -113,6 +113,7 @@ ResultCode CTroupeAllocateHierarchy::FillMeshContainer(const char* name, const M
     skinned.bounds = ComputeBoundingSphere(skinned.vertices.empty() ? nullptr : skinned.vertices.front().position,
                                            skinned.vertices.size(), sizeof(SkinnedVertex) / sizeof(float));
     skinned.coarserLevels = BuildCoarserLevels(skinned);
+    container->m_boneBoxes = SkinBoneBoxes(skinned, container->m_boneCombinations, skinInfo->GetNumBones());
 
     if (m_troupe->m_paletteSize < container->m_paletteEntries) {
         m_troupe->m_palette.clear();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "anim/frame.h"
+#include "anim/skin_bounds.h"
 #include "anim/skin_info.h"
 #include "anim/skinning_backend.h"
 
@@ -21,6 +22,7 @@ struct TroupeMeshContainer : MeshContainer {
     std::uint32_t m_maxFaceInfluences = 0;                 // most bones on one face
     std::uint32_t m_attributeGroups = 0;                   // number of bone combinations
     std::vector<BoneCombination> m_boneCombinations;
+    std::vector<Box3> m_boneBoxes;                         // one per bone of the skin (skin_bounds.h)
 };
 
 }  // namespace astar::front::anim

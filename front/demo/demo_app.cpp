@@ -12,6 +12,7 @@
 #include "core/debug_output.h"
 #include "draw/debug_drawing.h"
 #include "platform/error_trace.h"
+#include "platform/gui_damage.h"
 #include "platform/screenshot.h"
 #include "platform/text_writer.h"
 #include "render/debug_list_renderer.h"
@@ -89,6 +90,7 @@ int DemoApp::Run() {
     settings.vsync = !m_options.noVsync;
     settings.fixedStep = m_options.fixedDt.value_or(0.0);
     settings.maxFrames = m_options.frames.value_or(0);
+    settings.keepBackBuffer = !m_options.fullRedraw;
 
     FrameworkCallbacks callbacks;
     callbacks.isDeviceAcceptable = [this](std::string& whyNot) { return IsDeviceAcceptable(whyNot); };
@@ -175,6 +177,7 @@ Result DemoApp::OnDeviceCreated() {
 Result DemoApp::OnDeviceReset(int width, int height) {
     m_width = width;
     m_height = height;
+    m_damage.Invalidate();  // a new back buffer holds nothing yet
     // The shared skinned mesh, then the World: the first reset makes the
     // hero and its model, later ones bring the characters' animation back.
     Result r = m_cast->Reset();
@@ -298,7 +301,6 @@ void DemoApp::OnFrameMove(double time, double elapsed) {
 
 void DemoApp::OnFrameRender(double /*time*/, double elapsed) {
     m_gui.NewFrame();
-    render::ClearFrame(m_width, m_height);
 
     const Matrix4 viewProjection = m_shell->ViewProjection();
     const Vector3 eye = m_shell->EyePosition();
@@ -306,9 +308,51 @@ void DemoApp::OnFrameRender(double /*time*/, double elapsed) {
         ReportRenderFailure("SetFrameParameters( *g_pEffect, mViewProj, vLightDir )");
     if (!m_cast->SetFrameParameters(viewProjection, m_shell->LightDirection(), m_height))
         ReportRenderFailure("SetSkinFrameParameters( *g_Troupe.GetEffect(), mViewProj, vLightDir )");
-    // The World records the routes and the grid in the drawing lists; the
-    // renderer draws them.
+
+    // Everything the frame shows is known before anything is drawn: the
+    // world records the routes and the grid in the drawing lists and the
+    // characters' draws (deferred), and the GUI is built. Where the window
+    // still holds the last frame, only the part that changed is drawn again
+    // (frame_damage.h); the picture is the one of drawing everything.
+    const bool partial = m_framework->BackBufferKept() && !m_options.fullRedraw;
+    anim::CTroupe& troupe = m_cast->Troupe();
+    troupe.SetDeferredDrawing(true);
     m_world->Render(nullptr, viewProjection, elapsed, eye);
+    ImDrawData* gui = BuildGui();
+
+    ScreenRect damage{0, 0, m_width, m_height};
+    if (partial) {
+        FrameContent content;
+        content.viewProjection = viewProjection;
+        content.light = m_shell->LightDirection();
+        content.width = m_width;
+        content.height = m_height;
+        const DebugDrawing& lists = DebugDrawing::GetSingleton();
+        content.tiles = lists.GetTiles();
+        content.lines = lists.GetLines();
+        for (const anim::PendingSkinDraw& draw : troupe.GetDeferredDraws())
+            if (!draw.bounds.empty) content.models.push_back({draw.bounds.low, draw.bounds.high});
+        if (gui) content.gui = GuiLayers(*gui);
+        damage = m_damage.Update(std::move(content));
+    } else {
+        m_damage.Invalidate();
+    }
+    if (m_options.stats && m_width > 0 && m_height > 0)
+        m_stats.AddRedrawnShare(damage.Empty() ? 0.0
+                                               : static_cast<double>(damage.x1 - damage.x0) * (damage.y1 - damage.y0) /
+                                                     (static_cast<double>(m_width) * m_height));
+    if (damage.Empty()) {
+        troupe.SetDeferredDrawing(false);  // nothing to draw: the records are dropped unseen
+        return;
+    }
+    const bool whole = damage == ScreenRect{0, 0, m_width, m_height};
+    if (whole)
+        render::ClearFrame(m_width, m_height);
+    else
+        render::ClearFrameInside(m_width, m_height, damage.x0, damage.y0, damage.x1, damage.y1);
+
+    troupe.SubmitDeferredDraws();
+    troupe.SetDeferredDrawing(false);
     m_debugRenderer->Draw(DebugDrawing::GetSingleton(), viewProjection);
     if (!m_debugRenderer->GetError().empty())
         ReportRenderFailure("DebugListRenderer::Draw( lists, mViewProj )", m_debugRenderer->GetError());
@@ -320,6 +364,12 @@ void DemoApp::OnFrameRender(double /*time*/, double elapsed) {
     if (!render::DrawFloor(*m_effect, *m_floorMesh, *m_floorTexture, m_floorWorld))
         ReportRenderFailure("DrawFloor( *g_pEffect, *g_pMeshFloor, *g_pTxFloor, g_mxFloor )");
 
+    if (gui && !whole) ClipDrawData(*gui, damage);
+    m_gui.Draw(gui);
+    render::EndFrameLimit();
+}
+
+ImDrawData* DemoApp::BuildGui() {
     RenderText();
     m_panel.Render();
     InspectorContext context;
@@ -338,7 +388,7 @@ void DemoApp::OnFrameRender(double /*time*/, double elapsed) {
                      static_cast<float>(bottom - panel.y)};
     m_inspector.Draw(context);
     ReportSelfTests();
-    m_gui.Render();
+    return m_gui.Finish();
 }
 
 void DemoApp::ReportRenderFailure(const char* call, const std::string& detail) {

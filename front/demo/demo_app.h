@@ -19,6 +19,7 @@
 #include "platform/media_search.h"
 #include "platform/result.h"
 #include "shell/demo_command_line.h"
+#include "shell/frame_damage.h"
 #include "shell/frame_stats.h"
 #include "shell/shell.h"
 
@@ -61,6 +62,9 @@ private:
 
     void InitApp();
     void RenderText();
+    // The text panel, the button panel and the inspector, built; what the GUI
+    // will draw (null without a GUI).
+    ImDrawData* BuildGui();
     void AfterRender(long frame, bool lastFrame);
     // The inspector's keys (F1, F12) and what it keeps from the rest of the
     // demo; true when the event goes no further.
@@ -97,6 +101,7 @@ private:
     double m_lastFrameTime = 0.0;                // g_dLastFrameTime
     int m_width = 0;
     int m_height = 0;
+    FrameDamage m_damage;  // what the kept back buffer shows, to redraw only what changed
     int m_exitCode = 0;
     bool m_renderFailureReported = false;
 };

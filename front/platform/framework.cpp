@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/error_trace.h"
+#include "platform/kept_back_buffer.h"
 
 namespace astar::front {
 
@@ -45,6 +46,7 @@ Result Framework::Start() {
     }
     SDL_GL_MakeCurrent(m_window, m_context);
     SDL_GL_SetSwapInterval(m_settings.vsync ? 1 : 0);
+    m_backBufferKept = m_settings.keepBackBuffer && !m_settings.vsync && CanKeepBackBuffer();
 
     std::string whyNot;
     if (epoxy_gl_version() < 33) {
@@ -109,6 +111,9 @@ void Framework::Run() {
                 m_deviceReset = false;
                 m_width = width;
                 m_height = height;
+                // The GL driver learns the window's new size at a swap, so
+                // this frame is swapped and the next one finds nothing kept.
+                m_swapOnce = true;
                 m_runFailure = ResetDevice();
                 if (Failed(m_runFailure)) break;
             }
@@ -130,7 +135,14 @@ void Framework::Run() {
         ++m_frame;
         const bool last = m_quit || (m_settings.maxFrames > 0 && m_frame >= m_settings.maxFrames);
         if (m_callbacks.afterRender) m_callbacks.afterRender(m_frame - 1, last);
-        SDL_GL_SwapWindow(m_window);
+        if (m_backBufferKept && !m_swapOnce) {
+            PresentKeptBackBuffer(m_width, m_height);
+            m_keptFrameValid = true;
+        } else {
+            SDL_GL_SwapWindow(m_window);
+            m_keptFrameValid = false;
+            m_swapOnce = false;
+        }
         timing.whole = FrameTimer::Now() - frameStart;
         if (onFrameTimed) onFrameTimed(timing);
         if (last) break;

@@ -10,7 +10,8 @@
 //              here, so it takes the path of real input), every pending
 //              event to onMessage (then onKeyboard for keys it leaves),
 //              a resize as onDeviceLost + onDeviceReset(new size),
-//              onFrameMove, onFrameRender, afterRender(frame), swap
+//              onFrameMove, onFrameRender, afterRender(frame), swap (or
+//              the copy of a kept back buffer)
 //   Shutdown(): onDeviceLost, onDeviceDestroyed, window closed
 // The window's close button and the Escape key end the loop after the
 // frame in progress.
@@ -51,6 +52,10 @@ struct FrameworkSettings {
     bool vsync = true;
     double fixedStep = 0.0;  // > 0: the clock advances exactly this much a frame
     long maxFrames = 0;      // > 0: quit after this many frames
+    // Present by copying the back buffer to the window where the platform can
+    // (kept_back_buffer.h), so that it still holds the last frame. Only
+    // without vsync: the copy does not wait for the display.
+    bool keepBackBuffer = false;
 };
 
 // Time of one frame's parts, in seconds.
@@ -87,6 +92,10 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     SDL_Window* Window() const { return m_window; }
+    // Whether the back buffer holds the last frame when a frame starts
+    // (keepBackBuffer was asked for, the platform can, and the last frame
+    // was presented by the copy, not by a swap).
+    bool BackBufferKept() const { return m_backBufferKept && m_keptFrameValid; }
     const FrameworkSettings& Settings() const { return m_settings; }
 
     // Every finished frame's timing goes here (for --stats).
@@ -106,6 +115,9 @@ private:
     bool m_deviceReset = false;
     bool m_quit = false;
     bool m_resizePending = false;
+    bool m_backBufferKept = false;
+    bool m_keptFrameValid = false;  // the last frame was copied to the window, not swapped
+    bool m_swapOnce = false;        // present the next frame by a swap (after a resize)
     Result m_runFailure = kResultOk;
     long m_frame = 0;
     int m_width = 0;

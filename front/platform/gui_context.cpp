@@ -122,10 +122,16 @@ void GuiContext::NewFrame() {
     ImGui::NewFrame();
 }
 
-void GuiContext::Render() {
-    if (!m_created) return;
+void GuiContext::Render() { Draw(Finish()); }
+
+ImDrawData* GuiContext::Finish() {
+    if (!m_created) return nullptr;
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    return ImGui::GetDrawData();
+}
+
+void GuiContext::Draw(ImDrawData* data) {
+    if (m_created && data) ImGui_ImplOpenGL3_RenderDrawData(data);
 }
 
 }  // namespace astar::front

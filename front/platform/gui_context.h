@@ -11,6 +11,7 @@
 #include "platform/result.h"
 
 struct ImFont;
+struct ImDrawData;
 
 namespace astar::front {
 
@@ -36,6 +37,10 @@ public:
     void ProcessEvent(const SDL_Event& event);
     void NewFrame();
     void Render();  // draws everything built since NewFrame
+    // Render in two steps: Finish ends the frame and hands over what it
+    // will draw (null when not created); Draw draws it.
+    ImDrawData* Finish();
+    void Draw(ImDrawData* data);
 
     ImFont* TextFont() const { return m_textFont; }
     ImFont* ButtonFont() const { return m_buttonFont; }

@@ -9,7 +9,9 @@
 
 namespace astar::render {
 
-void ClearFrame(int width, int height) {
+namespace {
+
+void ClearWithCurrentScissor(int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(kClearColor[0] / 255.0f, kClearColor[1] / 255.0f, kClearColor[2] / 255.0f, kClearColor[3] / 255.0f);
     glClearDepth(1.0);
@@ -17,9 +19,24 @@ void ClearFrame(int width, int height) {
     glDepthMask(GL_TRUE);
     glStencilMask(0xFFu);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
+
+}  // namespace
+
+void ClearFrame(int width, int height) {
+    glDisable(GL_SCISSOR_TEST);
+    ClearWithCurrentScissor(width, height);
+}
+
+void ClearFrameInside(int width, int height, int x0, int y0, int x1, int y1) {
+    glEnable(GL_SCISSOR_TEST);
+    // GL counts rows from the bottom.
+    glScissor(x0, height - y1, x1 - x0, y1 - y0);
+    ClearWithCurrentScissor(width, height);
+}
+
+void EndFrameLimit() { glDisable(GL_SCISSOR_TEST); }
 
 Matrix4 GlViewProjection(const Matrix4& viewProjection) {
     return front::MatrixMultiply(viewProjection, front::ClipToGl());

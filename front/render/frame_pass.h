@@ -41,6 +41,11 @@ constexpr std::uint8_t kClearColor[4] = {63, 175, 255, 0};
 
 // Viewport (0, 0, width, height); colour, depth 1.0 and stencil 0 cleared.
 void ClearFrame(int width, int height);
+// The same inside [x0, x1) x [y0, y1) only (pixels, y down from the window's
+// top): the scissor test stays on with that box, so everything drawn after
+// stays inside it too, until EndFrameLimit().
+void ClearFrameInside(int width, int height, int x0, int y0, int x1, int y1);
+void EndFrameLimit();
 
 // viewProjection x the conversion of clip depth 0..1 to GL's -1..1.
 Matrix4 GlViewProjection(const Matrix4& viewProjection);

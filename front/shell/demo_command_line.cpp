@@ -128,6 +128,8 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
             }
         } else if (option == "--no-vsync") {
             ok = flag(&line.noVsync);
+        } else if (option == "--full-redraw") {
+            ok = flag(&line.fullRedraw);
         } else if (option == "--stats") {
             ok = flag(&line.stats);
         } else if (option == "--screenshot") {
@@ -169,7 +171,9 @@ const char* DemoUsage() {
            "  --log FILE             write the debug log to FILE (default: standard error)\n"
            "  --fixed-dt SECONDS     advance the clock exactly this much per frame\n"
            "  --frames N             quit after N frames\n"
-           "  --no-vsync             do not wait for the display's refresh\n"
+           "  --no-vsync             do not wait for the display's refresh (and, where the\n"
+           "                         window system allows, redraw only what changed)\n"
+           "  --full-redraw          draw the whole window every frame\n"
            "  --stats                print frame figures at exit\n"
            "  --screenshot FILE.png  save the last frame\n"
            "  --script FILE          play timed input from FILE\n"

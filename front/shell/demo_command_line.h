@@ -16,6 +16,7 @@ struct DemoCommandLine {
     std::optional<double> fixedDt;   // --fixed-dt SECONDS: the clock advances exactly this per frame
     std::optional<long> frames;      // --frames N: quit after N frames
     bool noVsync = false;            // --no-vsync
+    bool fullRedraw = false;         // --full-redraw: draw the whole window every frame
     bool stats = false;              // --stats: frame figures at exit
     std::string screenshotFile;      // --screenshot FILE.png: the last frame
     std::string scriptFile;          // --script FILE: timed input

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -428,6 +430,56 @@ TEST_F(DemoEndToEnd, ARecordedSessionReplaysToTheSamePicture) {
         for (int x = 0; x < a.Width(); ++x)
             if (!Near(a.At(x, y), b.At(x, y), 0)) ++differ;
     EXPECT_EQ(differ, 0) << ReadFile(record);
+}
+
+// Without vsync the demo keeps its back buffer and redraws only what changed;
+// frame by frame the picture must be the one of drawing everything: through
+// a search painted cell by cell, the walk, a new view, the inspector, a
+// resize and a change of speed.
+TEST_F(DemoEndToEnd, RedrawingOnlyWhatChangedShowsEveryFrameAsDrawingItAllDoes) {
+    const View view = StartView();
+    const Pixel click = view.Cell(15, 13);
+    const std::vector<int> shots = {3, 7, 9, 12, 20, 35, 47, 52, 58, 63, 70, 80, 95};
+    constexpr int kInspectorFrame = 50;
+    const auto script = [&](const std::string& prefix) {
+        std::multimap<int, std::string> events = {
+            {2, "key N"},  {5, "click " + std::to_string(click.x) + " " + std::to_string(click.y)},
+            {45, "key C"}, {kInspectorFrame, "key F1"}, {60, "resize 800 600"}, {75, "key A"}, {100, "quit"}};
+        for (int frame : shots) events.insert({frame, "screenshot " + prefix + std::to_string(frame) + ".png"});
+        std::string text;
+        for (const auto& [frame, event] : events) text += Frame(frame, event);
+        return text;
+    };
+    const DemoRun part = RunScript(script("part-"), {"--no-vsync", "--stats"});
+    ASSERT_EQ(part.exitCode, 0) << part.err;
+    const DemoRun full = RunScript(script("full-"), {"--no-vsync", "--full-redraw"});
+    ASSERT_EQ(full.exitCode, 0) << full.err;
+    // The kept back buffer is there (Xvfb's GLX has the copy), so most frames
+    // drew a part of the window only.
+    EXPECT_NE(part.out.find("window redrawn: median"), std::string::npos) << part.out;
+    for (int frame : shots) {
+        const PngImage a = Shot("part-" + std::to_string(frame) + ".png");
+        const PngImage b = Shot("full-" + std::to_string(frame) + ".png");
+        ASSERT_EQ(a.Width(), b.Width());
+        ASSERT_EQ(a.Height(), b.Height());
+        int differ = 0, x0 = a.Width(), y0 = a.Height(), x1 = -1, y1 = -1;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x)
+                if (!Near(a.At(x, y), b.At(x, y), 0)) {
+                    ++differ;
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+        if (frame < kInspectorFrame) {
+            EXPECT_EQ(differ, 0) << "frame " << frame;
+        } else {
+            // The inspector's search window shows the planning time as
+            // measured, which differs from run to run: that one line of
+            // text, and nothing else, may differ.
+            EXPECT_TRUE(differ == 0 || y1 - y0 < 16)
+                << "frame " << frame << ": " << differ << " pixels in (" << x0 << ", " << y0 << ") - (" << x1 << ", "
+                << y1 << ")";
+        }
+    }
 }
 
 // A copy of the program with a media folder of the test's making, so that
