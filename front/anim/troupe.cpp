@@ -25,7 +25,7 @@ CTroupe::~CTroupe() {
 }
 
 void CTroupe::ReleaseAll(CTroupeAllocateHierarchy* allocator) {
-    m_deferred.clear();  // the records point into the containers freed below
+    DiscardDeferredDraws();  // the records point into the containers freed below
     m_palette.clear();
     m_palette.shrink_to_fit();
     m_paletteSize = 0;
@@ -159,11 +159,6 @@ void CTroupe::SetSkinningTechnique(const char* name) { m_technique = name; }
 void CTroupe::SetView(const Matrix4& viewProjection, float viewportHeight) {
     m_viewProjection = viewProjection;
     m_viewportHeight = viewportHeight;
-}
-
-void CTroupe::SetDeferredDrawing(bool deferred) {
-    if (!deferred) SubmitDeferredDraws();
-    m_deferDraws = deferred;
 }
 
 void CTroupe::SubmitDeferredDraws() {

@@ -69,10 +69,12 @@ public:
     // Deferred drawing: while it is on, an instance's Draw only records what
     // it would draw, so that a caller learns where the characters will be
     // before anything is drawn. SubmitDeferredDraws then draws the records in
-    // their order and forgets them; Cleanup forgets them too.
-    void SetDeferredDrawing(bool deferred);
+    // their order and forgets them; DiscardDeferredDraws and Cleanup forget
+    // them unseen.
+    void SetDeferredDrawing(bool deferred) { m_deferDraws = deferred; }
     const std::vector<PendingSkinDraw>& GetDeferredDraws() const { return m_deferred; }
     void SubmitDeferredDraws();
+    void DiscardDeferredDraws() { m_deferred.clear(); }
 
     // The index must be below GetNumInstances() (a caller error otherwise: null).
     CAnimInstance* GetInstance(std::uint32_t index) const;

@@ -314,13 +314,14 @@ void DemoApp::OnFrameRender(double /*time*/, double elapsed) {
     // characters' draws (deferred), and the GUI is built. Where the window
     // still holds the last frame, only the part that changed is drawn again
     // (frame_damage.h); the picture is the one of drawing everything.
-    const bool partial = m_framework->BackBufferKept() && !m_options.fullRedraw;
+    const bool partial = m_framework->BackBufferKept();
     anim::CTroupe& troupe = m_cast->Troupe();
     troupe.SetDeferredDrawing(true);
     m_world->Render(nullptr, viewProjection, elapsed, eye);
     ImDrawData* gui = BuildGui();
 
-    ScreenRect damage{0, 0, m_width, m_height};
+    const ScreenRect window{0, 0, m_width, m_height};
+    ScreenRect damage = window;
     if (partial) {
         FrameContent content;
         content.viewProjection = viewProjection;
@@ -337,22 +338,20 @@ void DemoApp::OnFrameRender(double /*time*/, double elapsed) {
     } else {
         m_damage.Invalidate();
     }
-    if (m_options.stats && m_width > 0 && m_height > 0)
-        m_stats.AddRedrawnShare(damage.Empty() ? 0.0
-                                               : static_cast<double>(damage.x1 - damage.x0) * (damage.y1 - damage.y0) /
-                                                     (static_cast<double>(m_width) * m_height));
+    troupe.SetDeferredDrawing(false);
+    if (m_options.stats && !window.Empty())
+        m_stats.AddRedrawnShare(static_cast<double>(damage.Area()) / static_cast<double>(window.Area()));
     if (damage.Empty()) {
-        troupe.SetDeferredDrawing(false);  // nothing to draw: the records are dropped unseen
+        troupe.DiscardDeferredDraws();  // nothing changed: the window shows this frame already
         return;
     }
-    const bool whole = damage == ScreenRect{0, 0, m_width, m_height};
+    const bool whole = damage == window;
     if (whole)
         render::ClearFrame(m_width, m_height);
     else
         render::ClearFrameInside(m_width, m_height, damage.x0, damage.y0, damage.x1, damage.y1);
 
     troupe.SubmitDeferredDraws();
-    troupe.SetDeferredDrawing(false);
     m_debugRenderer->Draw(DebugDrawing::GetSingleton(), viewProjection);
     if (!m_debugRenderer->GetError().empty())
         ReportRenderFailure("DebugListRenderer::Draw( lists, mViewProj )", m_debugRenderer->GetError());

@@ -46,7 +46,7 @@ Result Framework::Start() {
     }
     SDL_GL_MakeCurrent(m_window, m_context);
     SDL_GL_SetSwapInterval(m_settings.vsync ? 1 : 0);
-    m_backBufferKept = m_settings.keepBackBuffer && !m_settings.vsync && CanKeepBackBuffer();
+    m_presentByCopy = m_settings.keepBackBuffer && !m_settings.vsync && CanKeepBackBuffer();
 
     std::string whyNot;
     if (epoxy_gl_version() < 33) {
@@ -135,7 +135,7 @@ void Framework::Run() {
         ++m_frame;
         const bool last = m_quit || (m_settings.maxFrames > 0 && m_frame >= m_settings.maxFrames);
         if (m_callbacks.afterRender) m_callbacks.afterRender(m_frame - 1, last);
-        if (m_backBufferKept && !m_swapOnce) {
+        if (m_presentByCopy && !m_swapOnce) {
             PresentKeptBackBuffer(m_width, m_height);
             m_keptFrameValid = true;
         } else {

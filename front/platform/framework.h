@@ -95,7 +95,7 @@ public:
     // Whether the back buffer holds the last frame when a frame starts
     // (keepBackBuffer was asked for, the platform can, and the last frame
     // was presented by the copy, not by a swap).
-    bool BackBufferKept() const { return m_backBufferKept && m_keptFrameValid; }
+    bool BackBufferKept() const { return m_presentByCopy && m_keptFrameValid; }
     const FrameworkSettings& Settings() const { return m_settings; }
 
     // Every finished frame's timing goes here (for --stats).
@@ -115,7 +115,7 @@ private:
     bool m_deviceReset = false;
     bool m_quit = false;
     bool m_resizePending = false;
-    bool m_backBufferKept = false;
+    bool m_presentByCopy = false;   // frames are presented by the copy (kept_back_buffer.h)
     bool m_keptFrameValid = false;  // the last frame was copied to the window, not swapped
     bool m_swapOnce = false;        // present the next frame by a swap (after a resize)
     Result m_runFailure = kResultOk;

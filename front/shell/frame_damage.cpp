@@ -41,15 +41,11 @@ public:
             return static_cast<int>(std::clamp(v, -limit, limit));
         };
         const float limit = 4.0f * static_cast<float>(std::max(m_width, m_height) + 1);
-        ScreenRect r{pixel(std::floor(m_low.x), limit) - kDamageMarginPixels,
-                     pixel(std::floor(m_low.y), limit) - kDamageMarginPixels,
-                     pixel(std::ceil(m_high.x), limit) + kDamageMarginPixels,
-                     pixel(std::ceil(m_high.y), limit) + kDamageMarginPixels};
-        r.x0 = std::max(r.x0, window.x0);
-        r.y0 = std::max(r.y0, window.y0);
-        r.x1 = std::min(r.x1, window.x1);
-        r.y1 = std::min(r.y1, window.y1);
-        return r.Empty() ? ScreenRect{} : r;
+        const ScreenRect r{pixel(std::floor(m_low.x), limit) - kDamageMarginPixels,
+                           pixel(std::floor(m_low.y), limit) - kDamageMarginPixels,
+                           pixel(std::ceil(m_high.x), limit) + kDamageMarginPixels,
+                           pixel(std::ceil(m_high.y), limit) + kDamageMarginPixels};
+        return r.Intersect(window);
     }
 
 private:
@@ -123,6 +119,11 @@ void ScreenRect::Add(const ScreenRect& r) {
     y1 = std::max(y1, r.y1);
 }
 
+ScreenRect ScreenRect::Intersect(const ScreenRect& r) const {
+    const ScreenRect both{std::max(x0, r.x0), std::max(y0, r.y0), std::min(x1, r.x1), std::min(y1, r.y1)};
+    return both.Empty() ? ScreenRect{} : both;
+}
+
 ScreenRect ProjectBox(const WorldBox& box, const Matrix4& viewProjection, int width, int height) {
     Projection projection(viewProjection, width, height);
     AddBox(projection, box);
@@ -173,12 +174,7 @@ ScreenRect FrameDamage::Update(FrameContent content) {
             if (before) damage.Add(before->rect);
             if (after) damage.Add(after->rect);
         }
-        const ScreenRect window = WholeWindow(width, height);
-        damage.x0 = std::max(damage.x0, window.x0);
-        damage.y0 = std::max(damage.y0, window.y0);
-        damage.x1 = std::min(damage.x1, window.x1);
-        damage.y1 = std::min(damage.y1, window.y1);
-        if (damage.Empty()) damage = {};
+        damage = damage.Intersect(WholeWindow(width, height));
     }
     m_last = std::move(content);
     m_valid = true;

@@ -28,7 +28,10 @@ struct ScreenRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 
     bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    long Area() const { return Empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
     void Add(const ScreenRect& r);
+    // The part inside both, {} when they do not meet.
+    ScreenRect Intersect(const ScreenRect& r) const;
     friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 

@@ -15,6 +15,9 @@
 
 namespace astar::front::anim::testing {
 
+// The character the media tool makes for the build (skipped where it is missing).
+inline std::string MadeMeshPath() { return std::string(ASTAR_MEDIA_DIR) + "/tiny_4anim.x"; }
+
 struct MessageBoxCall {
     std::string text;
     std::string caption;

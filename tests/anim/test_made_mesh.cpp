@@ -17,7 +17,7 @@ namespace {
 
 using testing::CharacterRig;
 
-std::string MadeMeshPath() { return std::string(ASTAR_MEDIA_DIR) + "/tiny_4anim.x"; }
+using testing::MadeMeshPath;
 
 // The lowest world height of any skinned vertex in the pose just drawn.
 float LowestVertex(const testing::FakeBackend& backend) {

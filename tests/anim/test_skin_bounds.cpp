@@ -10,7 +10,7 @@
 namespace astar::front::anim {
 namespace {
 
-std::string MadeMeshPath() { return std::string(ASTAR_MEDIA_DIR) + "/tiny_4anim.x"; }
+using testing::MadeMeshPath;
 
 // The made character, walking: at each of a few times its deferred draw's
 // bounds hold every vertex as the shader skins it with the recorded palette,

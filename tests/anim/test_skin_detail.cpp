@@ -294,7 +294,7 @@ TEST(ChooseDetailLevel, TakesTheCoarsestLevelWhoseCubesStaySmallOnScreen) {
     EXPECT_EQ(ChooseDetailLevel({}, 1.0f), 0u);
 }
 
-std::string MadeMeshPath() { return std::string(ASTAR_MEDIA_DIR) + "/tiny_4anim.x"; }
+using testing::MadeMeshPath;
 
 // The first skinned mesh of the hierarchy, depth first.
 const SkinnedMesh* FindSkinnedMesh(const Frame* frame) {
