@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/debug_output.h"
+#include "core/version.h"
 #include "demo/baseline.h"
 #include "demo/demo_app.h"
 #include "platform/error_trace.h"
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::printf("%s", front::DemoUsage());
+        return 0;
+    }
+    if (options.version) {
+        std::printf("astar-demo %s\n", kVersion);
         return 0;
     }
     front::SetErrorTraceMessageBoxes(!options.noMessageBox);
