@@ -79,5 +79,5 @@ if(ASTAR_BUILD_TESTS)
       "${ASTAR_EXAMPLE_FLAGS}")
   # Every code sample of the framework guide is a quote of an example.
   add_test(NAME framework_guide_quotes_the_examples
-    COMMAND ${CMAKE_SOURCE_DIR}/examples/check-guide-quotes.sh ${CMAKE_SOURCE_DIR})
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckGuideQuotes.cmake)
 endif()
