@@ -1,7 +1,7 @@
 # Checks that every code sample of docs/framework.md is a verbatim quote of
 # an example that `make check` builds: each ```cpp or ```cmake block must
 # follow a line "<!-- quote: examples/PATH -->" and appear, unchanged, in
-# that file.
+# that file. Other blocks may be quotes too (an example's expected output).
 #
 #   cmake -DSOURCE_DIR=... -P cmake/CheckGuideQuotes.cmake
 #
@@ -14,6 +14,7 @@ file(READ "${guide_path}" guide)
 set(marker "<!-- quote: ")
 set(errors 0)
 set(quotes 0)
+set(code_quotes 0)
 set(position 0)
 while(TRUE)
   string(SUBSTRING "${guide}" ${position} -1 rest)
@@ -39,6 +40,10 @@ while(TRUE)
   math(EXPR after_open "${open} + 4")
   string(SUBSTRING "${rest}" ${after_open} -1 block)
   string(FIND "${block}" "\n" line_end)
+  string(SUBSTRING "${block}" 0 ${line_end} language)
+  if(language MATCHES "^(cpp|c\\+\\+|cmake|c)$")
+    math(EXPR code_quotes "${code_quotes} + 1")
+  endif()
   math(EXPR line_end "${line_end} + 1")
   string(SUBSTRING "${block}" ${line_end} -1 block)
   string(FIND "${block}" "```" close)
@@ -64,8 +69,8 @@ endwhile()
 # No code block goes unchecked.
 string(REGEX MATCHALL "\n```(cpp|c\\+\\+|cmake|c)\n" blocks "${guide}")
 list(LENGTH blocks block_count)
-if(NOT block_count EQUAL quotes)
-  message(SEND_ERROR "${guide_path}: ${block_count} code blocks, but ${quotes} of them are quotes of an example")
+if(NOT block_count EQUAL code_quotes)
+  message(SEND_ERROR "${guide_path}: ${block_count} code blocks, but ${code_quotes} of them are quotes of an example")
   math(EXPR errors "${errors} + 1")
 endif()
 if(errors GREATER 0)
