@@ -42,6 +42,12 @@ done
 for folder in selftest snapshot; do
   [ ! -e "$headers/$folder" ] || fail "include/tarnwick/$folder is installed, but it is internal"
 done
+# The demo's install is still what it was: the program and its media.
+if [ -x "$build_dir/bin/astar-demo" ]; then
+  for file in bin/astar-demo bin/media/Troupe.fx bin/media/floor.jpg bin/media/tiny_4anim.x; do
+    [ -f "$prefix/$file" ] || fail "$file is no longer installed"
+  done
+fi
 # The installed package points only into the prefix.
 if grep -rl -F "$source_dir/" "$package_dir" "$pc_file"; then
   fail "the installed package names the source or build tree (files above)"
