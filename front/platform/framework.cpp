@@ -2,24 +2,89 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/error_trace.h"
 #include "platform/kept_back_buffer.h"
 
 namespace astar::front {
+namespace {
+
+// An environment variable's value; empty when unset.
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// SDL's drivers that draw without showing anything.
+bool IsWindowlessDriver(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Why no window can be opened, as the environment tells before SDL starts:
+// empty when a display may be there, or when the user named SDL's video
+// driver (whose own failure SDL then reports).
+std::string MissingDisplayBeforeStart() {
+    if (!Environment("SDL_VIDEODRIVER").empty()) return {};
+    if (Environment("DISPLAY").empty() && Environment("WAYLAND_DISPLAY").empty())
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return {};
+}
+
+// Why SDL started with a driver that shows no window.
+std::string WindowlessDriverCause(const char* driver) {
+    const std::string asked = Environment("SDL_VIDEODRIVER");
+    if (!asked.empty())
+        return "SDL_VIDEODRIVER=" + asked + " gives SDL's " + driver + " video driver, which shows no window";
+    std::string where;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const std::string value = Environment(name);
+        if (value.empty()) continue;
+        if (!where.empty()) where += ", ";
+        where += std::string(name) + "=" + value;
+    }
+    return "no display server answers at " + where;
+}
+
+}  // namespace
 
 Framework::Framework(FrameworkSettings settings, FrameworkCallbacks callbacks)
     : m_settings(std::move(settings)), m_callbacks(std::move(callbacks)), m_timer(m_settings.fixedStep) {}
 
 Framework::~Framework() { Shutdown(); }
 
+std::string Framework::NoDisplayText(const std::string& cause) const {
+    std::string text = "No display to open the window on: " + cause + ".";
+    if (!m_settings.noDisplayAdvice.empty()) text += "\n" + m_settings.noDisplayAdvice;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
 Result Framework::Start() {
+    if (m_settings.offscreen) {
+        // Asked for: above any SDL_VIDEODRIVER in the environment.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    } else if (const std::string cause = MissingDisplayBeforeStart(); !cause.empty()) {
+        ShowFatalMessage(m_settings.title, NoDisplayText(cause));
+        return kResultNotAvailable;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        if (m_settings.offscreen)
+            return ASTAR_TRACE(kResultNotAvailable, "SDL_Init( SDL_INIT_VIDEO | SDL_INIT_TIMER )",
+                               std::string("SDL's offscreen video driver is not available: ") + SDL_GetError());
         return ASTAR_TRACE(kResultNotAvailable, "SDL_Init( SDL_INIT_VIDEO | SDL_INIT_TIMER )",
-                           std::string("No display to open a window on: ") + SDL_GetError());
+                           NoDisplayText(SDL_GetError()));
     }
     m_sdlStarted = true;
+    // Where no display answers, SDL goes on with a driver that shows
+    // nothing; a window that no one can see is never what was asked for.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); !m_settings.offscreen && IsWindowlessDriver(driver)) {
+        ShowFatalMessage(m_settings.title, NoDisplayText(WindowlessDriverCause(driver)));
+        return kResultNotAvailable;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -37,7 +102,9 @@ Result Framework::Start() {
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (!m_window) {
         return ASTAR_TRACE(kResultNotAvailable, "SDL_CreateWindow( title, ..., SDL_WINDOW_OPENGL )",
-                           std::string("Cannot open a window with OpenGL: ") + SDL_GetError());
+                           std::string(m_settings.offscreen ? "Cannot make an offscreen OpenGL surface (EGL): "
+                                                            : "Cannot open a window with OpenGL: ") +
+                               SDL_GetError());
     }
     m_context = SDL_GL_CreateContext(m_window);
     if (!m_context) {
@@ -58,6 +125,10 @@ Result Framework::Start() {
     if (!whyNot.empty()) return ASTAR_TRACE(kResultNotAvailable, "IsDeviceAcceptable( device )", whyNot);
 
     SDL_GL_GetDrawableSize(m_window, &m_width, &m_height);
+    if (m_settings.offscreen) {
+        const Result target = MakeOffscreenTarget();
+        if (Failed(target)) return target;
+    }
     if (m_callbacks.onDeviceCreated) {
         const Result r = m_callbacks.onDeviceCreated();
         m_deviceCreated = true;  // destroyed runs even after a failed create, to release what was made
@@ -65,6 +136,38 @@ Result Framework::Start() {
     }
     m_deviceCreated = true;
     return ResetDevice();
+}
+
+Result Framework::MakeOffscreenTarget() {
+    ReleaseOffscreenTarget();
+    glGenRenderbuffers(1, &m_offscreenColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_offscreenColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_width, m_height);
+    glGenRenderbuffers(1, &m_offscreenDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_offscreenDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_width, m_height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &m_offscreenFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_offscreenFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_offscreenColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_offscreenDepth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        char detail[96];
+        std::snprintf(detail, sizeof detail, "The offscreen framebuffer (%d x %d) is incomplete: status 0x%04x",
+                      m_width, m_height, static_cast<unsigned>(status));
+        return ASTAR_TRACE(kResultNotAvailable, "glCheckFramebufferStatus( GL_FRAMEBUFFER )", detail);
+    }
+    return kResultOk;
+}
+
+void Framework::ReleaseOffscreenTarget() {
+    if (m_offscreenFramebuffer == 0 && m_offscreenColor == 0 && m_offscreenDepth == 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &m_offscreenFramebuffer);
+    glDeleteRenderbuffers(1, &m_offscreenColor);
+    glDeleteRenderbuffers(1, &m_offscreenDepth);
+    m_offscreenFramebuffer = m_offscreenColor = m_offscreenDepth = 0;
 }
 
 Result Framework::ResetDevice() {
@@ -114,6 +217,8 @@ void Framework::Run() {
                 // The GL driver learns the window's new size at a swap, so
                 // this frame is swapped and the next one finds nothing kept.
                 m_swapOnce = true;
+                if (m_settings.offscreen) m_runFailure = MakeOffscreenTarget();
+                if (Failed(m_runFailure)) break;
                 m_runFailure = ResetDevice();
                 if (Failed(m_runFailure)) break;
             }
@@ -139,7 +244,10 @@ void Framework::Run() {
             PresentKeptBackBuffer(m_width, m_height);
             m_keptFrameValid = true;
         } else {
-            SDL_GL_SwapWindow(m_window);
+            if (m_settings.offscreen)
+                glFlush();  // nothing to show: the frame stays in the framebuffer
+            else
+                SDL_GL_SwapWindow(m_window);
             m_keptFrameValid = false;
             m_swapOnce = false;
         }
@@ -154,6 +262,7 @@ void Framework::Shutdown() {
     m_deviceReset = false;
     if (m_deviceCreated && m_callbacks.onDeviceDestroyed) m_callbacks.onDeviceDestroyed();
     m_deviceCreated = false;
+    if (m_context) ReleaseOffscreenTarget();
     if (m_context) {
         SDL_GL_DeleteContext(m_context);
         m_context = nullptr;
