@@ -1,5 +1,6 @@
 #include "platform/framework.h"
 
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -125,10 +126,6 @@ Result Framework::Start() {
     if (!whyNot.empty()) return ASTAR_TRACE(kResultNotAvailable, "IsDeviceAcceptable( device )", whyNot);
 
     SDL_GL_GetDrawableSize(m_window, &m_width, &m_height);
-    if (m_settings.offscreen) {
-        const Result target = MakeOffscreenTarget();
-        if (Failed(target)) return target;
-    }
     if (m_callbacks.onDeviceCreated) {
         const Result r = m_callbacks.onDeviceCreated();
         m_deviceCreated = true;  // destroyed runs even after a failed create, to release what was made
@@ -138,36 +135,45 @@ Result Framework::Start() {
     return ResetDevice();
 }
 
-Result Framework::MakeOffscreenTarget() {
-    ReleaseOffscreenTarget();
-    glGenRenderbuffers(1, &m_offscreenColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_offscreenColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_width, m_height);
-    glGenRenderbuffers(1, &m_offscreenDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_offscreenDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_width, m_height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glGenFramebuffers(1, &m_offscreenFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_offscreenFramebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_offscreenColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_offscreenDepth);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        char detail[96];
-        std::snprintf(detail, sizeof detail, "The offscreen framebuffer (%d x %d) is incomplete: status 0x%04x",
-                      m_width, m_height, static_cast<unsigned>(status));
-        return ASTAR_TRACE(kResultNotAvailable, "glCheckFramebufferStatus( GL_FRAMEBUFFER )", detail);
+Result Framework::ResizeOffscreenSurface() {
+    // SDL's offscreen driver makes an EGL pbuffer of the window's size once;
+    // at another size a pbuffer of that size takes its place under the same
+    // context. (A framebuffer object would do as well, but it is rasterised
+    // upside down against a window's surface and so differs from the
+    // window's picture in a few edge and texture pixels.)
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLContext context = eglGetCurrentContext();
+    EGLint wanted[] = {EGL_CONFIG_ID, 0, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglQueryContext(display, context, EGL_CONFIG_ID, &wanted[1]) ||
+        !eglChooseConfig(display, wanted, &config, 1, &count) || count != 1) {
+        return ASTAR_TRACE(kResultNotAvailable, "eglChooseConfig( display, { EGL_CONFIG_ID, id }, ... )",
+                           "The offscreen context's EGL configuration cannot be found again");
     }
+    const EGLint size[] = {EGL_WIDTH, m_width, EGL_HEIGHT, m_height, EGL_NONE};
+    const EGLSurface surface = eglCreatePbufferSurface(display, config, size);
+    if (surface == EGL_NO_SURFACE) {
+        return ASTAR_TRACE(kResultNotAvailable, "eglCreatePbufferSurface( display, config, size )",
+                           "No offscreen surface of " + std::to_string(m_width) + " x " + std::to_string(m_height));
+    }
+    if (!eglMakeCurrent(display, surface, surface, context)) {
+        eglDestroySurface(display, surface);
+        return ASTAR_TRACE(kResultNotAvailable, "eglMakeCurrent( display, surface, surface, context )");
+    }
+    if (m_offscreenSurface != nullptr) eglDestroySurface(display, m_offscreenSurface);
+    m_offscreenSurface = surface;
+    m_offscreenDisplay = display;
     return kResultOk;
 }
 
-void Framework::ReleaseOffscreenTarget() {
-    if (m_offscreenFramebuffer == 0 && m_offscreenColor == 0 && m_offscreenDepth == 0) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &m_offscreenFramebuffer);
-    glDeleteRenderbuffers(1, &m_offscreenColor);
-    glDeleteRenderbuffers(1, &m_offscreenDepth);
-    m_offscreenFramebuffer = m_offscreenColor = m_offscreenDepth = 0;
+void Framework::ReleaseOffscreenSurface() {
+    if (m_offscreenSurface == nullptr) return;
+    // SDL still counts its context current and releases it at deletion.
+    eglMakeCurrent(m_offscreenDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroySurface(m_offscreenDisplay, m_offscreenSurface);
+    m_offscreenSurface = nullptr;
+    m_offscreenDisplay = nullptr;
 }
 
 Result Framework::ResetDevice() {
@@ -217,7 +223,7 @@ void Framework::Run() {
                 // The GL driver learns the window's new size at a swap, so
                 // this frame is swapped and the next one finds nothing kept.
                 m_swapOnce = true;
-                if (m_settings.offscreen) m_runFailure = MakeOffscreenTarget();
+                if (m_settings.offscreen) m_runFailure = ResizeOffscreenSurface();
                 if (Failed(m_runFailure)) break;
                 m_runFailure = ResetDevice();
                 if (Failed(m_runFailure)) break;
@@ -262,7 +268,7 @@ void Framework::Shutdown() {
     m_deviceReset = false;
     if (m_deviceCreated && m_callbacks.onDeviceDestroyed) m_callbacks.onDeviceDestroyed();
     m_deviceCreated = false;
-    if (m_context) ReleaseOffscreenTarget();
+    ReleaseOffscreenSurface();
     if (m_context) {
         SDL_GL_DeleteContext(m_context);
         m_context = nullptr;

@@ -65,9 +65,8 @@ struct FrameworkSettings {
     // without vsync: the copy does not wait for the display.
     bool keepBackBuffer = false;
     // Draw without a window on any display, through SDL's offscreen video
-    // driver (EGL). The frames go to a framebuffer object of the window's
-    // size (made again at a resize, which an EGL surface would not follow);
-    // it stays bound, so frame grabs read it as they read the back buffer.
+    // driver (EGL pbuffers, one of the window's size, made again at a
+    // resize). Frame grabs read it as they read a window's back buffer.
     bool offscreen = false;
     // Lines that tell the user what to do when there is no display (how to
     // reach one, what works without); shown after the cause.
@@ -122,9 +121,9 @@ private:
     Result ResetDevice();
     // The no-display message: the cause, then the settings' advice.
     std::string NoDisplayText(const std::string& cause) const;
-    // The offscreen frames' framebuffer at the current size (offscreen only).
-    Result MakeOffscreenTarget();
-    void ReleaseOffscreenTarget();
+    // An offscreen surface of the current size in place of the last one.
+    Result ResizeOffscreenSurface();
+    void ReleaseOffscreenSurface();
 
     FrameworkSettings m_settings;
     FrameworkCallbacks m_callbacks;
@@ -139,9 +138,8 @@ private:
     bool m_presentByCopy = false;   // frames are presented by the copy (kept_back_buffer.h)
     bool m_keptFrameValid = false;  // the last frame was copied to the window, not swapped
     bool m_swapOnce = false;        // present the next frame by a swap (after a resize)
-    unsigned int m_offscreenFramebuffer = 0;  // GL names, offscreen only
-    unsigned int m_offscreenColor = 0;
-    unsigned int m_offscreenDepth = 0;
+    void* m_offscreenSurface = nullptr;  // EGL, after an offscreen resize (SDL owns the first one)
+    void* m_offscreenDisplay = nullptr;
     Result m_runFailure = kResultOk;
     long m_frame = 0;
     int m_width = 0;
