@@ -69,10 +69,11 @@ protected:
     static void SetUpTestSuite() { s_startError.clear(); }
     static void TearDownTestSuite() {}
 
+    // Every run here ends in seconds; one that does not has failed.
     DemoRun Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) const {
         std::vector<std::string> all = {"--fixed-dt", "0.0166667", "--no-message-box"};
         all.insert(all.end(), args.begin(), args.end());
-        return DemoProcess(ASTAR_DEMO_PATH, NoDisplayEnvironment(env)).Run(all, m_dir.string());
+        return DemoProcess(ASTAR_DEMO_PATH, NoDisplayEnvironment(env)).Run(all, m_dir.string(), 60.0);
     }
     std::string WriteScript(const std::string& name, const std::string& text) const {
         const std::string path = (m_dir / name).string();
