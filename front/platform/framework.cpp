@@ -251,7 +251,7 @@ void Framework::Run() {
             m_keptFrameValid = true;
         } else {
             if (m_settings.offscreen)
-                glFlush();  // nothing to show: the frame stays in the framebuffer
+                glFlush();  // nothing to show: the frame stays on the offscreen surface
             else
                 SDL_GL_SwapWindow(m_window);
             m_keptFrameValid = false;

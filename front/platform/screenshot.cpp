@@ -16,11 +16,7 @@ Result SaveScreenshot(const std::string& path, int width, int height, std::strin
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     std::vector<unsigned char> pixels(rowBytes * static_cast<size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    // The window's back buffer, or the bound framebuffer object's colour
-    // (the framework's offscreen frames).
-    GLint readFramebuffer = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-    glReadBuffer(readFramebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // GL's rows start at the bottom; a picture file's at the top.
     std::vector<unsigned char> flipped(pixels.size());
