@@ -1,7 +1,9 @@
 #include "platform/error_trace.h"
 
 #include <SDL.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,9 +19,20 @@ constexpr const char* kTraceTitle = "Tarnwick Project 2: A* Pathfinding";
 // under Xvfb or an unattended session would outlive every request to stop.
 extern "C" void EndWhileBoxShown(int) { _exit(kFatalErrorExitCode); }
 
+// SDL's X11 message box runs in a child process that it forks and waits for;
+// a box forked while this is set ends with the program instead of staying
+// on the screen as an orphan.
+volatile sig_atomic_t g_boxShowing = 0;
+extern "C" void BoxChildEndsWithParent() {
+    if (g_boxShowing) prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+
 class SignalsEndTheProgram {
 public:
     SignalsEndTheProgram() {
+        static const bool registered = pthread_atfork(nullptr, nullptr, &BoxChildEndsWithParent) == 0;
+        (void)registered;
+        g_boxShowing = 1;
         struct sigaction action {};
         action.sa_handler = &EndWhileBoxShown;
         sigemptyset(&action.sa_mask);
@@ -27,6 +40,7 @@ public:
         sigaction(SIGINT, &action, &m_int);
     }
     ~SignalsEndTheProgram() {
+        g_boxShowing = 0;
         sigaction(SIGTERM, &m_term, nullptr);
         sigaction(SIGINT, &m_int, nullptr);
     }

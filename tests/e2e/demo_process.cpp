@@ -79,6 +79,13 @@ DemoRun DemoProcess::Finish() {
 
 DemoRun DemoProcess::Stop(int signal, double timeoutSeconds) {
     if (m_pid <= 0) return {};
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        DemoRun run = Collect(m_pid, status, m_outPath, m_errPath);
+        run.err += "\n[ended before the signal]";
+        m_pid = -1;
+        return run;
+    }
     kill(m_pid, signal);
     return WaitFor(timeoutSeconds);
 }

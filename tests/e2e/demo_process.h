@@ -27,7 +27,8 @@ public:
     bool Start(const std::vector<std::string>& args, const std::string& workDir);
     DemoRun Finish();
     // Sends `signal` and waits at most timeoutSeconds (then SIGKILL, and
-    // "[timed out]" at the end of err).
+    // "[timed out]" at the end of err). A program that had ended before the
+    // signal gets "[ended before the signal]" at the end of err.
     DemoRun Stop(int signal, double timeoutSeconds);
 
 private:

@@ -15,6 +15,7 @@
 
 #include "demo_process.h"
 #include "demo_session.h"
+#include "virtual_display.h"
 
 namespace astar::e2e {
 namespace {
@@ -121,9 +122,27 @@ TEST_F(QuietFailuresEndToEnd, TheMeshLoadersMessageIsPrintedOnce) {
 
 // Without --no-message-box an error opens a box that waits for a click; a
 // signal to stop must still end the program, with the error's exit code.
+// SDL draws its X11 box with a core X font, which a bare Xvfb lacks (the box
+// then fails at once): this test's own server has one, made from the
+// Liberation font the project installs anyway.
 TEST_F(QuietFailuresEndToEnd, SigtermOrSigintEndsTheProgramWhileAMessageBoxIsShown) {
+    const fs::path fonts = m_dir / "fonts";
+    fs::create_directories(fonts);
+    const fs::path font = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+    ASSERT_TRUE(fs::exists(font)) << font;
+    fs::create_symlink(font, fonts / font.filename());
+    for (const char* index : {"fonts.dir", "fonts.scale"})
+        std::ofstream(fonts / index) << "1\n" << font.filename().string()
+                                     << " -misc-liberation sans-medium-r-normal--0-0-0-0-p-0-iso8859-1\n";
+    VirtualDisplay withFonts;
+    std::string error;
+    ASSERT_TRUE(withFonts.Start(error, {"-fp", "built-ins," + fonts.string()})) << error;
+    std::vector<std::string> env = Environment();
+    for (std::string& entry : env)
+        if (entry.rfind("DISPLAY=", 0) == 0) entry = "DISPLAY=" + withFonts.Name();
+
     for (const int signal : {SIGTERM, SIGINT}) {
-        DemoProcess demo(ASTAR_DEMO_PATH, Environment());
+        DemoProcess demo(ASTAR_DEMO_PATH, env);
         ASSERT_TRUE(demo.Start({"--frames", "3", "--mesh", "no_such_hero.x"}, m_dir.string()));
         // The report goes to standard error just before the box opens.
         const timespec pause{0, 50 * 1000 * 1000};
@@ -136,6 +155,8 @@ TEST_F(QuietFailuresEndToEnd, SigtermOrSigintEndsTheProgramWhileAMessageBoxIsSho
         EXPECT_EQ(run.exitCode, 1) << "signal " << signal << ": " << run.err;
         EXPECT_NE(run.err.find("no_such_hero.x"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("[timed out]"), std::string::npos) << run.err;
+        // The box was up: the program had not ended by itself.
+        EXPECT_EQ(run.err.find("[ended before the signal]"), std::string::npos) << run.err;
     }
 }
 
