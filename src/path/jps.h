@@ -9,7 +9,10 @@
 // How it jumps. The grid is kept as bit rows (bit set = blocked: a wall or
 // outside the grid) and, for vertical jumps, as transposed bit columns, so
 // a straight jump tests 64 cells at a time (block-based jumping, after
-// Harabor and Grastien, "Improving Jump Point Search", 2014). Without corner
+// Harabor and Grastien, "Improving Jump Point Search", 2014): the cells
+// where a jump along a line must stop are worked out once per line and
+// direction as bits, and a jump finds the next one with a count of
+// trailing (or leading) zeros, one word at a time. Without corner
 // cutting the pruning rules are these:
 //   - Moving straight, say east along row r, a cell x is a jump point when a
 //     wall beside the path ends: (r-1, x) is open and (r-1, x-1) is a wall
@@ -49,14 +52,34 @@ public:
     // blocked(line, position) for the cells inside.
     template <class Blocked>
     void Build(int count, int length, Blocked&& blocked) {
-        m_count = count;
-        m_length = length;
         m_words = (length + 2 + 63) / 64;
         m_bits.assign(static_cast<size_t>(count + 2) * static_cast<size_t>(m_words), ~uint64_t{0});
         for (int line = 0; line < count; ++line) {
             uint64_t* bits = Line(line);
             for (int pos = 0; pos < length; ++pos)
                 if (!blocked(line, pos)) bits[(pos + 1) >> 6] &= ~(uint64_t{1} << ((pos + 1) & 63));
+        }
+        // Where a jump along each line must stop, worked out once per
+        // direction: a blocked cell, or a side cell that is open where the
+        // one before it (in the direction of the jump) is blocked, so that
+        // a wall beside the path ends there.
+        m_forwardStops.assign(static_cast<size_t>(count) * static_cast<size_t>(m_words), 0);
+        m_backwardStops.assign(m_forwardStops.size(), 0);
+        const int last = m_words - 1;
+        for (int line = 0; line < count; ++line) {
+            const uint64_t* here = Line(line);
+            uint64_t* forward = m_forwardStops.data() + static_cast<size_t>(line) * static_cast<size_t>(m_words);
+            uint64_t* backward = m_backwardStops.data() + static_cast<size_t>(line) * static_cast<size_t>(m_words);
+            for (int word = 0; word < m_words; ++word) {
+                forward[word] = here[word];
+                backward[word] = here[word];
+                for (const uint64_t* side : {Line(line - 1), Line(line + 1)}) {
+                    const uint64_t beforeForward = (side[word] << 1) | (word > 0 ? side[word - 1] >> 63 : 1);
+                    const uint64_t beforeBackward = (side[word] >> 1) | (word < last ? side[word + 1] << 63 : 0);
+                    forward[word] |= ~side[word] & beforeForward;
+                    backward[word] |= ~side[word] & beforeBackward;
+                }
+            }
         }
     }
 
@@ -67,63 +90,40 @@ public:
 
     // Where a straight jump from `pos` (an open cell of `line`) stops,
     // moving towards higher positions (forward) or lower ones: the first
-    // jump point (a forced turn or `goalPos`, -2 when the goal is not on
-    // this line), or kNoJumpPoint when a blocked cell comes first.
-    // `passed` receives the cells moved over.
+    // jump point (a forced turn, or `goalPos` when the goal lies on this
+    // line; any negative value when not), or kNoJumpPoint when a blocked
+    // cell comes first. `passed` receives the cells moved over.
     static constexpr int kNoJumpPoint = -1;
     int JumpForward(int line, int pos, int goalPos, int& passed) const {
-        const uint64_t* here = Line(line);
-        const uint64_t* above = Line(line - 1);
-        const uint64_t* below = Line(line + 1);
+        const uint64_t* stops = m_forwardStops.data() + static_cast<size_t>(line) * static_cast<size_t>(m_words);
         int bit = pos + 2;  // the bit of the first cell to test
         int word = bit >> 6;
-        uint64_t mask = ~uint64_t{0} << (bit & 63);
-        for (;; ++word, mask = ~uint64_t{0}) {
-            // A side cell open where the one before it is blocked: a wall
-            // beside the path ends there.
-            const uint64_t aboveBefore = (above[word] << 1) | (word > 0 ? above[word - 1] >> 63 : 0);
-            const uint64_t belowBefore = (below[word] << 1) | (word > 0 ? below[word - 1] >> 63 : 0);
-            uint64_t stops = here[word] | (~above[word] & aboveBefore) | (~below[word] & belowBefore);
-            const int goalBit = goalPos + 1;
-            if (goalPos >= 0 && (goalBit >> 6) == word) stops |= uint64_t{1} << (goalBit & 63);
-            stops &= mask;
-            if (stops == 0) continue;
-            bit = word * 64 + std::countr_zero(stops);
-            const int stop = bit - 1;
-            if ((here[word] >> (bit & 63)) & 1u) {
-                passed = stop - pos - 1;
-                return kNoJumpPoint;
-            }
-            passed = stop - pos;
-            return stop;
+        uint64_t found = stops[word] & (~uint64_t{0} << (bit & 63));
+        while (found == 0) found = stops[++word];
+        const int stop = word * 64 + std::countr_zero(found) - 1;
+        const bool blocked = IsBlocked(line, stop);
+        if (goalPos > pos && (goalPos < stop || (goalPos == stop && !blocked))) {
+            passed = goalPos - pos;
+            return goalPos;
         }
+        passed = blocked ? stop - pos - 1 : stop - pos;
+        return blocked ? kNoJumpPoint : stop;
     }
 
     int JumpBackward(int line, int pos, int goalPos, int& passed) const {
-        const uint64_t* here = Line(line);
-        const uint64_t* above = Line(line - 1);
-        const uint64_t* below = Line(line + 1);
+        const uint64_t* stops = m_backwardStops.data() + static_cast<size_t>(line) * static_cast<size_t>(m_words);
         int bit = pos;  // the bit of the first cell to test (pos - 1)
         int word = bit >> 6;
-        const int last = m_words - 1;
-        uint64_t mask = (bit & 63) == 63 ? ~uint64_t{0} : (uint64_t{1} << ((bit & 63) + 1)) - 1;
-        for (;; --word, mask = ~uint64_t{0}) {
-            const uint64_t aboveBefore = (above[word] >> 1) | (word < last ? above[word + 1] << 63 : 0);
-            const uint64_t belowBefore = (below[word] >> 1) | (word < last ? below[word + 1] << 63 : 0);
-            uint64_t stops = here[word] | (~above[word] & aboveBefore) | (~below[word] & belowBefore);
-            const int goalBit = goalPos + 1;
-            if (goalPos >= 0 && (goalBit >> 6) == word) stops |= uint64_t{1} << (goalBit & 63);
-            stops &= mask;
-            if (stops == 0) continue;
-            bit = word * 64 + 63 - std::countl_zero(stops);
-            const int stop = bit - 1;
-            if ((here[word] >> (bit & 63)) & 1u) {
-                passed = pos - stop - 1;
-                return kNoJumpPoint;
-            }
-            passed = pos - stop;
-            return stop;
+        uint64_t found = stops[word] & ((bit & 63) == 63 ? ~uint64_t{0} : (uint64_t{1} << ((bit & 63) + 1)) - 1);
+        while (found == 0) found = stops[--word];
+        const int stop = word * 64 + 63 - std::countl_zero(found) - 1;
+        const bool blocked = IsBlocked(line, stop);
+        if (goalPos >= 0 && goalPos < pos && (goalPos > stop || (goalPos == stop && !blocked))) {
+            passed = pos - goalPos;
+            return goalPos;
         }
+        passed = blocked ? pos - stop - 1 : pos - stop;
+        return blocked ? kNoJumpPoint : stop;
     }
 
 private:
@@ -132,10 +132,10 @@ private:
         return m_bits.data() + static_cast<size_t>(line + 1) * static_cast<size_t>(m_words);
     }
 
-    int m_count = 0;
-    int m_length = 0;
     int m_words = 1;
     std::vector<uint64_t> m_bits;  // (count + 2) lines of m_words words; line -1 first
+    std::vector<uint64_t> m_forwardStops;   // count lines: where a jump towards higher positions stops
+    std::vector<uint64_t> m_backwardStops;  // count lines: where a jump towards lower positions stops
 };
 
 template <class Grid>
