@@ -160,9 +160,10 @@ public:
     }
 
     // One expansion: pops the cheapest jump point; ends at the goal, or
-    // jumps in each of its pruned directions and closes it.
+    // jumps in each of its pruned directions and closes it. Compiled as one
+    // function (flatten): the jumps are short and called by the thousand.
     template <class Painter = NoPainter>
-    SearchStep Step(Painter&& painter = Painter()) {
+    __attribute__((flatten)) SearchStep Step(Painter&& painter = Painter()) {
         if (m_records.IsFinished()) return m_records.IsFound() ? SearchStep::kGoalReached : SearchStep::kExhausted;
         PathNode* node = m_records.PopOrFinish();
         if (node == nullptr) return SearchStep::kExhausted;
