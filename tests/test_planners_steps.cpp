@@ -116,11 +116,21 @@ TEST(JumpPointSearch, CrossesAnOpenMapInOneJump) {
     // every cell of the diagonal and of the straight jumps from it is scanned.
     const WallGrid open(40, 40);
     JpsSearch<WallGrid> jps(open);
-    const PlanResult result = jps.Run({0, 0}, {39, 39});
+    RecordingPainter painter;
+    const PlanResult result = jps.Run({0, 0}, {39, 39}, painter);
     EXPECT_EQ(result.expansions, 2);
     EXPECT_EQ(result.waypoints, (std::vector<GridCoord>{{0, 0}, {39, 39}}));
     EXPECT_EQ(result.cells.size(), 40u);
-    EXPECT_GT(result.scanned, 1000);
+    // Every cell but the two ends is painted as scanned, once; the count
+    // includes the goal, where the diagonal ended.
+    std::set<std::pair<int, int>> scanned;
+    for (const PaintEvent& event : painter.events) {
+        if (event.kind != PaintEvent::kScanned) continue;
+        EXPECT_TRUE(scanned.insert({event.cell.row, event.cell.col}).second) << "scanned twice";
+    }
+    EXPECT_EQ(scanned.size(), 40u * 40u - 2u);
+    EXPECT_EQ(scanned.count({0, 0}) + scanned.count({39, 39}), 0u);
+    EXPECT_EQ(result.scanned, 40 * 40 - 1);
     // A wall beside the path that ends makes a jump point where it ends.
     const WallGrid ledge = WallGrid::FromPicture({
         ".........",
