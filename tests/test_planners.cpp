@@ -204,6 +204,10 @@ TEST(Planners, QueriesThatCannotBePlannedEndAtOnceWithoutRoute) {
             EXPECT_TRUE(result.cells.empty()) << c.name;
         }
     }
+    // A grid without cells.
+    const WallGrid empty;
+    Planners<WallGrid> none(empty);
+    for (PlannerKind kind : kPlannerCycle) EXPECT_FALSE(none.Plan(kind, {0, 0}, {0, 0}).found) << PlannerName(kind);
     // The start is the goal: one expansion, a route of one cell.
     for (PlannerKind kind : kPlannerCycle) {
         const PlanResult result = planners.Plan(kind, {2, 3}, {2, 3});

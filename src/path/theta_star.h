@@ -122,18 +122,21 @@ public:
             // The segment from the expanded node's parent, when it sees the
             // neighbour; otherwise the grid step. The segment is never
             // longer (triangle inequality), so taking it keeps the bound.
+            // The line test, the dear part, runs only when its segment
+            // would be taken and would improve the neighbour.
+            PathNode& neighbor = m_records.Node(next);
+            const bool listed = neighbor.m_onOpenList || neighbor.m_onClosedList;
             GridCoord parent = cell;
             float given = node->m_givenCost + StepCost(direction);
-            if (grandparent != kNoCell && LineOfSight(m_grid, grandparent, next)) {
+            if (grandparent != kNoCell) {
                 const float viaGrandparent =
                     m_records.Node(grandparent).m_givenCost + Heuristic(grandparent, next, kHeuristicEuclidean);
-                if (viaGrandparent < given) {
+                if (viaGrandparent < given && (!listed || viaGrandparent < neighbor.m_givenCost) &&
+                    LineOfSight(m_grid, grandparent, next)) {
                     parent = grandparent;
                     given = viaGrandparent;
                 }
             }
-            PathNode& neighbor = m_records.Node(next);
-            const bool listed = neighbor.m_onOpenList || neighbor.m_onClosedList;
             if (listed && !(given < neighbor.m_givenCost)) continue;
             const float total = given + Heuristic(next, goal, kHeuristicEuclidean);
             if (neighbor.m_onOpenList) {
