@@ -204,6 +204,11 @@ TEST(Planners, QueriesThatCannotBePlannedEndAtOnceWithoutRoute) {
             EXPECT_TRUE(result.cells.empty()) << c.name;
         }
     }
+    // Nothing started yet: nothing to step, nothing found.
+    Planners<WallGrid> idle(grid);
+    EXPECT_TRUE(idle.IsFinished());
+    EXPECT_EQ(idle.Step(), SearchStep::kExhausted);
+    EXPECT_FALSE(idle.Result().found);
     // A grid without cells.
     const WallGrid empty;
     Planners<WallGrid> none(empty);

@@ -116,9 +116,11 @@ public:
         }
     }
 
-    // One expansion of the query in progress (see each planner's Step).
+    // One expansion of the query in progress (see each planner's Step);
+    // kExhausted before the first Start.
     template <class Painter = NoPainter>
     SearchStep Step(Painter&& painter = Painter()) {
+        if (m_running == PlannerKind::kAStar && !m_astar) return SearchStep::kExhausted;
         switch (m_running) {
             case PlannerKind::kAStar: return m_astar->Step(painter);
             case PlannerKind::kDijkstra: return m_dijkstra->Step(painter);
