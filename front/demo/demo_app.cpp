@@ -67,6 +67,8 @@ int DemoApp::Run() {
     bool scriptQuits = false;
     if (!m_options.scriptFile.empty()) {
         ScriptParseResult script = ParseScript(m_options.scriptFile);
+        if (script.ok())
+            script.error = CheckScriptClicks(script.events, m_options.width, m_options.height, m_options.scriptFile);
         if (!script.ok()) {
             std::fprintf(stderr, "%s\n", script.error.c_str());
             return 2;
