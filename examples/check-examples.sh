@@ -42,9 +42,9 @@ done
 for folder in selftest snapshot; do
   [ ! -e "$headers/$folder" ] || fail "include/tarnwick/$folder is installed, but it is internal"
 done
-# The demo's install is still what it was: the program and its media.
+# The programs' install is still what it was: the demo, its media, the lab.
 if [ -x "$build_dir/bin/astar-demo" ]; then
-  for file in bin/astar-demo bin/media/Troupe.fx bin/media/floor.jpg bin/media/tiny_4anim.x; do
+  for file in bin/astar-demo bin/astar-lab bin/media/Troupe.fx bin/media/floor.jpg bin/media/tiny_4anim.x; do
     [ -f "$prefix/$file" ] || fail "$file is no longer installed"
   done
 fi

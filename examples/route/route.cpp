@@ -1,19 +1,20 @@
 // route: reads a Moving AI map, plans one query with two of Tarnwick's
-// planners (A* with the octile heuristic, and the same search with the
-// heuristic's weight 0, a uniform-cost search) and prints both costs.
+// planners (by default A* and jump point search) and prints both costs.
 //
-//   route MAPFILE START_X START_Y GOAL_X GOAL_Y
+//   route MAPFILE START_X START_Y GOAL_X GOAL_Y [PLANNER PLANNER]
 //
-// x is the column and y the row, as in Moving AI scenario files.
+// x is the column and y the row, as in Moving AI scenario files. The
+// planners are astar, dijkstra, best-first, jps and theta.
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <tarnwick/path/grid_astar.h>
+#include <tarnwick/path/planners.h>
 #include <tarnwick/path/wall_grid.h>
 
 using namespace astar;
@@ -85,8 +86,8 @@ bool ReadCell(const char* xText, const char* yText, const WallGrid& grid, GridCo
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: route MAPFILE START_X START_Y GOAL_X GOAL_Y\n");
+    if (argc != 6 && argc != 8) {
+        std::fprintf(stderr, "usage: route MAPFILE START_X START_Y GOAL_X GOAL_Y [PLANNER PLANNER]\n");
         return 2;
     }
     WallGrid grid;
@@ -100,22 +101,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "route: start and goal must be passable cells of %s\n", argv[1]);
         return 2;
     }
+    std::vector<PlannerKind> kinds = {PlannerKind::kAStar, PlannerKind::kJps};
+    for (int i = 6; i < argc; ++i) {
+        const std::optional<PlannerKind> kind = PlannerFromName(argv[i]);
+        if (!kind) {
+            std::fprintf(stderr, "route: unknown planner '%s' (astar, dijkstra, best-first, jps, theta)\n", argv[i]);
+            return 2;
+        }
+        kinds[static_cast<size_t>(i - 6)] = *kind;
+    }
 
-    // One search object per planner; each keeps its node storage for
-    // further queries on grids of any size.
-    GridAStar<> search;
-    const int octile = 1;  // any value but kHeuristicEuclidean
-    const GridRoute astar = search.Search(grid, start, SearchGoal{goal, 1.0f, octile});
-    const GridRoute uniform = search.Search(grid, start, SearchGoal{goal, 0.0f, octile});
-
+    // Every planner on one grid, by name; each keeps its search state for
+    // further queries. The grid must outlive it.
+    Planners<WallGrid> planners(grid);
     std::printf("map %s: %d x %d, from (%d,%d) to (%d,%d)\n", argv[1], grid.GetColumns(), grid.GetRows(), start.col,
                 start.row, goal.col, goal.row);
-    for (const auto& [name, route] : {std::pair{"A* (octile)", &astar}, std::pair{"uniform cost", &uniform}}) {
-        if (route->found)
-            std::printf("%-14s cost %.4f, %zu cells, %ld expansions\n", name, route->cost, route->cells.size(),
-                        route->expansions);
+    for (PlannerKind kind : kinds) {
+        const PlanResult result = planners.Plan(kind, start, goal);
+        if (result.found)
+            std::printf("%-10s cost %.4f, %zu cells, %ld expansions\n", PlannerName(kind), result.cost,
+                        result.cells.size(), result.expansions);
         else
-            std::printf("%-14s no route, %ld expansions\n", name, route->expansions);
+            std::printf("%-10s no route, %ld expansions\n", PlannerName(kind), result.expansions);
     }
     return 0;
 }
