@@ -46,6 +46,9 @@ public:
 
     PathNode* Data() { return m_nodes.data(); }
     size_t Size() const { return m_nodes.size(); }
+    // The size of the last Begin (-1 before the first).
+    int GetRows() const { return m_rows; }
+    int GetColumns() const { return m_columns; }
 
 private:
     size_t Index(GridCoord cell) const {
@@ -67,7 +70,7 @@ struct GridRoute {
     bool found = false;
     long expansions = 0;           // nodes popped, the goal included
     std::vector<GridCoord> cells;  // start to goal inclusive; empty when not found
-    double cost = 0.0;             // sum of the route's (float) step costs
+    double cost = 0.0;             // sum of the route's (float) step costs under the grid's step rule
 };
 
 // Sum of the step costs along a chain of adjacent cells.
@@ -75,6 +78,18 @@ inline double RouteCost(const std::vector<GridCoord>& cells) {
     double cost = 0.0;
     for (size_t i = 1; i < cells.size(); ++i)
         cost += IsDiagonalStep(cells[i - 1], cells[i]) ? static_cast<double>(kSqrt2) : 1.0;
+    return cost;
+}
+
+// The same under the step rule of the grid: each step's length times the
+// cost of the cell it enters (the plain sum on grids without costs).
+template <class Grid>
+double RouteCost(const Grid& grid, const std::vector<GridCoord>& cells) {
+    double cost = 0.0;
+    for (size_t i = 1; i < cells.size(); ++i) {
+        const double length = IsDiagonalStep(cells[i - 1], cells[i]) ? static_cast<double>(kSqrt2) : 1.0;
+        cost += length * CellCost(grid, cells[i].row, cells[i].col);
+    }
     return cost;
 }
 
@@ -101,7 +116,7 @@ public:
         for (GridCoord cell = outcome.goal->m_cell; cell != kNoCell; cell = m_nodes.At(cell).m_parent)
             route.cells.push_back(cell);
         std::reverse(route.cells.begin(), route.cells.end());
-        route.cost = RouteCost(route.cells);
+        route.cost = RouteCost(grid, route.cells);
         return route;
     }
 

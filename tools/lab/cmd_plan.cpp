@@ -14,6 +14,7 @@
 #include "path/floyd_warshall.h"
 #include "path/grid_astar.h"
 #include "path/movement.h"
+#include "path/terrain_grid.h"
 #include "search_png.h"
 #include "terrain/terrain.h"
 #include "world/body.h"
@@ -117,9 +118,12 @@ std::vector<GridCoord> SearchedCells(const Movement& movement) {
 
 std::vector<GridCoord> TableCells(const Movement& movement, GridCoord from, GridCoord to) {
     std::vector<GridCoord> cells;
-    const std::vector<int> route = FloydWarshallRoute(movement.GetFloydWarshallTable(), Movement::kVertexCount,
-                                                      from.row * GRID_SIZE + from.col, to.row * GRID_SIZE + to.col);
-    for (int v : route) cells.push_back({v / GRID_SIZE, v % GRID_SIZE});
+    if (!movement.GetFloydWarshallTable()) return cells;
+    const int columns = Terrain::GetSingleton().GetColumns();
+    const std::vector<int> route = FloydWarshallRoute(movement.GetFloydWarshallTable(),
+                                                      movement.GetFloydWarshallVertexCount(),
+                                                      from.row * columns + from.col, to.row * columns + to.col);
+    for (int v : route) cells.push_back({v / columns, v % columns});
     return cells;
 }
 
@@ -177,7 +181,7 @@ int PlanCommand(int argc, char** argv) {
         if (!WriteSearchPng(request.pngPath, picture, error)) return ReportBadInput(kCommand, error);
     }
     std::printf("{\"found\": %s, \"cost\": %s, \"expansions\": %ld, \"cells\": %s, \"waypoints\": %s}\n",
-                found ? "true" : "false", FormatNumber(RouteCost(cells)).c_str(), expansions,
+                found ? "true" : "false", FormatNumber(RouteCost(TerrainGrid(terrain), cells)).c_str(), expansions,
                 CellsJson(cells).c_str(), WaypointsJson(movement.GetPath()).c_str());
     return FinishOutput(kCommand, kExitOk);
 }

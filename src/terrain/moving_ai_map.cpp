@@ -1,11 +1,14 @@
-#include "moving_ai.h"
+#include "terrain/moving_ai_map.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <tuple>
 
-#include "input_file.h"
-#include "lab_text.h"
+#include "core/input_file.h"
+#include "core/number_text.h"
 
-namespace astar::lab {
+namespace astar {
 namespace {
 
 // The lines of a text one at a time, numbered from 1, without their line
@@ -66,6 +69,7 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
 std::string At(const std::string& name, int line) { return name + ":" + std::to_string(line) + ": "; }
 
 bool IsPassable(char c) { return c == '.' || c == 'G' || c == 'S'; }
+bool IsDearer(char c) { return c >= '2' && c <= '9'; }
 
 // The header keys, each allowed once; `line` is where it was given (0: not yet).
 struct HeaderKey {
@@ -161,9 +165,15 @@ bool ParseMovingAiMap(std::string_view text, const std::string& name, WallGrid& 
         }
     }
     grid = WallGrid(rows, columns);
-    for (int row = 0; row < rows; ++row)
-        for (int col = 0; col < columns; ++col)
-            grid.SetWall(row, col, !IsPassable(rowText[static_cast<size_t>(row)][static_cast<size_t>(col)]));
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < columns; ++col) {
+            const char c = rowText[static_cast<size_t>(row)][static_cast<size_t>(col)];
+            if (IsDearer(c))
+                grid.SetCost(row, col, c - '0');
+            else
+                grid.SetWall(row, col, !IsPassable(c));
+        }
+    }
     return true;
 }
 
@@ -229,4 +239,45 @@ bool ParseMovingAiScenarios(std::string_view text, const std::string& name, cons
     return true;
 }
 
-}  // namespace astar::lab
+std::vector<std::string> MovingAiMapLines(const WallGrid& grid) {
+    std::vector<std::string> lines(static_cast<size_t>(grid.GetRows()));
+    for (int row = 0; row < grid.GetRows(); ++row) {
+        std::string& line = lines[static_cast<size_t>(row)];
+        line.reserve(static_cast<size_t>(grid.GetColumns()));
+        for (int col = 0; col < grid.GetColumns(); ++col) {
+            const int cost = grid.GetCost(row, col);
+            line += grid.IsWall(row, col) ? '@' : cost > 1 ? static_cast<char>('0' + cost) : '.';
+        }
+    }
+    return lines;
+}
+
+std::string MovingAiMapText(const WallGrid& grid) {
+    std::string text = "type octile\nheight " + std::to_string(grid.GetRows()) + "\nwidth " +
+                       std::to_string(grid.GetColumns()) + "\nmap\n";
+    text.reserve(text.size() + static_cast<size_t>(grid.GetRows()) * static_cast<size_t>(grid.GetColumns() + 1));
+    for (const std::string& line : MovingAiMapLines(grid)) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+bool WriteMovingAiMap(const std::string& path, const WallGrid& grid, std::string& error) {
+    const std::string text = MovingAiMapText(grid);
+    const std::string temporary = path + ".part";
+    auto fail = [&](int code) {
+        error = path + ": cannot be written: " + std::strerror(code);
+        std::remove(temporary.c_str());
+        return false;
+    };
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return fail(errno);
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const int writeError = errno;
+    if (std::fclose(file) != 0 || !written) return fail(written ? errno : writeError);
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
+    return true;
+}
+
+}  // namespace astar
