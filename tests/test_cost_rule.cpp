@@ -140,3 +140,40 @@ TEST(CostRule, LabScenarioRunFollowsTheRuleOnAMapWithDigits) {
 
 }  // namespace
 }  // namespace astar
+
+namespace astar {
+namespace {
+
+TEST(CostRule, LabPlanOnAMapFileTakesAndGivesFileCellsAndGoesRoundTheMud) {
+    const std::string base = test::LabTempBase();
+    const std::string map = base + ".map";
+    test::WriteFile(map, "type octile\nheight 4\nwidth 5\nmap\n.....\n..9..\n.....\n@@@@@\n");
+    struct Case {
+        const char* name;
+        std::string options;
+        int exitCode;
+        std::string expected;  // in the output (exit 0) or the error (exit 2)
+    };
+    const Case cases[] = {
+        {"round the mud", "--from 0,1 --to 4,1", 0,
+         "\"cost\": 4.828427076339722, \"expansions\": 9, \"cells\": [[0, 1], [1, 1], [2, 0], [3, 0], [4, 1]]"},
+        {"the table agrees", "--from 0,1 --to 4,1 --floyd-warshall", 0, "\"cost\": 4.828427076339722"},
+        {"along the bottom line", "--from 0,2 --to 4,2", 0, "\"cost\": 4, "},
+        {"a wall", "--from 0,1 --to 2,3", 2, "--to cell 2,3 is a wall in " + map},
+        {"off the map", "--from 5,0 --to 0,0", 2, "--from cell 5,0 is outside the map's 5 x 4 cells"},
+        {"both maps", "--map 1 --from 0,0 --to 1,1", 2, "--map and --map-file exclude each other"},
+    };
+    for (const Case& c : cases) {
+        const test::LabResult result = test::RunLab("plan --map-file " + map + " " + c.options);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.err;
+        const std::string& text = c.exitCode == 0 ? result.out : result.err;
+        EXPECT_NE(text.find(c.expected), std::string::npos) << c.name << ": " << text;
+    }
+    const test::LabResult missing = test::RunLab("plan --map-file " + base + "-missing.map --from 0,0 --to 1,1");
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find(base + "-missing.map: cannot be read"), std::string::npos) << missing.err;
+    std::remove(map.c_str());
+}
+
+}  // namespace
+}  // namespace astar
