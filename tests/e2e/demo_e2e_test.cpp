@@ -265,6 +265,8 @@ TEST_F(DemoEndToEnd, AClickOnAButtonPressesItAndPicksNothing) {
 // The grid's part of the window, left of the panel and below the text; the
 // place of the loitering character (which moves) left out when asked.
 int DifferingPixels(const PngImage& a, const PngImage& b, bool withoutHero = false) {
+    EXPECT_TRUE(SameSize(a, b));
+    if (!SameSize(a, b)) return a.Width() * a.Height();
     const PixelRect hero = CharacterBox(StartView(a.Width(), a.Height()));
     int differ = 0;
     for (int y = 110; y < a.Height(); ++y)
@@ -407,8 +409,7 @@ TEST_F(DemoEndToEnd, AMalformedScriptLineIsAnErrorNamingTheFileAndLine) {
     const std::string script = WriteScript("bad.txt", "# comment\n3 click 10\n");
     const DemoRun run = RunDemo({"--script", script});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("bad.txt"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("2"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("bad.txt:2:"), std::string::npos) << run.err;
 }
 
 TEST_F(DemoEndToEnd, ARecordedSessionReplaysToTheSamePicture) {
@@ -424,7 +425,7 @@ TEST_F(DemoEndToEnd, ARecordedSessionReplaysToTheSamePicture) {
     ASSERT_EQ(replay.exitCode, 0) << replay.err << ReadFile(record);
     const PngImage a = Shot("original.png");
     const PngImage b = Shot("replayed.png");
-    ASSERT_EQ(a.Width(), b.Width());
+    ASSERT_TRUE(SameSize(a, b));
     int differ = 0;
     for (int y = 0; y < a.Height(); ++y)
         for (int x = 0; x < a.Width(); ++x)
@@ -460,8 +461,7 @@ TEST_F(DemoEndToEnd, RedrawingOnlyWhatChangedShowsEveryFrameAsDrawingItAllDoes) 
     for (int frame : shots) {
         const PngImage a = Shot("part-" + std::to_string(frame) + ".png");
         const PngImage b = Shot("full-" + std::to_string(frame) + ".png");
-        ASSERT_EQ(a.Width(), b.Width());
-        ASSERT_EQ(a.Height(), b.Height());
+        ASSERT_TRUE(SameSize(a, b)) << "frame " << frame;
         int differ = 0, x0 = a.Width(), y0 = a.Height(), x1 = -1, y1 = -1;
         for (int y = 0; y < a.Height(); ++y)
             for (int x = 0; x < a.Width(); ++x)
