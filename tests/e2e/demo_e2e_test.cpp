@@ -588,16 +588,10 @@ TEST_F(DemoEndToEnd, RedrawingOnlyWhatChangedShowsEveryFrameAsDrawingItAllDoes) 
                     ++differ;
                     x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
                 }
-        if (frame < kInspectorFrame) {
-            EXPECT_EQ(differ, 0) << "frame " << frame;
-        } else {
-            // The inspector's search window shows the planning time as
-            // measured, which differs from run to run: that one line of
-            // text, and nothing else, may differ.
-            EXPECT_TRUE(differ == 0 || y1 - y0 < 16)
-                << "frame " << frame << ": " << differ << " pixels in (" << x0 << ", " << y0 << ") - (" << x1 << ", "
-                << y1 << ")";
-        }
+        // Under --fixed-dt the inspector's live figures (the frame plot,
+        // the planning line) are the step and counts, so nothing may differ.
+        EXPECT_EQ(differ, 0) << "frame " << frame << ": " << differ << " pixels in (" << x0 << ", " << y0 << ") - ("
+                             << x1 << ", " << y1 << ")";
     }
 }
 
