@@ -531,6 +531,45 @@ TEST_F(DemoEndToEnd, AMalformedScriptLineIsAnErrorNamingTheFileAndLine) {
     EXPECT_NE(run.err.find("bad.txt:2:"), std::string::npos) << run.err;
 }
 
+// The program as a shell runs it: exit codes and the messages that say why.
+TEST_F(DemoEndToEnd, TheCommandLineEndsWithTheExitCodeAndMessageItPromises) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        bool onStandardOutput;  // else on standard error
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, 2, false, "unknown option '--bogus'"},
+        {{"--help"}, 0, true, "--full-redraw"},
+        {{"--frames", "3", "--log", "/nonexistent/folder/log.txt"}, 1, false, "/nonexistent/folder/log.txt"},
+        {{"--frames", "3", "--record", "/nonexistent/folder/input.txt"}, 1, false, "/nonexistent/folder/input.txt"},
+    };
+    for (const Case& c : cases) {
+        const DemoRun run = RunDemo(c.args);
+        const std::string what = c.args[c.args.size() > 2 ? 2 : 0];
+        EXPECT_EQ(run.exitCode, c.exitCode) << what << ": " << run.err;
+        EXPECT_NE((c.onStandardOutput ? run.out : run.err).find(c.text), std::string::npos)
+            << what << ": " << run.out << run.err;
+    }
+    // --help names every option on standard output and nothing on standard error.
+    const DemoRun help = RunDemo({"--help"});
+    EXPECT_EQ(help.out.rfind("Usage: astar-demo [options]", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+}
+
+TEST_F(DemoEndToEnd, TheBaselineRunsAndPrintsItsFrameRate) {
+    const DemoRun run = RunDemo({"--baseline", "--frames", "20", "--stats"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // "frames 20, 258.7 fps" and the table of frame figures.
+    double fps = 0.0;
+    int frames = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str(), "frames %d, %lf fps", &frames, &fps), 2) << run.out;
+    EXPECT_EQ(frames, 20);
+    EXPECT_GT(fps, 0.0);
+    EXPECT_NE(run.out.find("whole frame"), std::string::npos) << run.out;
+}
+
 TEST_F(DemoEndToEnd, ARecordedSessionReplaysToTheSamePicture) {
     const View view = StartView();
     const Pixel click = view.Cell(12, 14);
