@@ -280,7 +280,9 @@ TEST(LabScen, AWrongOptimumFails) {
                                        "0\tline.map\t4\t1\t0\t0\t2\t0\t3.00000000\n");
     const LabResult result = RunLab("scen " + dir + "line.map " + dir + "line.scen");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(Lines(result.out).back(), "1 passed, 1 failed");
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 3u) << result.out << result.err;
+    EXPECT_EQ(lines.back(), "1 passed, 1 failed");
 }
 
 TEST(LabScen, AWeightedRouteLongerThanTheWeightAllowsFails) {

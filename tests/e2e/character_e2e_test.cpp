@@ -306,11 +306,23 @@ TEST_F(CharacterEndToEnd, AMissingFootstepSoundIsReportedAndTheDemoRunsOn) {
 }
 
 TEST_F(CharacterEndToEnd, WithoutAnAudioDeviceTheDemoRunsOnSilently) {
+    // A walk (whose footfalls would play), the log saying why it is silent,
+    // and the hero drawn where the walk has taken it.
+    const View view = StartView();
+    std::ofstream(m_dir / "walk.txt") << WalkScript(view.Cell(2, 17));
     std::vector<std::string> env = Environment();
     env.push_back("SDL_AUDIODRIVER=no_such_driver");
     DemoProcess demo(ASTAR_DEMO_PATH, env);
-    const DemoRun run = demo.Run({"--no-message-box", "--fixed-dt", "0.0166667", "--frames", "60"}, m_dir.string());
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const DemoRun run = demo.Run({"--no-message-box", "--fixed-dt", "0.0166667", "--frames", "60", "--log", "log.txt",
+                                  "--script", (m_dir / "walk.txt").string(), "--screenshot", "end.png"},
+                                 m_dir.string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = ReadFile((m_dir / "log.txt").string());
+    EXPECT_NE(log.find("no audio"), std::string::npos) << log;
+    EXPECT_NE(log.find("MSG_SetGoal"), std::string::npos) << log;
+    const Blob hero = FindCharacter(Shot("end.png"), view, kWholeGrid);
+    EXPECT_GT(hero.pixels, 300);
+    EXPECT_GT(hero.x, view.Project(kHeroStart).x + 20.0) << "the walk went on";
 }
 
 }  // namespace
