@@ -4,73 +4,23 @@
 //   route MAPFILE START_X START_Y GOAL_X GOAL_Y [PLANNER PLANNER]
 //
 // x is the column and y the row, as in Moving AI scenario files. The
-// planners are astar, dijkstra, best-first, jps and theta.
+// planners are astar, dijkstra, best-first, jps and theta. In the map, '.',
+// 'G' and 'S' are floor, the digits '2' to '9' dearer floor, anything else
+// a wall.
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <tarnwick/path/planners.h>
 #include <tarnwick/path/wall_grid.h>
+#include <tarnwick/terrain/moving_ai_map.h>
 
 using namespace astar;
 
 namespace {
-
-// Reads a map in the Moving AI format: "type octile", "height H", "width W",
-// "map", then H rows of W characters, where '.', 'G' and 'S' are passable
-// and anything else is blocked. Until the library installs a reader of its
-// own, this example reads the file itself.
-bool ReadMovingAiMap(const std::string& path, WallGrid& grid, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::string line;
-    int lineNumber = 0;
-    long height = -1, width = -1;
-    auto fail = [&](const std::string& what) {
-        error = path + ":" + std::to_string(lineNumber) + ": " + what;
-        return false;
-    };
-    auto next = [&]() {
-        if (!std::getline(file, line)) return false;
-        ++lineNumber;
-        while (!line.empty() && line.back() == '\r') line.pop_back();
-        return true;
-    };
-    while (next()) {
-        std::istringstream words(line);
-        std::string key, value, rest;
-        words >> key >> value;
-        if (key == "map" && value.empty()) break;
-        if (words >> rest) return fail("unexpected '" + rest + "'");
-        char* end = nullptr;
-        const long number = std::strtol(value.c_str(), &end, 10);
-        const bool whole = !value.empty() && *end == '\0' && number > 0 && number <= 4096;
-        if (key == "type" && value == "octile") continue;
-        if (key == "height" && whole) height = number;
-        else if (key == "width" && whole) width = number;
-        else return fail("expected 'type octile', 'height N', 'width N' (N from 1 to 4096) or 'map'");
-    }
-    if (height < 0 || width < 0) return fail("the header needs a height and a width before 'map'");
-    grid = WallGrid(static_cast<int>(height), static_cast<int>(width));
-    for (int row = 0; row < height; ++row) {
-        if (!next()) return fail("the map ends after " + std::to_string(row) + " of " + std::to_string(height) + " rows");
-        if (static_cast<long>(line.size()) != width)
-            return fail("a row of " + std::to_string(line.size()) + " cells, expected " + std::to_string(width));
-        for (int col = 0; col < width; ++col) {
-            const char c = line[static_cast<size_t>(col)];
-            grid.SetWall(row, col, c != '.' && c != 'G' && c != 'S');
-        }
-    }
-    return true;
-}
 
 bool ReadCell(const char* xText, const char* yText, const WallGrid& grid, GridCoord& cell) {
     char* xEnd = nullptr;
