@@ -163,7 +163,7 @@ TEST(CostRule, LabPlanOnAMapFileTakesAndGivesFileCellsAndGoesRoundTheMud) {
         {"along the bottom line", "--from 0,2 --to 4,2", 0, "\"cost\": 4, "},
         {"a wall", "--from 0,1 --to 2,3", 2, "--to cell 2,3 is a wall in " + map},
         {"off the map", "--from 5,0 --to 0,0", 2, "--from cell 5,0 is outside the map's 5 x 4 cells"},
-        {"both maps", "--map 1 --from 0,0 --to 1,1", 2, "--map (or --map-index) and --map-file exclude each other"},
+        {"both maps", "--map 1 --from 0,0 --to 1,1", 2, "--map and --map-file exclude each other"},
     };
     for (const Case& c : cases) {
         const test::LabResult result = test::RunLab("plan --map-file " + map + " " + c.options);

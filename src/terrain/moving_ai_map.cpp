@@ -124,7 +124,7 @@ bool ParseMovingAiMap(std::string_view text, const std::string& name, WallGrid& 
             continue;
         }
         int& value = key == &height ? rows : columns;
-        if (!ParseNumber(words[1], value) || value < 1 || value > limits.maxSide) {
+        if (!ParseInt(words[1], value) || value < 1 || value > limits.maxSide) {
             error = At(name, lines.Number()) +
                     Expects(key->name, "a whole number from 1 to " + std::to_string(limits.maxSide), words[1]);
             return false;
@@ -184,7 +184,7 @@ bool ParseMovingAiScenarios(std::string_view text, const std::string& name, cons
     while (more && IsBlank(line)) more = lines.Next(line);
     const std::vector<std::string_view> version = more ? SplitWords(line) : std::vector<std::string_view>{};
     double versionNumber = 0.0;
-    if (version.size() != 2 || version[0] != "version" || !ParseNumber(version[1], versionNumber) ||
+    if (version.size() != 2 || version[0] != "version" || !ParseDouble(version[1], versionNumber) ||
         versionNumber != 1.0) {
         error = At(name, more ? lines.Number() : lines.Number() + 1) + "expected 'version 1'";
         return false;
@@ -207,12 +207,12 @@ bool ParseMovingAiScenarios(std::string_view text, const std::string& name, cons
             {s.goalY, 7, "goal y"},
         };
         for (const auto& [value, field, fieldName] : whole) {
-            if (!ParseNumber(fields[field], value)) {
+            if (!ParseInt(fields[field], value)) {
                 error = At(name, s.line) + Expects(fieldName, "a whole number", fields[field]);
                 return false;
             }
         }
-        if (!ParseNumber(fields[8], s.optimal) || s.optimal < 0.0) {
+        if (!ParseDouble(fields[8], s.optimal) || s.optimal < 0.0) {
             error = At(name, s.line) + Expects("optimal length", "a number of at least 0", fields[8]);
             return false;
         }

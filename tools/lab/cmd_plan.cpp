@@ -88,8 +88,8 @@ std::string ParseRequest(int argc, char** argv, PlanRequest& request) {
             return "unknown argument '" + std::string(option) + "'";
         }
     }
-    if (request.map >= 0 && !request.mapFile.empty()) return "--map (or --map-index) and --map-file exclude each other";
-    if (request.map < 0 && request.mapFile.empty()) return "--map (or --map-index, or --map-file) is required";
+    if (request.map >= 0 && !request.mapFile.empty()) return "--map and --map-file exclude each other";
+    if (request.map < 0 && request.mapFile.empty()) return "--map or --map-file is required";
     for (const auto& [option, text, cell] : {std::tuple{"--from", &request.fromText, &request.from},
                                              std::tuple{"--to", &request.toText, &request.to}}) {
         if (text->empty()) return std::string(option) + " is required";
