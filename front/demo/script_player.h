@@ -2,9 +2,12 @@
 // Scripted input: each event of a script file is turned, at the start of its
 // frame, into the SDL events a person would cause (a click is a motion, a
 // left press and a left release at the pixel; a key is a press and a
-// release; a resize asks the window system for the new size; quit is the
-// window's close). They are pushed on SDL's queue, so they take the path of
-// real input. Screenshots are taken once the frame is drawn.
+// release; modifiers are presses of the left Shift, Ctrl and Alt keys held
+// around what they modify; a drop is the window system's file drop; a
+// resize asks the window system for the new size; quit is the window's
+// close). They are pushed on SDL's queue, so they take the path of real
+// input. Screenshots are taken once the frame is drawn; a report is an event
+// of its own on the queue, so that it sees everything before it.
 // The recording writes the input that reaches the program in the same
 // format, so a run with --fixed-dt can be replayed exactly.
 
@@ -14,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl_input.h"
+#include "shell/input_events.h"
 #include "shell/keys.h"
 #include "shell/script.h"
 
@@ -26,26 +31,52 @@ public:
     // Pushes the input of this frame; returns the screenshots asked for it.
     std::vector<std::string> PushFrame(long frame, SDL_Window* window);
 
+    // The SDL event type of a scripted report, and the file a report event
+    // names (empty for any other event).
+    static Uint32 ReportEventType();
+    std::string ReportFile(const SDL_Event& event) const;
+
 private:
+    void PushModifiers(SDL_Window* window, Modifiers wanted);
+    void PushMotion(SDL_Window* window, int x, int y);
+
     std::vector<ScriptEvent> m_events;
     size_t m_next = 0;
+    Modifiers m_heldMods = kModNone;       // the modifier keys the script holds down
+    Uint32 m_heldButtons = 0;              // SDL button mask of the pressed buttons
+    Modifiers m_pressMods[4] = {};         // by PointerButton: the modifiers its press holds
+    int m_x = 0, m_y = 0;                  // the pointer, as last moved
 };
 
+// Writes the input that reaches the program as script lines. A left press
+// and its release at the same pixel within one frame, with nothing between,
+// are one click; otherwise they are a press, the moves of the drag (the
+// last of each frame) and a release. The pointer's place is written before
+// a key when it moved (T acts on the cell under it). The camera's input (a
+// right drag, the wheel, keys held over frames) is not written.
 class ScriptRecording {
 public:
     // False with *error when the file cannot be written.
     bool Open(const std::string& path, std::string* error) { return m_recorder.Open(path, error); }
-    // Every event as the program receives it, in the frame it arrives.
+    void Observe(const PointerEvent& event, long frame);
+    void Observe(const KeyEvent& event, long frame);
+    // A resize or a file drop.
     void Observe(const SDL_Event& event, long frame);
     void Quit(long frame);
 
 private:
-    ScriptRecorder m_recorder;
-};
+    void Write(const ScriptEvent& event);
+    // Writes the held press and the last move of a drag, as they stand.
+    void Flush();
+    void MoveTo(int x, int y, long frame);
 
-// The SDL key of a script key, SDLK_UNKNOWN when there is none.
-SDL_Keycode ToSdlKey(Key key);
-// The script's key for an SDL key; none when the script has no name for it.
-std::optional<Key> FromSdlKey(SDL_Keycode code);
+    ScriptRecorder m_recorder;
+    std::optional<ScriptEvent> m_press;  // a left press that may yet be a click
+    std::optional<ScriptEvent> m_move;   // the last move of this frame, not written yet
+    int m_x = -1, m_y = -1;              // the pointer where the recording last put it
+    int m_pointerX = -1, m_pointerY = -1;  // the pointer where it is
+    bool m_leftDown = false;
+    bool m_rightDown = false;
+};
 
 }  // namespace astar::front

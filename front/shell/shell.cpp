@@ -71,6 +71,18 @@ void Shell::OnKeyDown(Key key) {
     if (key == Key::F10) SendToAll(MSG_Reset);
 }
 
+bool Shell::OnKey(const KeyEvent& event) {
+    // Held, the key repeats the reset, as its presses always did.
+    if (!event.down || event.key != Key::F10 || event.mods != kModNone) return false;
+    OnKeyDown(Key::F10);
+    return true;
+}
+
+std::optional<Vector3> Shell::FloorPointAt(int x, int y, const Viewport& viewport) const {
+    return PickFloor(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, viewport, ViewMatrix(),
+                     ProjectionMatrix());
+}
+
 void Shell::OnLeftClick(int x, int y, const Viewport& viewport) {
     // The picture under pixel (x, y) is the scene at the pixel's centre.
     m_options.g_vGoal = PickGoal(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, viewport, ViewMatrix(),
