@@ -130,7 +130,7 @@ int DemoApp::Run() {
         m_script.Load(std::move(script.events));
     }
     if (!m_options.recordFile.empty()) {
-        m_recording = std::make_unique<ScriptRecording>();
+        m_recording = std::make_unique<InputRecording>();
         std::string error;
         if (!m_recording->Open(m_options.recordFile, &error)) {
             ShowFatalMessage(kWindowTitle, error);
@@ -294,7 +294,20 @@ bool DemoApp::OnMessage(const SDL_Event& event) {
         return true;  // every key has had its way: none goes on to the framework's defaults
     }
     if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) return true;  // a key without a name (Shift)
-    if (m_recording) m_recording->Observe(event, frame);
+    if (m_recording) {
+        ScriptEvent line;
+        line.frame = frame;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            line.type = ScriptEventType::Resize;
+            line.width = event.window.data1;
+            line.height = event.window.data2;
+            m_recording->Observe(line);
+        } else if (event.type == SDL_DROPFILE && event.drop.file) {
+            line.type = ScriptEventType::Drop;
+            line.file = event.drop.file;
+            m_recording->Observe(line);
+        }
+    }
     if (event.type == SDL_DROPFILE) {
         if (event.drop.file) {
             OnDrop(event.drop.file);

@@ -24,6 +24,7 @@
 #include "shell/frame_stats.h"
 #include "shell/edit_tools.h"
 #include "shell/input_events.h"
+#include "shell/input_recording.h"
 #include "shell/shell.h"
 
 namespace astar {
@@ -100,7 +101,7 @@ private:
     std::unique_ptr<Workbench> m_workbench;
     ScriptPlayer m_script;
     std::vector<std::string> m_pendingShots;  // screenshots asked for this frame
-    std::unique_ptr<ScriptRecording> m_recording;
+    std::unique_ptr<InputRecording> m_recording;
     RunStats m_stats;
     Inspector m_inspector;            // lives as long as the ImGui context; holds no GL resources
     bool m_datedShotPending = false;  // F12 was pressed this frame

@@ -8,8 +8,8 @@
 // close). They are pushed on SDL's queue, so they take the path of real
 // input. Screenshots are taken once the frame is drawn; a report is an event
 // of its own on the queue, so that it sees everything before it.
-// The recording writes the input that reaches the program in the same
-// format, so a run with --fixed-dt can be replayed exactly.
+// The recording (shell/input_recording.h) writes the input that reaches the
+// program in the same format, so a run with --fixed-dt replays exactly.
 
 #include <SDL.h>
 
@@ -46,37 +46,6 @@ private:
     Uint32 m_heldButtons = 0;              // SDL button mask of the pressed buttons
     Modifiers m_pressMods[4] = {};         // by PointerButton: the modifiers its press holds
     int m_x = 0, m_y = 0;                  // the pointer, as last moved
-};
-
-// Writes the input that reaches the program as script lines. A left press
-// and its release at the same pixel within one frame, with nothing between,
-// are one click; otherwise they are a press, the moves of the drag (the
-// last of each frame) and a release. The pointer's place is written before
-// a key when it moved (T acts on the cell under it). The camera's input (a
-// right drag, the wheel, keys held over frames) is not written.
-class ScriptRecording {
-public:
-    // False with *error when the file cannot be written.
-    bool Open(const std::string& path, std::string* error) { return m_recorder.Open(path, error); }
-    void Observe(const PointerEvent& event, long frame);
-    void Observe(const KeyEvent& event, long frame);
-    // A resize or a file drop.
-    void Observe(const SDL_Event& event, long frame);
-    void Quit(long frame);
-
-private:
-    void Write(const ScriptEvent& event);
-    // Writes the held press and the last move of a drag, as they stand.
-    void Flush();
-    void MoveTo(int x, int y, long frame);
-
-    ScriptRecorder m_recorder;
-    std::optional<ScriptEvent> m_press;  // a left press that may yet be a click
-    std::optional<ScriptEvent> m_move;   // the last move of this frame, not written yet
-    int m_x = -1, m_y = -1;              // the pointer where the recording last put it
-    int m_pointerX = -1, m_pointerY = -1;  // the pointer where it is
-    bool m_leftDown = false;
-    bool m_rightDown = false;
 };
 
 }  // namespace astar::front
