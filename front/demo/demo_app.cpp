@@ -411,6 +411,7 @@ void DemoApp::OnFrameRender(double /*time*/, double elapsed) {
     anim::CTroupe& troupe = m_cast->Troupe();
     troupe.SetDeferredDrawing(true);
     m_world->Render(nullptr, viewProjection, elapsed, eye);
+    DrawToolHints(viewProjection);
     ImDrawData* gui = BuildGui();
 
     const ScreenRect window{0, 0, m_width, m_height};
@@ -483,6 +484,19 @@ ImDrawData* DemoApp::BuildGui() {
     return m_gui.Finish();
 }
 
+void DemoApp::DrawToolHints(const Matrix4& viewProjection) {
+    const EditCanvas* canvas = m_workbench->Canvas();
+    if (!canvas) return;
+    constexpr float kLift = 0.002f;  // just above the tiles
+    for (const GridCell& cell : m_workbench->Hints()) {
+        const CellSquare s = CellSquareOnFloor(canvas->Rows(), canvas->Columns(), cell);
+        const Vector3 outline[5] = {{s.x0, kLift, s.z0}, {s.x1, kLift, s.z0}, {s.x1, kLift, s.z1},
+                                    {s.x0, kLift, s.z1}, {s.x0, kLift, s.z0}};
+        DebugDrawing::GetSingleton().DrawLine(nullptr, outline, 5, viewProjection,
+                                              DebugDrawing::ToRgba(DEBUG_COLOR_MAGENTA), false);
+    }
+}
+
 void DemoApp::ReportRenderFailure(const char* call, const std::string& detail) {
     // Reported once; drawing goes on.
     if (m_renderFailureReported) return;
@@ -493,7 +507,12 @@ void DemoApp::ReportRenderFailure(const char* call, const std::string& detail) {
 void DemoApp::RenderText() {
     TextWriter writer(m_gui.TextFont(), kTextCellHeight);
     writer.Begin();
-    for (const TextLine& line : m_shell->PanelText()) {
+    // The pace line waits for the movement's nodes-a-frame setting: until
+    // then the pace changes nothing, and the panel does not claim it does.
+    const StrokeHistory& history = m_workbench->History();
+    const std::vector<std::string> workbench =
+        WorkbenchPanelLines(history.UndoCount(), history.RedoCount(), kSlowestPace);
+    for (const TextLine& line : m_shell->PanelText(workbench)) {
         writer.SetInsertionPos(line.x, line.y);
         writer.SetForegroundColor({line.color.r, line.color.g, line.color.b, line.color.a});
         writer.DrawTextLine(line.text);

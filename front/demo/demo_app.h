@@ -65,6 +65,8 @@ private:
 
     void InitApp();
     void RenderText();
+    // Outlines the cells the workbench's tool names, in the drawing lists.
+    void DrawToolHints(const Matrix4& viewProjection);
     // The text panel, the button panel and the inspector, built; what the GUI
     // will draw (null without a GUI).
     ImDrawData* BuildGui();

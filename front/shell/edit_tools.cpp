@@ -14,6 +14,23 @@ GridCell CellUnderPoint(int rows, int columns, float x, float z) {
     return {static_cast<int>(std::floor((z - z0) * side)), static_cast<int>(std::floor((x - x0) * side))};
 }
 
+CellSquare CellSquareOnFloor(int rows, int columns, GridCell cell) {
+    const int side = std::max({rows, columns, 1});
+    const double size = 1.0 / side;
+    const double x0 = (1.0 - columns * size) / 2.0 + cell.col * size;
+    const double z0 = (1.0 - rows * size) / 2.0 + cell.row * size;
+    return {static_cast<float>(x0), static_cast<float>(z0), static_cast<float>(x0 + size),
+            static_cast<float>(z0 + size)};
+}
+
+std::vector<std::string> WorkbenchPanelLines(size_t undoSteps, size_t redoSteps, int pace) {
+    std::vector<std::string> lines;
+    if (undoSteps > 0 || redoSteps > 0)
+        lines.push_back("Undo: " + std::to_string(undoSteps) + "   Redo: " + std::to_string(redoSteps));
+    if (pace != kSlowestPace) lines.push_back("Nodes a Frame:       " + std::to_string(pace));
+    return lines;
+}
+
 std::vector<GridCell> CellsAlongLine(GridCell from, GridCell to) {
     // Walks the cells the segment between the two cell centres passes
     // through, one row or one column a step: at each step the move that

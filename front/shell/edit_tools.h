@@ -35,6 +35,18 @@ namespace astar::front {
 // order; each step changes the row or the column by one.
 std::vector<GridCell> CellsAlongLine(GridCell from, GridCell to);
 
+// A cell's square on the floor: x from x0 to x1, z from z0 to z1 (the
+// inverse of CellUnderPoint).
+struct CellSquare {
+    float x0, z0, x1, z1;
+};
+CellSquare CellSquareOnFloor(int rows, int columns, GridCell cell);
+
+// The panel's lines for the workbench: the steps that can be undone and
+// redone when there are any, and the pace when it is not 1. None at the
+// start, so that the panel reads as it always did until something is edited.
+std::vector<std::string> WorkbenchPanelLines(size_t undoSteps, size_t redoSteps, int pace);
+
 struct ToolPointer {
     int x = 0, y = 0;  // window pixel
     GridCell cell;     // the cell under it (may lie outside the grid)
@@ -141,6 +153,7 @@ public:
     bool OnKey(const KeyEvent& event) override;
     void OnFocusLost() override;
 
+    const EditCanvas* Canvas() const { return m_canvas; }
     int Brush() const { return m_brush; }
     int Pace() const { return m_pace; }
     const StrokeHistory& History() const { return m_history; }

@@ -98,9 +98,9 @@ void Shell::OnReset(int width, int height) {
     m_panel = PanelPlacement(width, height);
 }
 
-std::vector<TextLine> Shell::PanelText() const {
+std::vector<TextLine> Shell::PanelText(const std::vector<std::string>& workbenchLines) const {
     const int mapIndex = Terrain::HasSingleton() ? Terrain::GetSingleton().GetMapIndex() : 0;
-    return BuildPanelText(m_options, mapIndex);
+    return BuildPanelText(m_options, mapIndex, workbenchLines);
 }
 
 Matrix4 FloorWorldMatrix() {

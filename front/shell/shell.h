@@ -30,6 +30,7 @@
 
 #include <numbers>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "shell/controls.h"
@@ -88,8 +89,9 @@ public:
     // points towards it.
     Vector3 LightDirection() const { return -m_camera.GetWorldAhead(); }
     Vector3 EyePosition() const { return m_camera.GetEyePt(); }
-    // The text panel for the current options, map and objects.
-    std::vector<TextLine> PanelText() const;
+    // The text panel for the current options, map and objects, with the
+    // workbench's lines after the settings.
+    std::vector<TextLine> PanelText(const std::vector<std::string>& workbenchLines = {}) const;
 
 private:
     ShellOptions m_options;

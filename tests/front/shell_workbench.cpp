@@ -5,12 +5,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "shell/edit_tools.h"
 #include "shell/input_events.h"
+#include "shell/panel_text.h"
 #include "shell/stroke_history.h"
 
 namespace astar::front {
@@ -374,6 +377,33 @@ TEST(CellUnderPoint, AnyGridIsCentredOnTheUnitSquareWithSquareCells) {
     EXPECT_EQ(CellUnderPoint(2, 4, 0.3f, 0.3f), (GridCell{0, 1}));
     EXPECT_EQ(CellUnderPoint(2, 4, 0.3f, 0.2f), (GridCell{-1, 1}));
     EXPECT_EQ(CellUnderPoint(2, 4, 0.9f, 0.74f), (GridCell{1, 3}));
+}
+
+TEST(CellSquareOnFloor, IsWhereCellUnderPointFindsTheCell) {
+    for (const auto& [rows, columns] : {std::pair{20, 20}, std::pair{2, 4}, std::pair{64, 7}}) {
+        for (const GridCell cell : {GridCell{0, 0}, GridCell{rows - 1, columns - 1}, GridCell{rows / 2, columns / 3}}) {
+            const CellSquare s = CellSquareOnFloor(rows, columns, cell);
+            EXPECT_EQ(CellUnderPoint(rows, columns, (s.x0 + s.x1) / 2, (s.z0 + s.z1) / 2), cell) << rows << "x" << columns;
+            EXPECT_NEAR(s.x1 - s.x0, 1.0f / std::max(rows, columns), 1e-6f);
+        }
+    }
+    const CellSquare first = CellSquareOnFloor(20, 20, {0, 0});
+    EXPECT_NEAR(first.x0, 0.0f, 1e-7f);
+    EXPECT_NEAR(first.z1, 0.05f, 1e-7f);
+}
+
+TEST(WorkbenchPanelLines, SayNothingUntilThereIsSomethingToSay) {
+    EXPECT_TRUE(WorkbenchPanelLines(0, 0, kSlowestPace).empty());
+    EXPECT_EQ(WorkbenchPanelLines(3, 0, 1), (std::vector<std::string>{"Undo: 3   Redo: 0"}));
+    EXPECT_EQ(WorkbenchPanelLines(0, 0, 64), (std::vector<std::string>{"Nodes a Frame:       64"}));
+    // They follow the settings and move the state list down.
+    const ShellOptions options;
+    const std::vector<TextLine> plain = BuildPanelText(options, 1);
+    const std::vector<TextLine> more = BuildPanelText(options, 1, WorkbenchPanelLines(1, 1, 2));
+    ASSERT_EQ(more.size(), plain.size() + 2);
+    EXPECT_EQ(more[7].text, "Undo: 1   Redo: 1");
+    EXPECT_EQ(more[7].y, plain[6].y + kSettingsLineStep);
+    EXPECT_EQ(more[8].text, "Nodes a Frame:       2");
 }
 
 }  // namespace
