@@ -33,13 +33,9 @@ bool StrokeHistory::Paint(EditCanvas& canvas, GridCell cell, CellState state) {
     ++m_changes;
     const bool single = !m_open;
     if (single) BeginStroke();
-    // A cell painted twice in one stroke keeps its first "before".
-    const long long key = static_cast<long long>(cell.row) * canvas.Columns() + cell.col;
-    const auto [at, added] = m_strokeIndex.try_emplace(key, m_stroke.size());
-    if (added)
-        m_stroke.push_back({cell, before, after});
-    else
-        m_stroke[at->second].after = after;
+    // A cell painted twice in one stroke is two changes: an undo takes them
+    // back last first, so the cell ends as it was before the stroke.
+    m_stroke.push_back({cell, before, after});
     if (single) EndStroke();
     return true;
 }
@@ -47,8 +43,6 @@ bool StrokeHistory::Paint(EditCanvas& canvas, GridCell cell, CellState state) {
 void StrokeHistory::EndStroke() {
     if (!m_open) return;
     m_open = false;
-    m_strokeIndex.clear();
-    std::erase_if(m_stroke, [](const CellChange& c) { return c.before == c.after; });
     if (m_stroke.empty()) return;
     MapHistory& history = Current();
     history.undone.clear();

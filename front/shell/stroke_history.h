@@ -17,7 +17,6 @@
 #include <deque>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "shell/edit_canvas.h"
@@ -74,7 +73,6 @@ private:
     std::map<std::string, MapHistory> m_maps;
     std::string m_mapKey;
     Stroke m_stroke;
-    std::unordered_map<long long, size_t> m_strokeIndex;  // cell key -> its change in m_stroke
     bool m_open = false;
     unsigned long long m_changes = 0;
 };

@@ -355,6 +355,31 @@ TEST_F(WorkbenchTest, TheNewestHundredStrokesAreKept) {
     EXPECT_EQ(canvas.Picture()[1], "........");
 }
 
+TEST(StrokeHistory, APaintOutsideAStrokeIsOneAndACellPaintedTwiceUndoesToItsStart) {
+    FakeCanvas canvas(2, 2);
+    StrokeHistory history;
+    history.SetMap("m");
+    EXPECT_TRUE(history.Paint(canvas, {0, 0}, {true, 1}));
+    EXPECT_FALSE(history.InStroke());
+    EXPECT_EQ(history.UndoCount(), 1u);
+    history.BeginStroke();
+    EXPECT_TRUE(history.Paint(canvas, {1, 1}, {false, 5}));
+    EXPECT_TRUE(history.Paint(canvas, {1, 1}, {true, 1}));
+    EXPECT_FALSE(history.Paint(canvas, {1, 1}, {true, 1}));  // no change
+    EXPECT_FALSE(history.Paint(canvas, {2, 0}, {true, 1}));  // off the grid
+    history.EndStroke();
+    EXPECT_EQ(history.UndoCount(), 2u);
+    EXPECT_EQ(canvas.Picture(), (std::vector<std::string>{"@.", ".@"}));
+    EXPECT_TRUE(history.Undo(canvas));
+    EXPECT_EQ(canvas.Picture(), (std::vector<std::string>{"@.", ".."}));
+    EXPECT_TRUE(history.Redo(canvas));
+    EXPECT_EQ(canvas.Picture(), (std::vector<std::string>{"@.", ".@"}));
+    // A stroke that changed nothing is no step.
+    history.BeginStroke();
+    history.EndStroke();
+    EXPECT_EQ(history.UndoCount(), 2u);
+}
+
 TEST_F(WorkbenchTest, EachMapKeepsItsOwnHistory) {
     Stroke(kModShift, {{0, 0}, {0, 1}});
     FakeCanvas other(3, 3);
