@@ -153,6 +153,7 @@ TEST_P(SelfTestNames, MapToTheirRun) { EXPECT_EQ(FindSelfTestRun(GetParam().name
 
 INSTANTIATE_TEST_SUITE_P(Runner, SelfTestNames,
                          ::testing::Values(NameCase{"UnitTest1", "UnitTest1"}, NameCase{"UnitTest2a", "UnitTest2a"},
+                                           NameCase{"UnitTest2b", "UnitTest2a"}, NameCase{"UnitTest2c", "UnitTest2a"},
                                            NameCase{"UnitTest3a", "UnitTest3a"}, NameCase{"UnitTest3b", "UnitTest3a"},
                                            NameCase{"UnitTest6", "UnitTest6"}, NameCase{"UnitTest7", ""},
                                            NameCase{"unittest1", ""}, NameCase{"", ""}),
@@ -188,7 +189,7 @@ TEST(SelfTestCommand, PrintsExactlyTheResultLinesOfAllTestsAndSucceeds) {
 }
 
 TEST(SelfTestCommand, RejectsAnUnknownNameWithOneLineAndExitCode2) {
-    const LabResult result = RunLab("selftest UnitTest2b 2>&1");
+    const LabResult result = RunLab("selftest UnitTest2d 2>&1");
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
 }

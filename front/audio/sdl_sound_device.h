@@ -71,7 +71,7 @@ public:
     bool HasOutput() const { return m_device != 0; }
     // "SDL audio output: <driver>, <rate> Hz, <channels> channels" or why it is silent.
     const std::string& GetStatus() const { return m_status; }
-    const std::string& GetLastError() const { return m_lastError; }
+    std::string GetLastError() const override { return m_lastError; }
     const AudioFormat& GetFormat() const { return m_mixer->GetFormat(); }
 
 private:

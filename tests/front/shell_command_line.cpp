@@ -34,7 +34,7 @@ TEST(ShellCommandLine, EveryOptionIsRead) {
     const DemoCommandLine line =
         Parse({"--width", "800", "--height=450", "--media", "/opt/media", "--log", "log.txt", "--fixed-dt",
                "0.0166667", "--frames", "120", "--no-vsync", "--stats", "--screenshot", "end.png", "--script", "in.txt",
-               "--record=out.txt", "--no-message-box", "--baseline", "--mesh", "models/hero.fbx"});
+               "--record=out.txt", "--no-message-box", "--mesh", "models/hero.fbx"});
     ASSERT_TRUE(line.ok()) << line.error;
     EXPECT_EQ(line.width, 800);
     EXPECT_EQ(line.height, 450);
@@ -44,7 +44,8 @@ TEST(ShellCommandLine, EveryOptionIsRead) {
     EXPECT_DOUBLE_EQ(*line.fixedDt, 0.0166667);
     ASSERT_TRUE(line.frames);
     EXPECT_EQ(*line.frames, 120);
-    EXPECT_TRUE(line.noVsync && line.stats && line.noMessageBox && line.baseline);
+    EXPECT_TRUE(line.noVsync && line.stats && line.noMessageBox);
+    EXPECT_FALSE(line.baseline);
     EXPECT_EQ(line.screenshotFile, "end.png");
     EXPECT_EQ(line.scriptFile, "in.txt");
     EXPECT_EQ(line.recordFile, "out.txt");
@@ -79,6 +80,17 @@ TEST(ShellCommandLine, ABadOptionOrValueIsAnErrorNamingBoth) {
         {{"--fixed-dt", "1e400"}, "--fixed-dt: '1e400' is not a frame step"},
         {{"--fixed-dt", "2"}, "--fixed-dt: '2' is not a frame step"},
         {{"--fixed-dt", "0.01s"}, "--fixed-dt: '0.01s' is not a frame step"},
+        // The lab's number syntax: no '+', no hexadecimal, no spaces.
+        {{"--fixed-dt", "+0.01"}, "--fixed-dt: '+0.01' is not a frame step"},
+        {{"--fixed-dt", "0x1p-4"}, "--fixed-dt: '0x1p-4' is not a frame step"},
+        {{"--fixed-dt", " 0.01"}, "--fixed-dt: ' 0.01' is not a frame step"},
+        {{"--width", "+640"}, "--width: '+640' is not a size in pixels"},
+        {{"--frames", "+3"}, "--frames: '+3' is not a number of frames"},
+        // What the baseline window cannot honour.
+        {{"--baseline", "--script", "s.txt"}, "--baseline cannot be combined with --script"},
+        {{"--screenshot", "a.png", "--baseline"}, "--baseline cannot be combined with --screenshot"},
+        {{"--baseline", "--record", "r.txt"}, "--baseline cannot be combined with --record"},
+        {{"--baseline", "--mesh", "m.x"}, "--baseline cannot be combined with --mesh"},
         {{"--frames", "0"}, "--frames: '0' is not a number of frames"},
         {{"--frames", "1e3"}, "--frames: '1e3' is not a number of frames"},
         {{"--screenshot", "end.jpg"}, "--screenshot: 'end.jpg' is not a file name ending in .png"},
@@ -98,10 +110,43 @@ TEST(ShellCommandLine, ABadOptionOrValueIsAnErrorNamingBoth) {
     }
 }
 
+TEST(ShellCommandLine, NumbersInTheLabsSyntaxAreTaken) {
+    const DemoCommandLine line = Parse({"--fixed-dt", "1e-2", "--width", "0800", "--frames=600", "--baseline", "--stats"});
+    ASSERT_TRUE(line.ok()) << line.error;
+    EXPECT_DOUBLE_EQ(*line.fixedDt, 0.01);
+    EXPECT_EQ(line.width, 800);
+    EXPECT_EQ(*line.frames, 600);
+    EXPECT_TRUE(line.baseline && line.stats);
+}
+
 TEST(ShellCommandLine, ALaterOptionReplacesAnEarlierOne) {
     const DemoCommandLine line = Parse({"--width", "800", "--width=1024"});
     ASSERT_TRUE(line.ok());
     EXPECT_EQ(line.width, 1024);
+}
+
+TEST(ShellCommandLine, OffscreenIsAFlagThatNeedsAnEnd) {
+    EXPECT_FALSE(Parse({}).offscreen);
+    EXPECT_NE(std::string(DemoUsage()).find("--offscreen"), std::string::npos);
+    EXPECT_EQ(Parse({"--offscreen=yes"}).error, "--offscreen takes no value (got 'yes')");
+    struct Case {
+        std::vector<const char*> args;
+        bool scriptQuits;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {{"--offscreen"}, false, true},
+        {{"--offscreen", "--script", "in.txt"}, false, true},  // a script without quit never ends
+        {{"--offscreen", "--script", "in.txt"}, true, false},
+        {{"--offscreen", "--frames", "30"}, false, false},
+        {{}, false, false},  // a window ends when it is closed
+    };
+    for (const Case& c : cases) {
+        const DemoCommandLine line = Parse(c.args);
+        ASSERT_TRUE(line.ok()) << line.error;
+        const std::string error = OffscreenEndError(line, c.scriptQuits);
+        EXPECT_EQ(!error.empty(), c.refused) << c.args.size() << " arguments, quit " << c.scriptQuits << ": " << error;
+    }
 }
 
 }  // namespace

@@ -55,13 +55,13 @@ std::string ParseRequest(int argc, char** argv, PlanRequest& request) {
         } else if (option == "--png") {
             if (!hasValue) return "--png needs a file name";
             request.pngPath = argv[++i];
-        } else if (option == "--map" || option == "--from" || option == "--to" || option == "--weight" ||
-                   option == "--heuristic") {
+        } else if (option == "--map" || option == "--map-index" || option == "--from" || option == "--to" ||
+                   option == "--weight" || option == "--heuristic") {
             if (!hasValue) return std::string(option) + " needs a value";
             const std::string_view value = argv[++i];
-            if (option == "--map") {
-                if (!ParseInt(value, request.map) || request.map < 0 || request.map >= Terrain::kMapCount)
-                    return Expects(option, "a map number from 0 to 13", value);
+            if (option == "--map" || option == "--map-index") {
+                std::string error;
+                if (!ParseMapNumber(option, value, request.map, error)) return error;
             } else if (option == "--from" || option == "--to") {
                 GridCoord& cell = option == "--from" ? request.from : request.to;
                 if (!ParseCell(value, cell.row, cell.col))
@@ -71,18 +71,14 @@ std::string ParseRequest(int argc, char** argv, PlanRequest& request) {
             } else if (option == "--weight") {
                 if (!ParseFloat(value, request.weight) || request.weight < 0.0f)
                     return Expects(option, "a number of at least 0", value);
-            } else if (value == "euclidean") {
-                request.heuristicCalc = kHeuristicEuclidean;
-            } else if (value == "octile") {
-                request.heuristicCalc = 1;
-            } else {
-                return Expects(option, "euclidean or octile", value);
+            } else if (!ParseHeuristic(value, request.heuristicCalc)) {
+                return Expects(option, kHeuristicNames, value);
             }
         } else {
             return "unknown argument '" + std::string(option) + "'";
         }
     }
-    if (request.map < 0) return "--map is required";
+    if (request.map < 0) return "--map (or --map-index) is required";
     if (request.from == kNoCell) return "--from is required";
     if (request.to == kNoCell) return "--to is required";
     return {};
@@ -174,7 +170,7 @@ int PlanCommand(int argc, char** argv) {
         std::string error;
         const inspect::SearchPicture picture =
             PictureOfTerrainPlan(terrain, request.from, request.to, cells, movement.GetPath());
-        if (!WriteSearchPng(request.pngPath, picture, error)) return ReportBadInput(kCommand, error);
+        if (!WriteSearchPng(request.pngPath, picture, error)) return ReportUnwritable(kCommand, error);
     }
     std::printf("{\"found\": %s, \"cost\": %s, \"expansions\": %ld, \"cells\": %s, \"waypoints\": %s}\n",
                 found ? "true" : "false", FormatNumber(RouteCost(cells)).c_str(), expansions,

@@ -21,8 +21,12 @@
 namespace astar::lab {
 namespace {
 
+// Every name a success line prints. UnitTest2b and UnitTest2c are pushed by
+// UnitTest2a, and UnitTest3a and UnitTest3b talk to each other, so each of
+// those names starts its whole run.
 std::string KnownNames() {
-    return "UnitTest1, UnitTest2a, UnitTest3a, UnitTest3b, UnitTest4, UnitTest5, UnitTest6";
+    return "UnitTest1, UnitTest2a, UnitTest2b, UnitTest2c (2a, 2b and 2c run together), UnitTest3a, UnitTest3b "
+           "(they run together), UnitTest4, UnitTest5, UnitTest6";
 }
 
 }  // namespace

@@ -1,21 +1,15 @@
 #include "lab_text.h"
 
+#include <cctype>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
+
+#include "core/number_text.h"
+#include "path/grid_search.h"
+#include "terrain/terrain.h"
 
 namespace astar::lab {
 namespace {
-
-// std::from_chars reads the lab's syntax: no leading space, no '+' (refused
-// here too, so that no library can differ), and the whole token consumed.
-template <typename T>
-bool ParseWhole(std::string_view text, T& value) {
-    if (text.empty() || text.front() == '+') return false;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return result.ec == std::errc() && result.ptr == end;
-}
 
 template <typename T>
 std::string Format(T value) {
@@ -27,13 +21,13 @@ std::string Format(T value) {
 
 }  // namespace
 
-bool ParseInt(std::string_view text, int& value) { return ParseWhole(text, value); }
+bool ParseInt(std::string_view text, int& value) { return ParseNumber(text, value); }
 
-bool ParseLong(std::string_view text, long& value) { return ParseWhole(text, value); }
+bool ParseLong(std::string_view text, long& value) { return ParseNumber(text, value); }
 
-bool ParseFloat(std::string_view text, float& value) { return ParseWhole(text, value) && std::isfinite(value); }
+bool ParseFloat(std::string_view text, float& value) { return ParseNumber(text, value); }
 
-bool ParseDouble(std::string_view text, double& value) { return ParseWhole(text, value) && std::isfinite(value); }
+bool ParseDouble(std::string_view text, double& value) { return ParseNumber(text, value); }
 
 bool ParseCell(std::string_view text, int& row, int& col) {
     const size_t comma = text.find(',');
@@ -51,6 +45,36 @@ std::string FormatNumber(float value) { return Format(value); }
 int ReportBadInput(const char* command, const std::string& message) {
     std::fprintf(stderr, "astar-lab %s: %s\n", command, message.c_str());
     return kExitBadInput;
+}
+
+int ReportUnwritable(const char* command, const std::string& message) {
+    std::fprintf(stderr, "astar-lab %s: %s\n", command, message.c_str());
+    return kExitFailed;
+}
+
+bool ParseHeuristic(std::string_view name, int& heuristicCalc) {
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "euclidean") {
+        heuristicCalc = kHeuristicEuclidean;
+    } else if (lower == "octile" || lower == "cardinal/intercardinal" || lower == "cardinal-intercardinal") {
+        heuristicCalc = 1;  // any value but kHeuristicEuclidean
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ParseMapNumber(std::string_view option, std::string_view value, int& map, std::string& error) {
+    const bool demoIndex = option == "--map-index";
+    const int first = demoIndex ? 1 : 0;
+    int number = -1;
+    if (!ParseInt(value, number) || number < first || number >= first + Terrain::kMapCount) {
+        error = Expects(option, demoIndex ? "the demo's map index from 1 to 14" : "a map number from 0 to 13", value);
+        return false;
+    }
+    map = number - first;
+    return true;
 }
 
 }  // namespace astar::lab
