@@ -1,5 +1,7 @@
 // The 400-cell Floyd-Warshall table of demo map 3: ours (predecessor table
-// and distances) against Boost's floyd_warshall_all_pairs_shortest_paths.
+// and distances) against Boost's floyd_warshall_all_pairs_shortest_paths;
+// and ours on a 40 x 40 map of a third walls, the largest map the demo's
+// Movement builds a table for (Movement::kMaxFloydWarshallCells).
 
 #include "bench_support.h"  // first: it sets the warning state for Boost
 
@@ -10,6 +12,7 @@
 #include <limits>
 
 #include "path/floyd_warshall.h"
+#include "path/movement.h"
 
 namespace astar::bench {
 namespace {
@@ -21,8 +24,7 @@ void BoostFloydWarshall(const BoostGraph& graph, DistanceMatrix& distance) {
                                                    boost::weight_map(boost::get(boost::edge_weight, graph)));
 }
 
-void FloydWarshallOurs(benchmark::State& state) {
-    const WallGrid& grid = FloydWarshallMap();
+void FloydWarshallOn(benchmark::State& state, const WallGrid& grid) {
     const size_t n = static_cast<size_t>(grid.GetCellCount());
     std::vector<int32_t> table(n * n);
     std::vector<float> distance(n * n);
@@ -31,6 +33,14 @@ void FloydWarshallOurs(benchmark::State& state) {
         benchmark::DoNotOptimize(table.data());
         benchmark::ClobberMemory();
     }
+}
+
+void FloydWarshallOurs(benchmark::State& state) { FloydWarshallOn(state, FloydWarshallMap()); }
+
+void FloydWarshallLargest(benchmark::State& state) {
+    static const WallGrid grid = RandomGrid(40, 1.0 / 3.0, 40);
+    static_assert(40 * 40 == Movement::kMaxFloydWarshallCells);
+    FloydWarshallOn(state, grid);
 }
 
 void FloydWarshallBoost(benchmark::State& state) {
@@ -45,6 +55,7 @@ void FloydWarshallBoost(benchmark::State& state) {
 }
 
 BENCHMARK(FloydWarshallOurs)->Name("FloydWarshall/ours")->Unit(benchmark::kMillisecond)->Apply(Repeated);
+BENCHMARK(FloydWarshallLargest)->Name("FloydWarshall/ours-40x40")->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(Repeated);
 BENCHMARK(FloydWarshallBoost)->Name("FloydWarshall/boost")->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 }  // namespace

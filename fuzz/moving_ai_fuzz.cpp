@@ -1,10 +1,11 @@
-// Fuzz target: the lab's Moving AI map and scenario readers, and the search
-// on every query they accept.
+// Fuzz target: the Moving AI map and scenario readers, the map writer, and
+// the search on every query they accept.
 //
 // An input is the text of a map file, then a NUL byte, then the text of a
 // scenario file (without a NUL the whole input is the map). Besides the
 // sanitizers' own findings, a run fails (abort) when
-//   - a reader refuses without a message, or accepts a map beyond its limits
+//   - a reader refuses without a message, or accepts a map beyond its limits,
+//     or an accepted map written out does not read back the same
 //     or a query whose start or goal is off the map or blocked;
 //   - the search on the move-mask grid and on the plain grid disagree (they
 //     must expand the same nodes and find the same route);
@@ -21,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "moving_ai.h"
 #include "path/grid_astar.h"
 #include "path/move_mask_grid.h"
+#include "terrain/moving_ai_map.h"
 #include "test_search_support.h"
 
 namespace {
@@ -42,11 +43,11 @@ void Check(bool condition, const char* what, const std::string& detail = "") {
 constexpr size_t kMaxQueries = 8;             // queries searched per input
 constexpr int kMaxCheckedCells = 1 << 16;     // cells up to which the oracle runs
 
-std::string Describe(const lab::Scenario& s, float weight, int calc) {
+std::string Describe(const Scenario& s, float weight, int calc) {
     return "line " + std::to_string(s.line) + ", weight " + std::to_string(weight) + ", calc " + std::to_string(calc);
 }
 
-void CheckRoute(const WallGrid& grid, const lab::Scenario& s, const GridRoute& route, const std::string& what) {
+void CheckRoute(const WallGrid& grid, const Scenario& s, const GridRoute& route, const std::string& what) {
     if (!route.found) {
         Check(route.cells.empty(), "a route that was not found has cells", what);
         return;
@@ -63,13 +64,13 @@ void CheckRoute(const WallGrid& grid, const lab::Scenario& s, const GridRoute& r
     Check(route.expansions >= 1, "a found route took no expansion", what);
 }
 
-void SearchQueries(const WallGrid& grid, const std::vector<lab::Scenario>& scenarios) {
+void SearchQueries(const WallGrid& grid, const std::vector<Scenario>& scenarios) {
     const MoveMaskGrid moves(grid);
     GridAStar<> maskSearch;
     GridAStar<OpenList> plainSearch;  // the demo's open list on the plain grid
     const bool oracle = grid.GetCellCount() <= kMaxCheckedCells;
     for (size_t q = 0; q < scenarios.size() && q < kMaxQueries; ++q) {
-        const lab::Scenario& s = scenarios[q];
+        const Scenario& s = scenarios[q];
         const GridCoord start{s.startY, s.startX}, goal{s.goalY, s.goalX};
         Check(IsInside(grid, start) && IsInside(grid, goal), "an accepted query is off the map",
               "line " + std::to_string(s.line));
@@ -107,19 +108,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     WallGrid grid;
     std::string error;
-    if (!lab::ParseMovingAiMap(input.substr(0, split), "fuzz.map", grid, error)) {
+    if (!ParseMovingAiMap(input.substr(0, split), "fuzz.map", grid, error)) {
         Check(!error.empty(), "the map was refused without a message");
         return 0;
     }
     Check(error.empty(), "an accepted map left a message", error);
-    Check(grid.GetRows() >= 1 && grid.GetRows() <= lab::kMaxMapSide && grid.GetColumns() >= 1 &&
-              grid.GetColumns() <= lab::kMaxMapSide &&
-              static_cast<long>(grid.GetRows()) * grid.GetColumns() <= lab::kMaxMapCells,
+    Check(grid.GetRows() >= 1 && grid.GetRows() <= kMaxMapSide && grid.GetColumns() >= 1 &&
+              grid.GetColumns() <= kMaxMapSide &&
+              static_cast<long>(grid.GetRows()) * grid.GetColumns() <= kMaxMapCells,
           "a map beyond the limits was accepted");
+    WallGrid again;
+    Check(ParseMovingAiMap(MovingAiMapText(grid), "written.map", again, error) && again == grid,
+          "a written map does not read back the same", error);
     if (split == std::string_view::npos) return 0;
 
-    std::vector<lab::Scenario> scenarios;
-    if (!lab::ParseMovingAiScenarios(input.substr(split + 1), "fuzz.scen", grid, scenarios, error)) {
+    std::vector<Scenario> scenarios;
+    if (!ParseMovingAiScenarios(input.substr(split + 1), "fuzz.scen", grid, scenarios, error)) {
         Check(!error.empty(), "the scenarios were refused without a message");
         return 0;
     }

@@ -17,10 +17,12 @@
 namespace astar::test {
 
 // Cheapest route costs from one cell to every cell on an eight-way grid
-// without corner cutting (straight 1, diagonal sqrt 2); infinity where no
+// without corner cutting (straight 1, diagonal sqrt 2, each times
+// cellCost of the cell entered, 1 when none is given); infinity where no
 // route exists. isWall(row, col) describes the grid.
 inline std::vector<double> DijkstraCosts(int rows, int cols, const std::function<bool(int, int)>& isWall,
-                                         int startRow, int startCol) {
+                                         int startRow, int startCol,
+                                         const std::function<int(int, int)>& cellCost = {}) {
     const double inf = std::numeric_limits<double>::infinity();
     std::vector<double> cost(static_cast<size_t>(rows * cols), inf);
     using Entry = std::pair<double, int>;
@@ -39,7 +41,8 @@ inline std::vector<double> DijkstraCosts(int rows, int cols, const std::function
                 const int nr = r + dr, nc = c + dc;
                 if (!open(nr, nc)) continue;
                 if (dr != 0 && dc != 0 && (!open(r, nc) || !open(nr, c))) continue;  // no corner cutting
-                const double nd = d + ((dr != 0 && dc != 0) ? std::sqrt(2.0) : 1.0);
+                const double length = (dr != 0 && dc != 0) ? std::sqrt(2.0) : 1.0;
+                const double nd = d + length * (cellCost ? cellCost(nr, nc) : 1);
                 double& best = cost[static_cast<size_t>(nr * cols + nc)];
                 if (nd < best) {
                     best = nd;
@@ -53,7 +56,8 @@ inline std::vector<double> DijkstraCosts(int rows, int cols, const std::function
 
 inline std::vector<double> DijkstraCosts(const WallGrid& grid, int startRow, int startCol) {
     return DijkstraCosts(
-        grid.GetRows(), grid.GetColumns(), [&](int r, int c) { return grid.IsWall(r, c); }, startRow, startCol);
+        grid.GetRows(), grid.GetColumns(), [&](int r, int c) { return grid.IsWall(r, c); }, startRow, startCol,
+        [&](int r, int c) { return grid.GetCost(r, c); });
 }
 
 // A grid with each cell a wall with the given probability.

@@ -17,14 +17,14 @@ constexpr double kMaxFixedDt = 1.0;
 // spaces, no hexadecimal.
 bool ParseWhole(const std::string& text, long lo, long hi, long* value) {
     long parsed = 0;
-    if (!ParseNumber(text, parsed) || parsed < lo || parsed > hi) return false;
+    if (!ParseLong(text, parsed) || parsed < lo || parsed > hi) return false;
     *value = parsed;
     return true;
 }
 
 bool ParseSeconds(const std::string& text, double* value) {
     double parsed = 0.0;
-    if (!ParseNumber(text, parsed) || parsed <= 0.0 || parsed > kMaxFixedDt) return false;
+    if (!ParseDouble(text, parsed) || parsed <= 0.0 || parsed > kMaxFixedDt) return false;
     *value = parsed;
     return true;
 }

@@ -21,8 +21,9 @@ void Agent::SetGoalPoint(const Vector3& point) {
     int row = -1;
     int column = -1;
     if (!terrain.GetRowColumn(point, &row, &column)) return;
-    // A point exactly on the far edge maps to index 20, outside the grid.
-    if (row < 0 || row >= GRID_SIZE || column < 0 || column >= GRID_SIZE) return;
+    // A point exactly on the far edge maps to an index past the grid, and one
+    // beside a grid that is not square to one before or past it.
+    if (row < 0 || row >= terrain.GetRows() || column < 0 || column >= terrain.GetColumns()) return;
     if (terrain.IsWall(row, column)) return;
     terrain.ResetColors();
     terrain.SetColor(row, column, DEBUG_COLOR_BLUE);

@@ -1,7 +1,8 @@
 #pragma once
 // All-pairs cheapest routes with Floyd-Warshall, on the same graph as the
 // A* search: one vertex per cell (row * columns + col), eight-way moves
-// without corner cutting, cost 1 straight and sqrt(2) diagonal.
+// without corner cutting, each edge costing the step's length (1 straight,
+// sqrt(2) diagonal) times the cost of the cell it enters.
 //
 // The result is a predecessor table: table[s * n + t] is the vertex visited
 // just before t on the cheapest route from s to t, or -1 when s == t or t
@@ -53,7 +54,7 @@ void BuildFloydWarshall(const Grid& grid, int32_t* table, float* distance,
             for (int direction = 0; direction < 8; ++direction) {
                 const GridCoord to = from.Neighbor(direction);
                 if (!IsValidMove(grid, from, to)) continue;
-                distance[f * stride + static_cast<size_t>(to.row * columns + to.col)] = StepCost(direction);
+                distance[f * stride + static_cast<size_t>(to.row * columns + to.col)] = StepCostInto(grid, direction, to);
             }
         }
     }

@@ -46,6 +46,9 @@ public:
 
     PathNode* Data() { return m_nodes.data(); }
     size_t Size() const { return m_nodes.size(); }
+    // The size of the last Begin (-1 before the first).
+    int GetRows() const { return m_rows; }
+    int GetColumns() const { return m_columns; }
 
 private:
     size_t Index(GridCoord cell) const {
@@ -67,7 +70,7 @@ struct GridRoute {
     bool found = false;
     long expansions = 0;           // nodes popped, the goal included
     std::vector<GridCoord> cells;  // start to goal inclusive; empty when not found
-    double cost = 0.0;             // sum of the route's (float) step costs
+    double cost = 0.0;             // sum of the route's (float) step costs under the grid's step rule
 };
 
 // Sum of the step costs along a chain of adjacent cells.
@@ -75,6 +78,18 @@ inline double RouteCost(const std::vector<GridCoord>& cells) {
     double cost = 0.0;
     for (size_t i = 1; i < cells.size(); ++i)
         cost += IsDiagonalStep(cells[i - 1], cells[i]) ? static_cast<double>(kSqrt2) : 1.0;
+    return cost;
+}
+
+// The same under the step rule of the grid: each step's length times the
+// cost of the cell it enters (the plain sum on grids without costs).
+template <class Grid>
+double RouteCost(const Grid& grid, const std::vector<GridCoord>& cells) {
+    double cost = 0.0;
+    for (size_t i = 1; i < cells.size(); ++i) {
+        const double length = IsDiagonalStep(cells[i - 1], cells[i]) ? static_cast<double>(kSqrt2) : 1.0;
+        cost += length * CellCost(grid, cells[i].row, cells[i].col);
+    }
     return cost;
 }
 
@@ -101,16 +116,30 @@ public:
         for (GridCoord cell = outcome.goal->m_cell; cell != kNoCell; cell = m_nodes.At(cell).m_parent)
             route.cells.push_back(cell);
         std::reverse(route.cells.begin(), route.cells.end());
-        route.cost = RouteCost(route.cells);
+        route.cost = RouteCost(grid, route.cells);
         return route;
     }
 
-    // The same search, leaving the route in the nodes. The whole loop,
-    // heap operations included, is compiled as one function (flatten): the
-    // calls would otherwise cost a fifth of the time on small grids.
+    // The same search, leaving the route in the nodes. Whether the grid has
+    // dearer cells is asked once, and the loop compiled for either case.
     template <class Grid, class Painter = NoPainter>
-    __attribute__((flatten)) GridSearchOutcome Run(const Grid& grid, GridCoord start, const SearchGoal& goal,
-                                                   Painter&& painter = Painter()) {
+    GridSearchOutcome Run(const Grid& grid, GridCoord start, const SearchGoal& goal, Painter&& painter = Painter()) {
+        if constexpr (requires { grid.GetCost(0, 0); }) {
+            if (GridHasCosts(grid)) return RunWith<true>(grid, start, goal, painter);
+        }
+        return RunWith<false>(grid, start, goal, painter);
+    }
+
+    // The node of a cell as the last search left it.
+    const PathNode& GetNode(GridCoord cell) const { return m_nodes.At(cell); }
+
+private:
+    // The whole loop, heap operations included, is compiled as one function
+    // (flatten): the calls would otherwise cost a fifth of the time on small
+    // grids.
+    template <bool kCosts, class Grid, class Painter>
+    __attribute__((flatten)) GridSearchOutcome RunWith(const Grid& grid, GridCoord start, const SearchGoal& goal,
+                                                       Painter& painter) {
         m_nodes.Begin(grid.GetRows(), grid.GetColumns());
         m_open.Clear();
         PrepareOpenList();
@@ -130,7 +159,7 @@ public:
         GridSearchOutcome outcome;
         for (;;) {
             PathNode* popped = nullptr;
-            const SearchStep step = ExpandNextNode(grid, nodeAt, m_open, goal, noting, popped);
+            const SearchStep step = ExpandNextNodeWith<kCosts>(grid, nodeAt, m_open, goal, noting, popped);
             if (step == SearchStep::kExhausted) return outcome;
             ++outcome.expansions;
             if (step == SearchStep::kGoalReached) {
@@ -141,10 +170,6 @@ public:
         }
     }
 
-    // The node of a cell as the last search left it.
-    const PathNode& GetNode(GridCoord cell) const { return m_nodes.At(cell); }
-
-private:
     void PrepareOpenList() {
         if constexpr (requires(OpenListType& o) { o.SetNodeArray(nullptr, 0); })
             m_open.SetNodeArray(m_nodes.Data(), m_nodes.Size());

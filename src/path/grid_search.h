@@ -13,7 +13,9 @@
 //
 // The grid is any type with
 //   int GetRows() const; int GetColumns() const; bool IsWall(int row, int col) const;
-// (optionally also GetMoveMask, see move_mask_grid.h) and the node storage
+// (optionally also GetMoveMask, see move_mask_grid.h, and
+//   int GetCost(int row, int col) const; bool HasCosts() const;
+// for floor that costs more than 1 to enter) and the node storage
 // is any callable `PathNode& (GridCoord)`. A painter
 // with Opened(GridCoord) and Closed(GridCoord) sees every cell put onto the
 // open list and every cell expanded (the demo colours them blue and yellow).
@@ -79,6 +81,35 @@ constexpr float kSqrt2 = 1.41421356237309504880f;
 
 // Cost of one step in a direction: 1 straight, sqrt(2) diagonal.
 constexpr float StepCost(int direction) { return (direction & 1) ? kSqrt2 : 1.0f; }
+
+// The cost of entering a cell: the grid's GetCost where it has one, else 1.
+template <class Grid>
+int CellCost(const Grid& grid, int row, int col) {
+    if constexpr (requires { grid.GetCost(row, col); })
+        return grid.GetCost(row, col);
+    else
+        return 1;
+}
+
+// Whether some cell of the grid costs more than 1 to enter. Grids with
+// GetCost but without HasCosts count as having costs.
+template <class Grid>
+bool GridHasCosts(const Grid& grid) {
+    if constexpr (requires { grid.HasCosts(); })
+        return grid.HasCosts();
+    else if constexpr (requires { grid.GetCost(0, 0); })
+        return true;
+    else
+        return false;
+}
+
+// The step rule: a step costs its length (1 straight, sqrt(2) diagonal)
+// times the cost of the cell it enters. With cost 1 the product is exact, so
+// a map without dearer cells costs exactly what StepCost says.
+template <class Grid>
+float StepCostInto(const Grid& grid, int direction, GridCoord to) {
+    return StepCost(direction) * static_cast<float>(CellCost(grid, to.row, to.col));
+}
 
 constexpr int kHeuristicEuclidean = 0;  // any other value: Cardinal/Intercardinal (octile)
 
@@ -154,9 +185,12 @@ void OpenStartNode(PathNode& start, const SearchGoal& goal, OpenList& open) {
 // direction order and closes it. A closed neighbour reached more cheaply is
 // reopened (taken off the closed list and pushed again); an open one is
 // updated in place; a neighbour whose total is equal or lower keeps its values.
-template <class Grid, class NodeAt, class OpenList, class Painter>
-SearchStep ExpandNextNode(const Grid& grid, NodeAt&& nodeAt, OpenList& open, const SearchGoal& goal,
-                          Painter&& painter, PathNode*& popped) {
+//
+// On a grid with dearer cells each step costs StepCostInto; on one without
+// (or a grid with no GetCost) the loop is compiled without the cost lookup.
+template <bool kCosts, class Grid, class NodeAt, class OpenList, class Painter>
+SearchStep ExpandNextNodeWith(const Grid& grid, NodeAt&& nodeAt, OpenList& open, const SearchGoal& goal,
+                              Painter&& painter, PathNode*& popped) {
     popped = nullptr;
     if (open.IsEmpty()) return SearchStep::kExhausted;
     PathNode* node = open.Pop();
@@ -175,7 +209,9 @@ SearchStep ExpandNextNode(const Grid& grid, NodeAt&& nodeAt, OpenList& open, con
         if constexpr (!requires { grid.GetMoveMask(cell); }) {
             if (!IsValidMove(grid, cell, next)) continue;
         }
-        const float given = node->m_givenCost + StepCost(direction);
+        float step = StepCost(direction);
+        if constexpr (kCosts) step = StepCostInto(grid, direction, next);
+        const float given = node->m_givenCost + step;
         const float total = given + Heuristic(next, goal.cell, goal.heuristicCalc) * goal.weight;
         PathNode& neighbor = nodeAt(next);
         if (neighbor.m_onClosedList && neighbor.m_totalCost > total) neighbor.m_onClosedList = false;
@@ -198,6 +234,15 @@ SearchStep ExpandNextNode(const Grid& grid, NodeAt&& nodeAt, OpenList& open, con
     node->m_onClosedList = true;
     painter.Closed(cell);
     return SearchStep::kExpanded;
+}
+
+template <class Grid, class NodeAt, class OpenList, class Painter>
+SearchStep ExpandNextNode(const Grid& grid, NodeAt&& nodeAt, OpenList& open, const SearchGoal& goal,
+                          Painter&& painter, PathNode*& popped) {
+    if constexpr (requires { grid.GetCost(0, 0); }) {
+        if (GridHasCosts(grid)) return ExpandNextNodeWith<true>(grid, nodeAt, open, goal, painter, popped);
+    }
+    return ExpandNextNodeWith<false>(grid, nodeAt, open, goal, painter, popped);
 }
 
 // Whether a step between two adjacent cells is diagonal.

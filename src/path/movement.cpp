@@ -1,8 +1,11 @@
 #include "path/movement.h"
 
+#include <algorithm>
 #include <iterator>
+#include <string>
 #include <vector>
 
+#include "core/debug_output.h"
 #include "draw/debug_drawing.h"
 #include "path/floyd_warshall.h"
 #include "path/terrain_grid.h"
@@ -15,28 +18,34 @@ namespace {
 
 // Paints the search on the terrain: blue for cells put onto the open list,
 // yellow for expanded cells (the terrain refuses to colour walls, and a wall
-// is expanded only when the agent starts on one).
+// is expanded only when the agent starts on one). Every opened node is noted
+// in the pool, for the next reset.
 struct TerrainPainter {
     Terrain& terrain;
-    void Opened(GridCoord cell) { terrain.SetColor(cell.row, cell.col, DEBUG_COLOR_BLUE); }
+    NodePool& nodes;
+    void Opened(GridCoord cell) {
+        nodes.MarkWritten(cell);
+        terrain.SetColor(cell.row, cell.col, DEBUG_COLOR_BLUE);
+    }
     void Closed(GridCoord cell) {
         if (!terrain.IsWall(cell.row, cell.col)) terrain.SetColor(cell.row, cell.col, DEBUG_COLOR_YELLOW);
     }
 };
 
-int ClampToGrid(float coordinate) {
-    const float cell = coordinate * static_cast<float>(GRID_SIZE);
-    if (!(cell >= 0.0f)) return 0;  // negative or NaN
-    if (cell >= static_cast<float>(GRID_SIZE - 1)) return GRID_SIZE - 1;
-    return static_cast<int>(cell);
+// A coordinate in cells, clamped to 0 .. count-1 (NaN gives 0).
+int ClampToGrid(float cells, int count) {
+    if (!(cells >= 0.0f)) return 0;  // negative or NaN
+    if (cells >= static_cast<float>(count - 1)) return count - 1;
+    return static_cast<int>(cells);
+}
+
+bool IsInsideTerrain(const Terrain& terrain, GridCoord cell) {
+    return cell.row >= 0 && cell.row < terrain.GetRows() && cell.col >= 0 && cell.col < terrain.GetColumns();
 }
 
 }  // namespace
 
-Movement::Movement(GameObject* owner) : m_owner(owner) {
-    ResetNodes();
-    m_openList.Reserve(GRID_SIZE * GRID_SIZE);  // the most a search can hold
-}
+Movement::Movement(GameObject* owner) : m_owner(owner) { ResetNodes(); }
 
 Movement::~Movement() = default;
 
@@ -45,21 +54,99 @@ Body* Movement::GetOwnerBody() const { return m_owner ? m_owner->GetBody() : nul
 GridCoord Movement::GetStartCell() const {
     const Body* body = GetOwnerBody();
     if (!body) return GridCoord{0, 0};
-    int row = -1;
-    int col = -1;
-    if (Terrain::GetSingleton().GetRowColumn(body->GetPos(), &row, &col) && row >= 0 && row < GRID_SIZE &&
-        col >= 0 && col < GRID_SIZE)
-        return GridCoord{row, col};
-    return GridCoord{ClampToGrid(body->GetPos().z), ClampToGrid(body->GetPos().x)};
+    const Terrain& terrain = Terrain::GetSingleton();
+    GridCoord cell = kNoCell;
+    if (terrain.GetRowColumn(body->GetPos(), &cell.row, &cell.col) && IsInsideTerrain(terrain, cell)) return cell;
+    const Vector3 position = body->GetPos();
+    if (terrain.GetRows() == GRID_SIZE && terrain.GetColumns() == GRID_SIZE)
+        return GridCoord{ClampToGrid(position.z * static_cast<float>(GRID_SIZE), GRID_SIZE),
+                         ClampToGrid(position.x * static_cast<float>(GRID_SIZE), GRID_SIZE)};
+    const Vector3 origin = terrain.GetCorner(0, 0);
+    const float size = terrain.GetCellSize();
+    return GridCoord{ClampToGrid((position.z - origin.z) / size, terrain.GetRows()),
+                     ClampToGrid((position.x - origin.x) / size, terrain.GetColumns())};
+}
+
+const PathNode& Movement::GetNode(int row, int col) const {
+    if (row >= 0 && row < m_nodes.GetRows() && col >= 0 && col < m_nodes.GetColumns())
+        return m_nodes.At(GridCoord{row, col});
+    static PathNode outside;
+    outside.Reset(GridCoord{row, col});
+    return outside;
+}
+
+int Movement::CountClosedNodes() const {
+    int closed = 0;
+    for (int row = 0; row < m_nodes.GetRows(); ++row)
+        for (int col = 0; col < m_nodes.GetColumns(); ++col) closed += m_nodes.At(GridCoord{row, col}).m_onClosedList ? 1 : 0;
+    return closed;
+}
+
+void Movement::SetNodesPerFrame(int nodes) { m_nodesPerFrame = std::clamp(nodes, 1, kMaxNodesPerFrame); }
+
+void Movement::BeginPlan(GridCoord goal) {
+    const Terrain& terrain = Terrain::GetSingleton();
+    m_lastGoal = goal;
+    m_routeCells.clear();
+    m_planMapRevision = terrain.GetMapRevision();
+    m_planRevision = terrain.GetRevision();
+}
+
+bool Movement::HasLastPlan() const {
+    return m_planMapRevision != 0 && Terrain::HasSingleton() &&
+           m_planMapRevision == Terrain::GetSingleton().GetMapRevision();
+}
+
+const std::vector<GridCoord>& Movement::GetRouteCells() const {
+    static const std::vector<GridCoord> none;
+    return HasLastPlan() ? m_routeCells : none;
+}
+
+template <class Previous>
+void Movement::RecordRoute(Previous previous, GridCoord last) {
+    const Terrain& terrain = Terrain::GetSingleton();
+    m_planStatistics.finished = true;
+    m_planStatistics.found = true;
+    m_routeCells.clear();
+    double cost = 0.0;
+    for (GridCoord cell = last, before; cell != kNoCell; cell = before) {
+        m_routeCells.push_back(cell);
+        before = previous(cell);
+        if (before != kNoCell) {
+            const double length = IsDiagonalStep(before, cell) ? static_cast<double>(kSqrt2) : 1.0;
+            cost += length * terrain.GetCost(cell.row, cell.col);
+        }
+    }
+    std::reverse(m_routeCells.begin(), m_routeCells.end());
+    m_planStatistics.routeCells = static_cast<int>(m_routeCells.size());
+    m_planStatistics.routeCost = cost;
 }
 
 void Movement::SetGoal(int row, int col) {
     m_goalPosition = Terrain::GetSingleton().GetCoordinates(row, col);
     m_mode = MOVE_FollowPath;
-    if (m_floydWarshallTable)
+    BeginPlan(GridCoord{row, col});
+    bool table = m_floydWarshallOn;
+    if (table && m_floydWarshallRevision != Terrain::GetSingleton().GetRevision()) table = BuildFloydWarshallTable();
+    if (table && m_floydWarshallTable)
         FloydWarshallPath(row, col);
     else
         StartSearch(row, col);
+}
+
+bool Movement::Teleport(int row, int col) {
+    const bool walking = m_mode == MOVE_Searching || (m_mode == MOVE_FollowPath && !m_path.empty());
+    Terrain& terrain = Terrain::GetSingleton();
+    if (Body* body = GetOwnerBody()) body->SetPos(terrain.GetCoordinates(row, col));
+    m_path.clear();
+    m_openList.Clear();
+    m_mode = MOVE_Idle;
+    m_lastGoal = kNoCell;
+    m_routeCells.clear();
+    m_planMapRevision = 0;
+    m_planStatistics = PlanStatistics{.tableBuildMicroseconds = m_planStatistics.tableBuildMicroseconds};
+    terrain.ResetColors();
+    return walking;
 }
 
 void Movement::SetIdleSpeed() {
@@ -86,10 +173,12 @@ void Movement::Update(double elapsed) {
     if (body->GetSpeed() == 0.0f) {
         // Standing still: nothing else runs, not even a pending search.
         if (hasModel) m_owner->GetModel()->KeepLoiterLooping();
-    } else if (m_mode == MOVE_FollowPath) {
-        FollowPath(elapsed);
-    } else if (m_mode == MOVE_Searching) {
-        RunSearch();
+    } else {
+        ReplanAfterEdits();
+        if (m_mode == MOVE_FollowPath)
+            FollowPath(elapsed);
+        else if (m_mode == MOVE_Searching)
+            RunSearch();
     }
     if (m_owner->HasModel()) m_owner->GetModel()->UpdateWorldFromBody();
 }
@@ -121,8 +210,11 @@ void Movement::FollowPath(double elapsed) {
 }
 
 void Movement::ResetNodes() {
-    for (int row = 0; row < GRID_SIZE; ++row)
-        for (int col = 0; col < GRID_SIZE; ++col) m_nodes[row][col].Reset(GridCoord{row, col});
+    const bool terrain = Terrain::HasSingleton();
+    const int rows = terrain ? Terrain::GetSingleton().GetRows() : GRID_SIZE;
+    const int columns = terrain ? Terrain::GetSingleton().GetColumns() : GRID_SIZE;
+    m_nodes.Begin(rows, columns);
+    m_openList.SetNodeArray(m_nodes.Data(), m_nodes.Size());
 }
 
 void Movement::StartSearch(int row, int col) {
@@ -135,18 +227,31 @@ void Movement::StartSearch(int row, int col) {
     const GridCoord start = GetStartCell();
     m_planStatistics = PlanStatistics{.method = PlanMethod::kAStar, .start = start, .goal = m_goalCell,
                                       .tableBuildMicroseconds = m_planStatistics.tableBuildMicroseconds};
-    OpenStartNode(m_nodes[start.row][start.col], SearchGoal{m_goalCell, m_heuristicWeight, m_heuristicCalc},
-                  m_openList);
+    m_nodes.MarkWritten(start);
+    OpenStartNode(m_nodes.At(start), SearchGoal{m_goalCell, m_heuristicWeight, m_heuristicCalc}, m_openList);
 }
 
 void Movement::RunSearch() {
+    Terrain& terrain = Terrain::GetSingleton();
+    // A search begun on a map of another size cannot go on: its nodes do
+    // not fit the grid. It starts again on the map in force.
+    if (terrain.GetRows() != m_nodes.GetRows() || terrain.GetColumns() != m_nodes.GetColumns()) {
+        if (IsInsideTerrain(terrain, m_goalCell) && !terrain.IsWall(m_goalCell.row, m_goalCell.col)) {
+            StartSearch(m_goalCell.row, m_goalCell.col);
+        } else {
+            m_mode = MOVE_Idle;
+            m_planStatistics.finished = true;
+            SendArrived();
+            return;
+        }
+    }
     const ScopedPlanTime planTime(m_planStatistics.planningMicroseconds);
     ++m_planStatistics.searchSteps;
     const bool singleStep = m_singleStep;
-    const TerrainGrid grid(Terrain::GetSingleton());
-    TerrainPainter painter{Terrain::GetSingleton()};
-    auto nodeAt = [this](GridCoord cell) -> PathNode& { return m_nodes[cell.row][cell.col]; };
-    for (;;) {
+    const TerrainGrid grid(terrain);
+    TerrainPainter painter{terrain, m_nodes};
+    auto nodeAt = [this](GridCoord cell) -> PathNode& { return m_nodes.At(cell); };
+    for (int expanded = 1;; ++expanded) {
         // Weight and heuristic are read afresh for every expansion.
         const SearchGoal goal{m_goalCell, m_heuristicWeight, m_heuristicCalc};
         PathNode* popped = nullptr;
@@ -161,22 +266,22 @@ void Movement::RunSearch() {
         if (step == SearchStep::kGoalReached) {
             RecordRoute(
                 [this](GridCoord cell) {
-                    const bool inside = cell.row >= 0 && cell.row < GRID_SIZE && cell.col >= 0 && cell.col < GRID_SIZE;
-                    return inside ? m_nodes[cell.row][cell.col].m_parent : kNoCell;
+                    const bool inside = cell.row >= 0 && cell.row < m_nodes.GetRows() && cell.col >= 0 &&
+                                        cell.col < m_nodes.GetColumns();
+                    return inside ? m_nodes.At(cell).m_parent : kNoCell;
                 },
                 popped->m_cell);
             BuildPathFromNodes(*popped);
             return;
         }
-        if (singleStep) return;
+        if (singleStep && expanded >= m_nodesPerFrame) return;
     }
 }
 
 void Movement::BuildPathFromNodes(const PathNode& goal) {
     const Terrain& terrain = Terrain::GetSingleton();
     // Cell centres from the goal back to the cell after the start.
-    for (const PathNode* node = &goal; node->m_parent.col != -1;
-         node = &m_nodes[node->m_parent.row][node->m_parent.col])
+    for (const PathNode* node = &goal; node->m_parent.col != -1; node = &m_nodes.At(node->m_parent))
         m_path.push_front(terrain.GetCoordinates(node->m_cell.row, node->m_cell.col));
     m_path.push_front(GetOwnerBody() ? GetOwnerBody()->GetPos() : Vector3(0.0f));
     PostProcessPath();
@@ -190,28 +295,43 @@ void Movement::PostProcessPath() {
 
 void Movement::Rubberband() { astar::Rubberband(m_path, TerrainGrid(Terrain::GetSingleton())); }
 
-void Movement::Smooth() { astar::Smooth(m_path); }
+void Movement::Smooth() { astar::Smooth(m_path, TerrainGrid(Terrain::GetSingleton())); }
 
-void Movement::BuildFloydWarshallTable() {
+bool Movement::BuildFloydWarshallTable() {
+    const Terrain& terrain = Terrain::GetSingleton();
+    m_floydWarshallTable.reset();
+    m_floydWarshallVertices = 0;
+    m_floydWarshallRevision = terrain.GetRevision();
+    const int cells = terrain.GetRows() * terrain.GetColumns();
+    if (cells > kMaxFloydWarshallCells) {
+        DebugOutput("Floyd-Warshall: " + terrain.GetMapName() + " has " + std::to_string(cells) +
+                    " cells, more than the " + std::to_string(kMaxFloydWarshallCells) +
+                    " its table is built for; planning with A*\n");
+        return false;
+    }
     m_planStatistics.tableBuildMicroseconds = 0.0;
     const ScopedPlanTime buildTime(m_planStatistics.tableBuildMicroseconds);
-    const size_t entries = static_cast<size_t>(kVertexCount) * kVertexCount;
+    const size_t entries = static_cast<size_t>(cells) * static_cast<size_t>(cells);
     m_floydWarshallTable = std::make_unique<int32_t[]>(entries);
+    m_floydWarshallVertices = cells;
     std::vector<float> distance(entries);
-    BuildFloydWarshall(TerrainGrid(Terrain::GetSingleton()), m_floydWarshallTable.get(), distance.data());
+    BuildFloydWarshall(TerrainGrid(terrain), m_floydWarshallTable.get(), distance.data());
+    return true;
 }
 
 void Movement::CalcFloydWarshall() {
-    if (m_floydWarshallTable) {
+    if (m_floydWarshallOn) {
+        m_floydWarshallOn = false;
         m_floydWarshallTable.reset();
+        m_floydWarshallVertices = 0;
         return;
     }
+    m_floydWarshallOn = true;
     BuildFloydWarshallTable();
 }
 
 void Movement::RecalcFloydWarshall() {
-    if (!m_floydWarshallTable) return;
-    m_floydWarshallTable.reset();
+    if (!m_floydWarshallOn) return;
     BuildFloydWarshallTable();
 }
 
@@ -222,9 +342,11 @@ void Movement::FloydWarshallPath(int row, int col) {
     m_planStatistics = PlanStatistics{.method = PlanMethod::kFloydWarshall, .start = start, .goal = {row, col},
                                       .tableBuildMicroseconds = m_planStatistics.tableBuildMicroseconds};
     const ScopedPlanTime planTime(m_planStatistics.planningMicroseconds);
-    const int s = start.row * GRID_SIZE + start.col;
-    const int t = row * GRID_SIZE + col;
-    const int32_t* predecessors = m_floydWarshallTable.get() + static_cast<size_t>(s) * kVertexCount;
+    const int columns = Terrain::GetSingleton().GetColumns();
+    const int n = m_floydWarshallVertices;
+    const int s = start.row * columns + start.col;
+    const int t = row * columns + col;
+    const int32_t* predecessors = m_floydWarshallTable.get() + static_cast<size_t>(s) * static_cast<size_t>(n);
     if (predecessors[t] == -1) {
         // Goal in the start cell or unreachable: stay, and arrive at once.
         m_path.push_back(GetOwnerBody() ? GetOwnerBody()->GetPos() : Vector3(0.0f));
@@ -233,14 +355,59 @@ void Movement::FloydWarshallPath(int row, int col) {
         return;
     }
     const Terrain& terrain = Terrain::GetSingleton();
-    for (int v = t; v != -1; v = predecessors[v]) m_path.push_front(terrain.GetCoordinates(v / GRID_SIZE, v % GRID_SIZE));
+    for (int v = t; v != -1; v = predecessors[v]) m_path.push_front(terrain.GetCoordinates(v / columns, v % columns));
     RecordRoute(
-        [predecessors](GridCoord cell) {
-            const int v = predecessors[cell.row * GRID_SIZE + cell.col];
-            return v == -1 ? kNoCell : GridCoord{v / GRID_SIZE, v % GRID_SIZE};
+        [predecessors, columns](GridCoord cell) {
+            const int v = predecessors[cell.row * columns + cell.col];
+            return v == -1 ? kNoCell : GridCoord{v / columns, v % columns};
         },
         GridCoord{row, col});
     PostProcessPath();
+}
+
+void Movement::ReplanAfterEdits() {
+    const Terrain& terrain = Terrain::GetSingleton();
+    if (terrain.GetRevision() == m_planRevision) return;
+    // A search under way starts again after any edit of its map (what it
+    // expanded may no longer hold); a route being walked only when an edit
+    // touched a cell it still has to cross.
+    const bool touched = m_mode == MOVE_Searching ? terrain.GetMapRevision() <= m_planRevision
+                                                  : RemainingRouteTouchesEdits();
+    m_planRevision = terrain.GetRevision();
+    if (!touched) return;
+    const GridCoord goal = m_lastGoal != kNoCell ? m_lastGoal : m_goalCell;
+    if (!IsInsideTerrain(terrain, goal) || terrain.IsWall(goal.row, goal.col)) {
+        // Nowhere left to go: stop where it stands.
+        m_path.clear();
+        m_openList.Clear();
+        m_mode = MOVE_Idle;
+        SendArrived();
+        return;
+    }
+    Terrain::GetSingleton().ResetColors();
+    Terrain::GetSingleton().SetColor(goal.row, goal.col, DEBUG_COLOR_BLUE);
+    SetGoal(goal.row, goal.col);
+}
+
+bool Movement::RemainingRouteTouchesEdits() const {
+    if (m_mode != MOVE_FollowPath || m_path.empty()) return false;
+    const Terrain& terrain = Terrain::GetSingleton();
+    const TerrainGrid grid(terrain);
+    const uint64_t since = m_planRevision;
+    bool touched = false;
+    const auto check = [&](GridCoord cell, double, double) {
+        if (IsInsideTerrain(terrain, cell) && terrain.GetCellRevision(cell.row, cell.col) > since) touched = true;
+    };
+    Vector3 from = GetOwnerBody() ? GetOwnerBody()->GetPos() : m_path.front();
+    for (const Vector3& to : m_path) {
+        double ax, ay, bx, by;
+        grid.ToCellUnits(from, ax, ay);
+        grid.ToCellUnits(to, bx, by);
+        ForEachCellOnSegment(ax, ay, bx, by, check);
+        if (touched) return true;
+        from = to;
+    }
+    return false;
 }
 
 void Movement::Draw(RenderDevice* device, const Matrix4& viewProjection) {

@@ -2,14 +2,22 @@
 // Movement: the component that turns a goal cell into motion.
 //
 // SetGoal(row, col) plans a route on the terrain, either by reading it from
-// the Floyd-Warshall table (when that mode is on) or by an A* search that
-// Update advances one node per frame in single-step mode, or to the end
-// otherwise. A finished route is a list of world waypoints (front = next
+// the Floyd-Warshall table (when that mode is on and the map is small enough
+// for the table) or by an A* search that Update advances by the pace (one
+// node a frame unless SetNodesPerFrame says otherwise) in single-step mode,
+// or to the end otherwise. Every step costs its length times the cost of
+// the cell it enters (path/grid_search.h). A finished route is a list of world waypoints (front = next
 // point, back = destination), optionally rubberbanded and smoothed. Update
 // then walks the owner's Body along it at the Body's speed times the
 // character's track speed, facing the way it goes, and sends MSG_Arrived to
 // its own object when the Body comes within 0.01 of the destination (or at
 // once when no route exists). Draw records the route and the goal rings.
+//
+// The map may change under a route: an edit (Terrain::SetWall, SetCost)
+// that touches a cell of the remaining route makes the Movement plan again
+// from where the Body stands, so that it never walks into a new wall; a new
+// map (NextMap, LoadMap) leaves the route being walked alone, as the agent's
+// MSG_MapChange handling has it.
 //
 // The agent's state machine (agent/agent.h) is its only client besides the
 // owner's per-frame Animate and draw. The owner has a Body; the character
@@ -19,8 +27,10 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "core/vector.h"
+#include "path/grid_astar.h"
 #include "path/grid_search.h"
 #include "path/open_list.h"
 #include "path/path_smoothing.h"
@@ -41,8 +51,15 @@ enum MovementMode {
 
 class Movement {
 public:
-    static constexpr int kVertexCount = GRID_SIZE * GRID_SIZE;  // Floyd-Warshall vertices
+    static constexpr int kVertexCount = GRID_SIZE * GRID_SIZE;  // Floyd-Warshall vertices of a built-in map
     static constexpr float kArrivalDistance = 0.01f;             // arrival and waypoint radius
+    // The largest map the Floyd-Warshall table is built for: it takes n^2
+    // entries of 8 bytes and n^3 relaxations, 20 MB and about 0.1 s at 1600
+    // cells (the FloydWarshall/ours-40x40 benchmark), 16 times that at 64 x 64.
+    // On a larger map the mode stays on and routes are planned with A*, with
+    // a line on the debug log.
+    static constexpr int kMaxFloydWarshallCells = 40 * 40;
+    static constexpr int kMaxNodesPerFrame = 4096;
 
     explicit Movement(GameObject* owner);
     ~Movement();
@@ -55,27 +72,41 @@ public:
     void SetSmoothing(bool on) { m_smoothing = on; }
     void SetRubberbanding(bool on) { m_rubberbanding = on; }
     void SetSingleStep(bool on) { m_singleStep = on; }
+    // The pace of single-step search: nodes expanded a frame, clamped to
+    // 1..kMaxNodesPerFrame; 1, the default, is one node a frame.
+    void SetNodesPerFrame(int nodes);
 
     // Plans a route to a floor cell inside the grid (the caller checks).
     void SetGoal(int row, int col);
+    // Puts the Body on the centre of a cell (the caller checks that it is
+    // floor inside the grid): the route, the goal and any search end there,
+    // and the colours are reset. Returns whether a route was being searched
+    // or walked, which the caller then stops the agent for (TeleportHero in
+    // world/world_commands.h).
+    bool Teleport(int row, int col);
 
     // Body speed 0 / walking / jogging, with the matching animation blend.
     void SetIdleSpeed();
     void SetWalkSpeed();
     void SetJogSpeed();
 
-    // Once per frame: walk, or advance a pending search (only while the
-    // Body's speed is not 0).
+    // Once per frame: plan again if an edit touched the remaining route,
+    // then walk, or advance a pending search (only while the Body's speed is
+    // not 0).
     void Update(double elapsed);
     // Records the route (red arrows, black posts) and the goal rings.
     void Draw(RenderDevice* device, const Matrix4& viewProjection);
 
-    // Floyd-Warshall mode: toggle, rebuild for a new map, read a route.
+    // Floyd-Warshall mode: toggle, rebuild for a new map, read a route. The
+    // table is also built again when it is next used after any change of the
+    // map (the terrain's revision), and not at all on a map of more than
+    // kMaxFloydWarshallCells cells.
     void CalcFloydWarshall();
     void RecalcFloydWarshall();
     void FloydWarshallPath(int row, int col);
 
-    // Post-processing of m_path (rubberbanding uses the current terrain).
+    // Post-processing of m_path (uses the current terrain): neither makes
+    // the route dearer under the step rule than the cell route it replaces.
     void Rubberband();
     void Smooth();
 
@@ -89,9 +120,13 @@ public:
     const std::list<Vector3>& GetPath() const { return m_path; }
     const Vector3& GetGoalPosition() const { return m_goalPosition; }
     GridCoord GetGoalCell() const { return m_goalCell; }
-    const PathNode& GetNode(int row, int col) const { return m_nodes[row][col]; }
-    const OpenList& GetOpenList() const { return m_openList; }
+    // The node of a cell as the current or last search left it; a node in
+    // its reset state for a cell that search did not cover (another map).
+    const PathNode& GetNode(int row, int col) const;
+    const IndexedOpenList& GetOpenList() const { return m_openList; }
     long GetExpansionCount() const { return m_expansions; }
+    // Nodes on the closed list of the current or last search.
+    int CountClosedNodes() const;
     // What planning the current or last route took (the inspector's Search window).
     const PlanStatistics& GetPlanStatistics() const { return m_planStatistics; }
     float GetHeuristicWeight() const { return m_heuristicWeight; }
@@ -99,11 +134,25 @@ public:
     bool IsSmoothing() const { return m_smoothing; }
     bool IsRubberbanding() const { return m_rubberbanding; }
     bool IsSingleStep() const { return m_singleStep; }
+    int GetNodesPerFrame() const { return m_nodesPerFrame; }
     float GetWalkSpeed() const { return m_walkSpeed; }
     float GetJogSpeed() const { return m_jogSpeed; }
+    // The last route planned on the map in force: the goal, and the cell
+    // route (before rubberbanding and smoothing, start to goal; empty while
+    // searching or when none was found). Kept after arrival; cleared by the
+    // next plan, a teleport, and a new map (NextMap, LoadMap).
+    bool HasLastPlan() const;
+    GridCoord GetLastGoal() const { return HasLastPlan() ? m_lastGoal : kNoCell; }
+    const std::vector<GridCoord>& GetRouteCells() const;
+    // Whether the Floyd-Warshall mode is on; the table may still wait to be
+    // built, or the map be too large for one.
+    bool IsFloydWarshallOn() const { return m_floydWarshallOn; }
     bool HasFloydWarshallTable() const { return m_floydWarshallTable != nullptr; }
-    // [from * 400 + to] = predecessor of `to`, or -1; null while the mode is off.
+    // [from * n + to] = predecessor of `to`, or -1, where n is
+    // GetFloydWarshallVertexCount() (400 on a built-in map); null while the
+    // mode is off or the map is too large.
     const int32_t* GetFloydWarshallTable() const { return m_floydWarshallTable.get(); }
+    int GetFloydWarshallVertexCount() const { return m_floydWarshallVertices; }
 
 private:
     Body* GetOwnerBody() const;
@@ -114,41 +163,47 @@ private:
     void BuildPathFromNodes(const PathNode& goal);
     void PostProcessPath();
     void SendArrived();
-    void BuildFloydWarshallTable();
-    // Notes a found route in the statistics: its cells are `last` and the
-    // cells that `previous` leads to from it, until kNoCell.
+    // Builds the table for the map in force; false (no table) on a map too
+    // large for one.
+    bool BuildFloydWarshallTable();
+    // Whether the map changed since the route being walked or searched was
+    // planned in a way that touches it; plans again from where the Body
+    // stands when it did.
+    void ReplanAfterEdits();
+    bool RemainingRouteTouchesEdits() const;
+    // Starts a new plan: notes the goal and the map it is planned on.
+    void BeginPlan(GridCoord goal);
+    // Notes a found route in the statistics and as the last cell route: its
+    // cells are `last` and the cells that `previous` leads to from it, until
+    // kNoCell. The cost follows the step rule on the terrain in force.
     template <class Previous>
-    void RecordRoute(Previous previous, GridCoord last) {
-        m_planStatistics.finished = true;
-        m_planStatistics.found = true;
-        int cells = 0;
-        double cost = 0.0;
-        for (GridCoord cell = last, before; cell != kNoCell; cell = before) {
-            ++cells;
-            before = previous(cell);
-            if (before != kNoCell) cost += IsDiagonalStep(before, cell) ? static_cast<double>(kSqrt2) : 1.0;
-        }
-        m_planStatistics.routeCells = cells;
-        m_planStatistics.routeCost = cost;
-    }
+    void RecordRoute(Previous previous, GridCoord last);
 
     GameObject* m_owner;  // not owned
     bool m_smoothing = false;
     bool m_rubberbanding = false;
     bool m_singleStep = true;
+    int m_nodesPerFrame = 1;
     float m_heuristicWeight = 1.0f;
     int m_heuristicCalc = kHeuristicEuclidean;
     MovementMode m_mode = MOVE_Idle;
     Vector3 m_goalPosition{0.0f};              // centre of the last goal cell, for drawing
     float m_walkSpeed = 1.0f / 5.7f;           // world units per second: 5.7 s across the grid
     float m_jogSpeed = 1.0f / 2.3f;            // 2.3 s across the grid
-    PathNode m_nodes[GRID_SIZE][GRID_SIZE];    // one per cell, [row][col]
+    NodePool m_nodes;                          // one per cell of the map searched last
     std::list<Vector3> m_path;                 // waypoints, front = next
-    OpenList m_openList;                       // heap of pointers into m_nodes
-    GridCoord m_goalCell = kNoCell;
-    std::unique_ptr<int32_t[]> m_floydWarshallTable;  // 400 x 400 predecessors, or null
+    IndexedOpenList m_openList;                // heap of nodes of m_nodes
+    GridCoord m_goalCell = kNoCell;            // the goal of the last A* search
+    bool m_floydWarshallOn = false;
+    std::unique_ptr<int32_t[]> m_floydWarshallTable;  // n x n predecessors, or null
+    int m_floydWarshallVertices = 0;           // n of the table
+    uint64_t m_floydWarshallRevision = 0;      // terrain revision the table was built for
     long m_expansions = 0;                     // nodes popped by the current or last search
     PlanStatistics m_planStatistics;           // kept for displays and tools
+    GridCoord m_lastGoal = kNoCell;            // goal of the last plan
+    std::vector<GridCoord> m_routeCells;       // cell route of the last plan
+    uint64_t m_planMapRevision = 0;            // terrain map revision of the last plan; 0: none
+    uint64_t m_planRevision = 0;               // terrain revision the route was planned on
 };
 
 }  // namespace astar

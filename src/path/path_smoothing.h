@@ -3,14 +3,26 @@
 // rubberbanding drops waypoints that a straight walk can skip without
 // touching a wall cell; smoothing turns the chain into a Catmull-Rom spline
 // with points at most 0.075 apart and thins out nearly straight runs.
-// Waypoints are world positions on the ground (y = 0); the grid's cells are
-// 1/20 of a world unit wide, row = z * 20 and column = x * 20 truncated.
+// Waypoints are world positions on the ground (y = 0); on a grid that says
+// nothing else the cells are 1/20 of a world unit wide, row = z * 20 and
+// column = x * 20 truncated. A grid may place itself otherwise with
+//   GridCoord CellOfPosition(const Vector3&) const;
+//   void ToCellUnits(const Vector3&, double& x, double& y) const;
+// (TerrainGrid does, for maps of any size).
+//
+// On a grid with dearer cells (GridHasCosts) neither makes a route dearer
+// under the step rule, as measured by SegmentCost (segment_cells.h) along
+// the waypoints: rubberbanding takes a shortcut only when it is no dearer
+// than the two segments it replaces, and smoothing keeps the smoothed route
+// only when it is no dearer than the route it was given, else leaves that
+// route as it was. On grids without costs both behave exactly as before.
 
 #include <iterator>
 #include <list>
 
 #include "core/vector.h"
 #include "path/grid_search.h"
+#include "path/segment_cells.h"
 
 namespace astar {
 
@@ -61,15 +73,71 @@ inline GridCoord CellOfWaypoint(const Vector3& position) {
     return GridCoord{static_cast<int>(position.z * kCellsPerUnit), static_cast<int>(position.x * kCellsPerUnit)};
 }
 
+// The same on a grid that may place itself on the ground otherwise.
+template <class Grid>
+GridCoord CellOfWaypoint(const Grid& grid, const Vector3& position) {
+    if constexpr (requires { grid.CellOfPosition(position); })
+        return grid.CellOfPosition(position);
+    else
+        return CellOfWaypoint(position);
+}
+
+// The cost under the grid's step rule of walking straight from a to b.
+template <class Grid>
+double WaypointSegmentCost(const Grid& grid, const Vector3& a, const Vector3& b) {
+    double ax, ay, bx, by;
+    if constexpr (requires { grid.ToCellUnits(a, ax, ay); }) {
+        grid.ToCellUnits(a, ax, ay);
+        grid.ToCellUnits(b, bx, by);
+    } else {
+        ax = static_cast<double>(a.x) * kCellsPerUnit;
+        ay = static_cast<double>(a.z) * kCellsPerUnit;
+        bx = static_cast<double>(b.x) * kCellsPerUnit;
+        by = static_cast<double>(b.z) * kCellsPerUnit;
+    }
+    return SegmentCost(grid, ax, ay, bx, by);
+}
+
+// Whether a cost is at most another, up to the rounding of the sums (so
+// that a shortcut along a straight line of equal cost is taken).
+inline bool IsNoDearer(double cost, double than) { return cost <= than + 1e-9 * (1.0 + than); }
+
+// The cost of walking the whole list, segment by segment.
+template <class Grid>
+double WaypointRouteCost(const Grid& grid, const WaypointList& path) {
+    double cost = 0.0;
+    for (auto a = path.begin(), b = a; a != path.end() && ++b != path.end(); ++a) cost += WaypointSegmentCost(grid, *a, *b);
+    return cost;
+}
+
+// Smooths the list as Smooth does; on a grid with dearer cells the smoothed
+// list is kept only when it is no dearer than the one given.
+template <class Grid>
+void Smooth(WaypointList& path, const Grid& grid) {
+    if (!GridHasCosts(grid)) {
+        Smooth(path);
+        return;
+    }
+    WaypointList smoothed = path;
+    Smooth(smoothed);
+    if (IsNoDearer(WaypointRouteCost(grid, smoothed), WaypointRouteCost(grid, path))) path.swap(smoothed);
+}
+
 // One sweep with a window P, Q, R: Q is erased when the rectangle of cells
-// between P and R holds no wall (P then meets the waypoint after Q);
-// otherwise the window moves on to Q. Conservative: the whole rectangle
-// must be free, not only the cells the segment crosses.
+// between P and R holds no wall (P then meets the waypoint after Q), and,
+// on a grid with dearer cells, the segment P-R is no dearer than P-Q and
+// Q-R together; otherwise the window moves on to Q. Conservative: the whole
+// rectangle must be free, not only the cells the segment crosses.
 template <class Grid>
 void Rubberband(WaypointList& path, const Grid& grid) {
+    const bool costs = GridHasCosts(grid);
     WaypointList::iterator p = path.begin(), q, r;
     while (GetThreeAfter(path, p, p, q, r)) {
-        if (IsRectangleFree(grid, CellOfWaypoint(*p), CellOfWaypoint(*r)))
+        bool shortcut = IsRectangleFree(grid, CellOfWaypoint(grid, *p), CellOfWaypoint(grid, *r));
+        if (shortcut && costs)
+            shortcut = IsNoDearer(WaypointSegmentCost(grid, *p, *r),
+                                  WaypointSegmentCost(grid, *p, *q) + WaypointSegmentCost(grid, *q, *r));
+        if (shortcut)
             path.erase(q);
         else
             p = q;

@@ -36,14 +36,12 @@ SearchSnapshot SnapshotSearch(const Movement& movement) {
     snapshot.searching = movement.GetMode() == MOVE_Searching;
     snapshot.expansions = snapshot.plan.method == PlanMethod::kAStar ? movement.GetExpansionCount() : 0;
     if (snapshot.plan.method == PlanMethod::kAStar) {
-        // The lists as the last search left them: 400 flags, cheap to count.
+        // The lists as the last search left them (400 flags on a built-in map).
         snapshot.openListSize = static_cast<int>(movement.GetOpenList().Size());
-        for (int row = 0; row < GRID_SIZE; ++row)
-            for (int col = 0; col < GRID_SIZE; ++col)
-                snapshot.closedListSize += movement.GetNode(row, col).m_onClosedList ? 1 : 0;
+        snapshot.closedListSize = movement.CountClosedNodes();
     }
     snapshot.waypoints = static_cast<int>(movement.GetPath().size());
-    snapshot.floydWarshallOn = movement.HasFloydWarshallTable();
+    snapshot.floydWarshallOn = movement.IsFloydWarshallOn();
     snapshot.heuristicWeight = movement.GetHeuristicWeight();
     snapshot.heuristicCalc = movement.GetHeuristicCalc();
     snapshot.singleStep = movement.IsSingleStep();

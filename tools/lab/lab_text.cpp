@@ -21,22 +21,10 @@ std::string Format(T value) {
 
 }  // namespace
 
-bool ParseInt(std::string_view text, int& value) { return ParseNumber(text, value); }
-
-bool ParseLong(std::string_view text, long& value) { return ParseNumber(text, value); }
-
-bool ParseFloat(std::string_view text, float& value) { return ParseNumber(text, value); }
-
-bool ParseDouble(std::string_view text, double& value) { return ParseNumber(text, value); }
-
 bool ParseCell(std::string_view text, int& row, int& col) {
     const size_t comma = text.find(',');
     if (comma == std::string_view::npos) return false;
     return ParseInt(text.substr(0, comma), row) && ParseInt(text.substr(comma + 1), col);
-}
-
-std::string Expects(std::string_view name, std::string_view what, std::string_view value) {
-    return std::string(name) + " expects " + std::string(what) + ", not '" + std::string(value) + "'";
 }
 
 std::string FormatNumber(double value) { return Format(value); }

@@ -6,27 +6,23 @@
 #include <string>
 #include <string_view>
 
+#include "core/number_text.h"
+
 namespace astar::lab {
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitBadInput = 2;
 
-// The lab's number syntax, the same on the command line and in files: an
-// optional '-' and decimal digits; the fractional forms also take a fraction
-// and an exponent ("2.5", "1e-3"). The whole token must be the number: no
-// '+', no spaces, nothing after it. Values out of the type's range fail, and
-// so do infinities and NaN.
-bool ParseInt(std::string_view text, int& value);
-bool ParseLong(std::string_view text, long& value);
-bool ParseFloat(std::string_view text, float& value);
-bool ParseDouble(std::string_view text, double& value);
+// The lab's number syntax, the same on the command line and in files, is
+// the simulation's one syntax (core/number_text.h).
+using astar::Expects;
+using astar::ParseDouble;
+using astar::ParseFloat;
+using astar::ParseInt;
+using astar::ParseLong;
 // "R,C" with two integers.
 bool ParseCell(std::string_view text, int& row, int& col);
-
-// The message for a value that does not parse or is out of range:
-// "NAME expects WHAT, not 'VALUE'".
-std::string Expects(std::string_view name, std::string_view what, std::string_view value);
 
 // Shortest text that reads back as the same value ("0.125", "1e-05").
 std::string FormatNumber(double value);

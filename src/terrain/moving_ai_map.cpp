@@ -1,11 +1,12 @@
-#include "moving_ai.h"
+#include "terrain/moving_ai_map.h"
 
 #include <tuple>
 
-#include "input_file.h"
-#include "lab_text.h"
+#include "core/input_file.h"
+#include "core/output_file.h"
+#include "core/number_text.h"
 
-namespace astar::lab {
+namespace astar {
 namespace {
 
 // The lines of a text one at a time, numbered from 1, without their line
@@ -66,6 +67,7 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
 std::string At(const std::string& name, int line) { return name + ":" + std::to_string(line) + ": "; }
 
 bool IsPassable(char c) { return c == '.' || c == 'G' || c == 'S'; }
+bool IsDearer(char c) { return c >= '2' && c <= '9'; }
 
 // The header keys, each allowed once; `line` is where it was given (0: not yet).
 struct HeaderKey {
@@ -75,9 +77,9 @@ struct HeaderKey {
 
 }  // namespace
 
-bool ReadMovingAiMap(const std::string& path, WallGrid& grid, std::string& error) {
+bool ReadMovingAiMap(const std::string& path, WallGrid& grid, std::string& error, const MapLimits& limits) {
     std::string text;
-    return ReadInputFile(path, text, error) && ParseMovingAiMap(text, path, grid, error);
+    return ReadInputFile(path, text, error) && ParseMovingAiMap(text, path, grid, error, limits);
 }
 
 bool ReadMovingAiScenarios(const std::string& path, const WallGrid& grid, std::vector<Scenario>& scenarios,
@@ -86,7 +88,8 @@ bool ReadMovingAiScenarios(const std::string& path, const WallGrid& grid, std::v
     return ReadInputFile(path, text, error) && ParseMovingAiScenarios(text, path, grid, scenarios, error);
 }
 
-bool ParseMovingAiMap(std::string_view text, const std::string& name, WallGrid& grid, std::string& error) {
+bool ParseMovingAiMap(std::string_view text, const std::string& name, WallGrid& grid, std::string& error,
+                      const MapLimits& limits) {
     LineCursor lines(text);
     std::string_view line;
     HeaderKey type{"type"}, height{"height"}, width{"width"};
@@ -121,9 +124,9 @@ bool ParseMovingAiMap(std::string_view text, const std::string& name, WallGrid& 
             continue;
         }
         int& value = key == &height ? rows : columns;
-        if (!ParseInt(words[1], value) || value < 1 || value > kMaxMapSide) {
+        if (!ParseInt(words[1], value) || value < 1 || value > limits.maxSide) {
             error = At(name, lines.Number()) +
-                    Expects(key->name, "a whole number from 1 to " + std::to_string(kMaxMapSide), words[1]);
+                    Expects(key->name, "a whole number from 1 to " + std::to_string(limits.maxSide), words[1]);
             return false;
         }
     }
@@ -132,9 +135,9 @@ bool ParseMovingAiMap(std::string_view text, const std::string& name, WallGrid& 
                 "header needs 'type octile', 'height', 'width' and 'map'";
         return false;
     }
-    if (static_cast<long>(rows) * columns > kMaxMapCells) {
+    if (static_cast<long>(rows) * columns > limits.maxCells) {
         error = At(name, lines.Number()) + std::to_string(rows) + " rows of " + std::to_string(columns) +
-                " cells are more than the " + std::to_string(kMaxMapCells) + " cells a map may have";
+                " cells are more than the " + std::to_string(limits.maxCells) + " cells a map may have";
         return false;
     }
 
@@ -161,9 +164,15 @@ bool ParseMovingAiMap(std::string_view text, const std::string& name, WallGrid& 
         }
     }
     grid = WallGrid(rows, columns);
-    for (int row = 0; row < rows; ++row)
-        for (int col = 0; col < columns; ++col)
-            grid.SetWall(row, col, !IsPassable(rowText[static_cast<size_t>(row)][static_cast<size_t>(col)]));
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < columns; ++col) {
+            const char c = rowText[static_cast<size_t>(row)][static_cast<size_t>(col)];
+            if (IsDearer(c))
+                grid.SetCost(row, col, c - '0');
+            else
+                grid.SetWall(row, col, !IsPassable(c));
+        }
+    }
     return true;
 }
 
@@ -229,4 +238,32 @@ bool ParseMovingAiScenarios(std::string_view text, const std::string& name, cons
     return true;
 }
 
-}  // namespace astar::lab
+std::vector<std::string> MovingAiMapLines(const WallGrid& grid) {
+    std::vector<std::string> lines(static_cast<size_t>(grid.GetRows()));
+    for (int row = 0; row < grid.GetRows(); ++row) {
+        std::string& line = lines[static_cast<size_t>(row)];
+        line.reserve(static_cast<size_t>(grid.GetColumns()));
+        for (int col = 0; col < grid.GetColumns(); ++col) {
+            const int cost = grid.GetCost(row, col);
+            line += grid.IsWall(row, col) ? '@' : cost > 1 ? static_cast<char>('0' + cost) : '.';
+        }
+    }
+    return lines;
+}
+
+std::string MovingAiMapText(const WallGrid& grid) {
+    std::string text = "type octile\nheight " + std::to_string(grid.GetRows()) + "\nwidth " +
+                       std::to_string(grid.GetColumns()) + "\nmap\n";
+    text.reserve(text.size() + static_cast<size_t>(grid.GetRows()) * static_cast<size_t>(grid.GetColumns() + 1));
+    for (const std::string& line : MovingAiMapLines(grid)) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+bool WriteMovingAiMap(const std::string& path, const WallGrid& grid, std::string& error) {
+    return WriteTextFile(path, MovingAiMapText(grid), error);
+}
+
+}  // namespace astar

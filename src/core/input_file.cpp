@@ -1,4 +1,4 @@
-#include "input_file.h"
+#include "core/input_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace astar::lab {
+namespace astar {
 namespace {
 
 // The kind of file `info` describes, as an error text; empty for a regular file.
@@ -79,4 +79,4 @@ bool ReadInputFile(const std::string& path, std::string& text, std::string& erro
     return true;
 }
 
-}  // namespace astar::lab
+}  // namespace astar
