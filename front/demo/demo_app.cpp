@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 
 #include "core/debug_output.h"
@@ -23,8 +24,11 @@
 #include "screenshot_name.h"
 #include "shell/controls.h"
 #include "shell/panel_text.h"
+#include "snapshot/workbench_report.h"
+#include "terrain/moving_ai_map.h"
 #include "terrain/terrain.h"
 #include "world/clock.h"
+#include "path/movement.h"
 #include "world/game_object.h"
 #include "world/world.h"
 #include "world/world_commands.h"
@@ -94,18 +98,24 @@ void DemoApp::BuildInputPath() {
     hooks.pickGoal = [this](int x, int y) { m_shell->OnLeftClick(x, y, WindowViewport()); };
     hooks.cellAt = [this](int x, int y) -> std::optional<GridCell> {
         const std::optional<Vector3> point = m_shell->FloorPointAt(x, y, WindowViewport());
-        if (!point) return std::nullopt;
-        return CellUnderPoint(GRID_SIZE, GRID_SIZE, point->x, point->z);
+        if (!point || !Terrain::HasSingleton()) return std::nullopt;
+        const Terrain& terrain = Terrain::GetSingleton();
+        GridCell cell;
+        // Off the floor's square the cell goes on outward, so that a drag
+        // that leaves the grid and comes back paints no false line.
+        if (!terrain.GetRowColumn(*point, &cell.row, &cell.col))
+            cell = CellUnderPoint(terrain.GetRows(), terrain.GetColumns(), point->x, point->z);
+        return cell;
     };
-    // The single-step pace waits for the movement's nodes-a-frame setting.
+    hooks.placeHero = [](GridCell cell) { TeleportHero(cell.row, cell.col); };
     hooks.paceChanged = [](int nodesPerFrame) {
-        std::printf("pace: %d nodes a frame (not available in this build)\n", nodesPerFrame);
-        std::fflush(stdout);
+        if (const GameObject* hero = FindHero(); hero && hero->GetMovement())
+            hero->GetMovement()->SetNodesPerFrame(nodesPerFrame);
     };
+    // An edit needs nothing more here: the hero plans again when an edit
+    // touches its remaining route, and the Floyd-Warshall table is built
+    // again when next used (both follow the terrain's revision).
     m_workbench = std::make_unique<Workbench>(std::move(hooks));
-    // Painting waits for a terrain whose cells can be edited: until then
-    // only the goal click and the pace keys work.
-    m_workbench->SetCanvas(nullptr, "");
     m_inspectorInput = std::make_unique<InspectorInput>(*this);
     m_shellKeys = std::make_unique<ShellKeys>(*this);
     m_router.Add(m_inspectorInput.get());
@@ -293,6 +303,7 @@ bool DemoApp::OnMessage(const SDL_Event& event) {
     m_gui.ProcessEvent(event);
     const TranslatedInput in = m_input.Translate(event);
     const long frame = m_framework->FrameCount();
+    SyncCanvas();
     if (in.focusLost) m_router.FocusLost();
     if (in.pointer) {
         if (m_recording) m_recording->Observe(*in.pointer, frame);
@@ -333,15 +344,35 @@ bool DemoApp::OnMessage(const SDL_Event& event) {
     return false;
 }
 
+void DemoApp::SyncCanvas() {
+    if (!Terrain::HasSingleton()) return;
+    const std::uint64_t revision = Terrain::GetSingleton().GetMapRevision();
+    if (m_canvasSet && revision == m_canvasMapRevision) return;
+    m_canvasSet = true;
+    m_canvasMapRevision = revision;
+    // Each map keeps its own history, by its name.
+    m_workbench->SetCanvas(&m_canvas, CurrentMapKey());
+}
+
 void DemoApp::OnDrop(const std::string& file) {
-    std::printf("drop %s: not available in this build (maps from files come with the workbench's terrain)\n",
-                file.c_str());
-    std::fflush(stdout);
+    WallGrid grid;
+    std::string error;
+    if (!ReadMovingAiMap(file, grid, error, kTerrainMapLimits)) {
+        // The map in force stays.
+        DebugOutput(error + "\n");
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return;
+    }
+    GoToLoadedMap(grid, std::filesystem::path(file).filename().string());
+    SyncCanvas();
 }
 
 void DemoApp::OnReport(const std::string& file) {
-    std::printf("report %s: not available in this build\n", file.c_str());
-    std::fflush(stdout);
+    std::string error;
+    if (!inspect::WriteWorkbenchReport(file, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        m_exitCode = 1;
+    }
 }
 
 bool DemoApp::InspectorTakesKey(const KeyEvent& event) {
@@ -518,11 +549,9 @@ void DemoApp::ReportRenderFailure(const char* call, const std::string& detail) {
 void DemoApp::RenderText() {
     TextWriter writer(m_gui.TextFont(), kTextCellHeight);
     writer.Begin();
-    // The pace line waits for the movement's nodes-a-frame setting: until
-    // then the pace changes nothing, and the panel does not claim it does.
     const StrokeHistory& history = m_workbench->History();
     const std::vector<std::string> workbench =
-        WorkbenchPanelLines(history.UndoCount(), history.RedoCount(), kSlowestPace);
+        WorkbenchPanelLines(history.UndoCount(), history.RedoCount(), m_workbench->Pace());
     for (const TextLine& line : m_shell->PanelText(workbench)) {
         writer.SetInsertionPos(line.x, line.y);
         writer.SetForegroundColor({line.color.r, line.color.g, line.color.b, line.color.a});

@@ -4,6 +4,7 @@
 // text, picking, camera) live in the Shell; this file only connects them to
 // the window, the GPU and the event stream.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "demo/character_cast.h"
 #include "demo/run_stats.h"
 #include "demo/script_player.h"
+#include "demo/terrain_canvas.h"
 #include "monitor.h"
 #include "platform/button_panel.h"
 #include "platform/camera_bindings.h"
@@ -80,10 +82,13 @@ private:
     // demo; true when the event goes no further.
     bool InspectorTakesKey(const KeyEvent& event);
     bool InspectorTakesPointer(const PointerEvent& event);
-    // What the script's and the window's drops and reports do until the
-    // workbench's maps and reports are connected.
+    // A .map file dropped on the window (or by a script) is read and shown;
+    // a report is written at once.
     void OnDrop(const std::string& file);
     void OnReport(const std::string& file);
+    // Points the workbench at the map in force when it changed (another
+    // map, or the same one built again).
+    void SyncCanvas();
     Viewport WindowViewport() const { return Viewport{0, 0, m_width, m_height, 0.0f, 1.0f}; }
     void SaveDatedScreenshot();
     void ReportSelfTests();
@@ -101,6 +106,9 @@ private:
     std::unique_ptr<InspectorInput> m_inspectorInput;
     std::unique_ptr<ShellKeys> m_shellKeys;
     std::unique_ptr<Workbench> m_workbench;
+    TerrainCanvas m_canvas;
+    std::uint64_t m_canvasMapRevision = 0;  // the map the workbench edits (Terrain::GetMapRevision)
+    bool m_canvasSet = false;
     ScriptPlayer m_script;
     std::vector<std::string> m_pendingShots;  // screenshots asked for this frame
     std::unique_ptr<InputRecording> m_recording;
