@@ -529,11 +529,12 @@ ImDrawData* DemoApp::BuildGui() {
 void DemoApp::DrawToolHints(const Matrix4& viewProjection) {
     const EditCanvas* canvas = m_workbench->Canvas();
     if (!canvas) return;
-    constexpr float kLift = 0.002f;  // just above the tiles
+    constexpr float kLift = 0.002f;        // just above the tiles
+    constexpr float kWallHeight = 0.2f;    // of a cell: the top of a wall block
     for (const GridCell& cell : m_workbench->Hints()) {
         const CellSquare s = CellSquareOnFloor(canvas->Rows(), canvas->Columns(), cell);
-        const Vector3 outline[5] = {{s.x0, kLift, s.z0}, {s.x1, kLift, s.z0}, {s.x1, kLift, s.z1},
-                                    {s.x0, kLift, s.z1}, {s.x0, kLift, s.z0}};
+        const float y = kLift + (canvas->IsWall(cell.row, cell.col) ? kWallHeight * (s.x1 - s.x0) : 0.0f);
+        const Vector3 outline[5] = {{s.x0, y, s.z0}, {s.x1, y, s.z0}, {s.x1, y, s.z1}, {s.x0, y, s.z1}, {s.x0, y, s.z0}};
         DebugDrawing::GetSingleton().DrawLine(nullptr, outline, 5, viewProjection,
                                               DebugDrawing::ToRgba(DEBUG_COLOR_MAGENTA), false);
     }
