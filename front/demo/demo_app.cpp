@@ -64,13 +64,20 @@ int DemoApp::Run() {
         m_fixedClock = std::make_unique<ManualClock>();
         SetClockSource(m_fixedClock.get());
     }
+    bool scriptQuits = false;
     if (!m_options.scriptFile.empty()) {
         ScriptParseResult script = ParseScript(m_options.scriptFile);
         if (!script.ok()) {
             std::fprintf(stderr, "%s\n", script.error.c_str());
             return 2;
         }
+        scriptQuits = std::any_of(script.events.begin(), script.events.end(),
+                                  [](const ScriptEvent& e) { return e.type == ScriptEventType::Quit; });
         m_script.Load(std::move(script.events));
+    }
+    if (const std::string error = OffscreenEndError(m_options, scriptQuits); !error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
     }
     if (!m_options.recordFile.empty()) {
         m_recording = std::make_unique<ScriptRecording>();
@@ -91,6 +98,8 @@ int DemoApp::Run() {
     settings.fixedStep = m_options.fixedDt.value_or(0.0);
     settings.maxFrames = m_options.frames.value_or(0);
     settings.keepBackBuffer = !m_options.fullRedraw;
+    settings.offscreen = m_options.offscreen;
+    settings.noDisplayAdvice = NoDisplayAdvice();
 
     FrameworkCallbacks callbacks;
     callbacks.isDeviceAcceptable = [this](std::string& whyNot) { return IsDeviceAcceptable(whyNot); };
@@ -119,8 +128,8 @@ int DemoApp::Run() {
         return 1;
     }
     if (SDL_Window* window = m_framework->Window()) {
-        std::printf("window: \"%s\" %dx%d\n", SDL_GetWindowTitle(window), m_framework->Width(),
-                    m_framework->Height());
+        std::printf("window: \"%s\" %dx%d%s\n", SDL_GetWindowTitle(window), m_framework->Width(),
+                    m_framework->Height(), m_options.offscreen ? " (offscreen, not shown)" : "");
         std::fflush(stdout);
     }
     m_framework->Run();

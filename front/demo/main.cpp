@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
         std::printf("%s", front::DemoUsage());
         return 0;
     }
-    front::SetErrorTraceMessageBoxes(!options.noMessageBox);
+    // An offscreen run is unattended: a message box there would wait for a
+    // click that never comes.
+    front::SetErrorTraceMessageBoxes(!options.noMessageBox && !options.offscreen);
 
     // The debugger output channel: standard error unless --log names a file.
     std::FILE* log = nullptr;

@@ -151,6 +151,8 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
             ok = flag(&line.baseline);
         } else if (option == "--mesh") {
             ok = path("a mesh file", &line.meshFile);
+        } else if (option == "--offscreen") {
+            ok = flag(&line.offscreen);
         } else if (option.rfind("-", 0) == 0) {
             line.error = "unknown option '" + option + "' (astar-demo --help lists the options)";
             ok = false;
@@ -180,7 +182,22 @@ const char* DemoUsage() {
            "  --record FILE          write this session's input to FILE as a script\n"
            "  --no-message-box       report errors on standard error only\n"
            "  --baseline             a window that only clears and swaps (frame-rate yardstick)\n"
-           "  --mesh FILE            the character's mesh (default: tiny_4anim.x from the media)\n";
+           "  --mesh FILE            the character's mesh (default: tiny_4anim.x from the media)\n"
+           "  --offscreen            draw without a window or display (pictures and scripts in\n"
+           "                         CI); needs --frames N or a script that ends with quit\n";
+}
+
+const char* NoDisplayAdvice() {
+    return "  - to see the window, set DISPLAY to a running X server (for example DISPLAY=:0);\n"
+           "  - for pictures and scripts without a display, use astar-demo --offscreen\n"
+           "    with --frames N or a --script that ends with quit;\n"
+           "  - for the demonstration's log without a display, use astar-lab demo.\n";
+}
+
+std::string OffscreenEndError(const DemoCommandLine& line, bool scriptQuits) {
+    if (!line.offscreen || line.frames || scriptQuits) return {};
+    return "--offscreen needs an end, as no one can close a window that is not shown: give --frames N, or a "
+           "--script with a quit line";
 }
 
 }  // namespace astar::front

@@ -24,6 +24,7 @@ struct DemoCommandLine {
     bool noMessageBox = false;       // --no-message-box: errors on standard error only
     bool baseline = false;           // --baseline: a window that only clears and swaps
     std::string meshFile;            // --mesh FILE: the character's mesh; empty = "tiny_4anim.x" from the media
+    bool offscreen = false;          // --offscreen: draw without a window (needs an end: --frames or a script's quit)
     std::string error;               // empty when the command line is valid
 
     bool ok() const { return error.empty(); }
@@ -35,5 +36,14 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv);
 
 // The --help text.
 const char* DemoUsage();
+
+// What the user can do without a display, shown after the cause (one way a
+// line; scripts/check-display.sh, run by `make run`, says the same).
+const char* NoDisplayAdvice();
+
+// An --offscreen run needs an end, as no one can close its window: --frames,
+// or a script with a quit (scriptQuits). The message refusing the run, or
+// empty when it may run.
+std::string OffscreenEndError(const DemoCommandLine& line, bool scriptQuits);
 
 }  // namespace astar::front

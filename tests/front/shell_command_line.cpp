@@ -104,5 +104,29 @@ TEST(ShellCommandLine, ALaterOptionReplacesAnEarlierOne) {
     EXPECT_EQ(line.width, 1024);
 }
 
+TEST(ShellCommandLine, OffscreenIsAFlagThatNeedsAnEnd) {
+    EXPECT_FALSE(Parse({}).offscreen);
+    EXPECT_NE(std::string(DemoUsage()).find("--offscreen"), std::string::npos);
+    EXPECT_EQ(Parse({"--offscreen=yes"}).error, "--offscreen takes no value (got 'yes')");
+    struct Case {
+        std::vector<const char*> args;
+        bool scriptQuits;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {{"--offscreen"}, false, true},
+        {{"--offscreen", "--script", "in.txt"}, false, true},  // a script without quit never ends
+        {{"--offscreen", "--script", "in.txt"}, true, false},
+        {{"--offscreen", "--frames", "30"}, false, false},
+        {{}, false, false},  // a window ends when it is closed
+    };
+    for (const Case& c : cases) {
+        const DemoCommandLine line = Parse(c.args);
+        ASSERT_TRUE(line.ok()) << line.error;
+        const std::string error = OffscreenEndError(line, c.scriptQuits);
+        EXPECT_EQ(!error.empty(), c.refused) << c.args.size() << " arguments, quit " << c.scriptQuits << ": " << error;
+    }
+}
+
 }  // namespace
 }  // namespace astar::front
