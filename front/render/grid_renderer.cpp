@@ -35,10 +35,23 @@ in vec2 vCell;
 uniform usampler2D uCells;
 uniform ivec2 uCount;
 uniform vec4 uPalette[144];
+uniform bool uBlocks;  // walls are drawn as blocks: their cells show what lies under a block
 out vec4 outColor;
 void main() {
     ivec2 cell = clamp(ivec2(floor(vCell)), ivec2(0), uCount - 1);
     uint code = texelFetch(uCells, cell, 0).r;
+    if (uBlocks && (code & 15u) == 2u) {
+        // A block stands on a wall cell: the quad shows what lies under it,
+        // the floor. At the cell's very edge, where the block's own edge may
+        // leave the pixel to the neighbour, the quad shows the neighbour, as
+        // the neighbour's tile would: no floor shows through a crack.
+        vec2 inside = vCell - vec2(cell);
+        ivec2 side = ivec2(lessThan(inside, vec2(0.02))) * -1 + ivec2(greaterThan(inside, vec2(0.98)));
+        ivec2 next = cell + side;
+        if (side == ivec2(0) || any(lessThan(next, ivec2(0))) || any(greaterThanEqual(next, uCount))) discard;
+        code = texelFetch(uCells, next, 0).r;
+        if ((code & 15u) == 2u) discard;
+    }
     outColor = uPalette[min(code, 143u)];
 }
 )";
@@ -146,6 +159,7 @@ bool GridRenderer::Make() {
     m_cellCount = glGetUniformLocation(cells, "uCount");
     m_cellPalette = glGetUniformLocation(cells, "uPalette");
     m_cellTexture = glGetUniformLocation(cells, "uCells");
+    m_cellBlocks = glGetUniformLocation(cells, "uBlocks");
     m_blockViewProj = glGetUniformLocation(blocks, "uViewProj");
     m_blockCorner = glGetUniformLocation(blocks, "uCorner");
     m_blockCell = glGetUniformLocation(blocks, "uCell");
@@ -158,6 +172,7 @@ bool GridRenderer::Make() {
 
     m_quadVertices = MakeBuffer();
     m_quadArray = MakeVertexArray();
+    // The unit square (x, z) as the triangles (a, b, c) and (c, b, d) of the tiles' strip.
     constexpr float kQuad[12] = {0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1};
     glBindVertexArray(m_quadArray.Get());
     glBindBuffer(GL_ARRAY_BUFFER, m_quadVertices.Get());
@@ -275,20 +290,22 @@ void GridRenderer::Draw(const DebugGrid& grid, const Matrix4& viewProjection, co
     if (!m_error.empty()) return;
 
     Upload(grid);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool blocks = LargestCellPixels(grid, viewProjection, viewport[2], viewport[3]) >= kBlockPixels;
     glUseProgram(m_cellProgram.Get());
+    glUniform1i(m_cellBlocks, blocks ? 1 : 0);
     glUniformMatrix4fv(m_cellViewProj, 1, GL_FALSE, &glClip[0][0]);
     glUniform3f(m_cellCorner, grid.corner.x, grid.corner.y, grid.corner.z);
     glUniform2f(m_cellExtent, static_cast<float>(grid.columns) * grid.cellSize,
                 static_cast<float>(grid.rows) * grid.cellSize);
     glUniform2i(m_cellCount, grid.columns, grid.rows);
     glBindVertexArray(m_quadArray.Get());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
     ++m_stats.drawCalls;
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    if (LargestCellPixels(grid, viewProjection, viewport[2], viewport[3]) >= kBlockPixels) {
+    if (blocks) {
         BuildBlocks(grid);
         if (m_blockCount > 0) {
             glUseProgram(m_blockProgram.Get());

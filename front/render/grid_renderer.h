@@ -8,8 +8,10 @@
 //
 // Walls: where a cell is at least kBlockPixels wide on screen, every wall
 // cell is also drawn as a raised block in the tiles' greys (one instanced
-// draw; the list of wall cells is made again only when walls change).
-// Smaller cells show a wall flat in the block top's grey.
+// draw; the list of wall cells is made again only when walls change), and
+// the quad leaves wall cells out, so that what shows inside a block's open
+// side is the floor, as with the tiles. Smaller cells show a wall flat in
+// the block top's grey.
 //
 // GL objects are made on the first Draw and kept until Release; a failure
 // is kept in GetError() and drawing does nothing until Release.
@@ -64,7 +66,7 @@ private:
 
     GlProgram m_cellProgram, m_blockProgram;
     GLint m_cellViewProj = -1, m_cellCorner = -1, m_cellExtent = -1, m_cellCount = -1, m_cellPalette = -1,
-          m_cellTexture = -1;
+          m_cellTexture = -1, m_cellBlocks = -1;
     GLint m_blockViewProj = -1, m_blockCorner = -1, m_blockCell = -1;
     GlTexture m_texture;
     GlBuffer m_quadVertices, m_blockVertices, m_blockInstances;
