@@ -40,8 +40,12 @@ test-sanitize: sanitize
 
 check: test-release test-sanitize
 
+# All three benchmark programs: the planners, the character's CPU side and
+# the skinned draw (which starts its own Xvfb when DISPLAY is unset).
 bench: release
 	$(BUILD_RELEASE)/bin/astar-bench
+	$(BUILD_RELEASE)/bin/astar-anim-bench
+	$(BUILD_RELEASE)/bin/astar-skin-bench
 
 clean:
 	rm -rf build

@@ -67,6 +67,8 @@ int DemoApp::Run() {
     bool scriptQuits = false;
     if (!m_options.scriptFile.empty()) {
         ScriptParseResult script = ParseScript(m_options.scriptFile);
+        if (script.ok())
+            script.error = CheckScriptClicks(script.events, m_options.width, m_options.height, m_options.scriptFile);
         if (!script.ok()) {
             std::fprintf(stderr, "%s\n", script.error.c_str());
             return 2;
@@ -384,7 +386,11 @@ ImDrawData* DemoApp::BuildGui() {
     InspectorContext context;
     context.width = m_width;
     context.height = m_height;
-    context.frameMilliseconds = m_lastFrameMilliseconds;
+    // Under a fixed step the live figures are the step and counts, never
+    // wall-clock times, so that a run replays to the same picture.
+    context.frameMilliseconds =
+        m_options.fixedDt ? static_cast<float>(*m_options.fixedDt * 1000.0) : m_lastFrameMilliseconds;
+    context.measuredTimes = !m_options.fixedDt;
     // The panel's place, stretched over its buttons: the last one reaches
     // below the panel's 220 pixels, and no inspector window may cover it.
     const PanelRect panel = PanelPlacement(m_width, m_height);

@@ -1,6 +1,7 @@
 // astar-demo: the windowed demonstration of grid pathfinding.
 
 #include <cstdio>
+#include <filesystem>
 
 #include "core/debug_output.h"
 #include "demo/baseline.h"
@@ -34,6 +35,14 @@ int main(int argc, char** argv) {
         SetDebugOutputSink([log](std::string_view text) {
             std::fwrite(text.data(), 1, text.size(), log);
         });
+    }
+    // A media folder that is not there is worth a word; the search goes on
+    // in the other folders.
+    if (!options.mediaDir.empty()) {
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(options.mediaDir, ignored))
+            std::fprintf(stderr, "astar-demo: the media folder '%s' does not exist; looking in the other media folders\n",
+                         options.mediaDir.c_str());
     }
     int code = 0;
     if (options.baseline) {

@@ -1,10 +1,10 @@
 #include "shell/demo_command_line.h"
 
 #include <cctype>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <string_view>
+#include <utility>
+
+#include "core/number_text.h"
 
 namespace astar::front {
 namespace {
@@ -13,23 +13,18 @@ constexpr int kMaxWindowSide = 16384;
 constexpr long kMaxFrames = 1000000000L;
 constexpr double kMaxFixedDt = 1.0;
 
+// Numbers have the lab's one syntax (core/number_text.h): no '+', no
+// spaces, no hexadecimal.
 bool ParseWhole(const std::string& text, long lo, long hi, long* value) {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
     long parsed = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (ec != std::errc() || end != text.data() + text.size() || parsed < lo || parsed > hi) return false;
+    if (!ParseLong(text, parsed) || parsed < lo || parsed > hi) return false;
     *value = parsed;
     return true;
 }
 
 bool ParseSeconds(const std::string& text, double* value) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-    char* end = nullptr;
-    const double parsed = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(parsed) || parsed <= 0.0 || parsed > kMaxFixedDt)
-        return false;
+    double parsed = 0.0;
+    if (!ParseDouble(text, parsed) || parsed <= 0.0 || parsed > kMaxFixedDt) return false;
     *value = parsed;
     return true;
 }
@@ -161,6 +156,19 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
             ok = false;
         }
         if (!ok) return line;
+    }
+    // The baseline window only clears and swaps: options it would ignore
+    // are refused rather than dropped without a word.
+    if (line.baseline) {
+        for (const auto& [given, name] : {std::pair{!line.scriptFile.empty(), "--script"},
+                                          std::pair{!line.screenshotFile.empty(), "--screenshot"},
+                                          std::pair{!line.recordFile.empty(), "--record"},
+                                          std::pair{!line.meshFile.empty(), "--mesh"}}) {
+            if (!given) continue;
+            line.error = std::string("--baseline cannot be combined with ") + name +
+                         " (the baseline window only clears and swaps)";
+            return line;
+        }
     }
     return line;
 }

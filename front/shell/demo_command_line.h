@@ -22,7 +22,8 @@ struct DemoCommandLine {
     std::string scriptFile;          // --script FILE: timed input
     std::string recordFile;          // --record FILE: writes the session's input as a script
     bool noMessageBox = false;       // --no-message-box: errors on standard error only
-    bool baseline = false;           // --baseline: a window that only clears and swaps
+    bool baseline = false;           // --baseline: a window that only clears and swaps (refused
+                                     // with --script, --screenshot, --record and --mesh)
     std::string meshFile;            // --mesh FILE: the character's mesh; empty = "tiny_4anim.x" from the media
     bool offscreen = false;          // --offscreen: draw without a window (needs an end: --frames or a script's quit)
     std::string error;               // empty when the command line is valid

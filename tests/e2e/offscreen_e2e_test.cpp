@@ -101,7 +101,10 @@ TEST_F(WithoutADisplay, TheWindowIsRefusedWithTheCauseAndTheWaysOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(m_dir / "shot.png");
-        std::vector<std::string> args = {"--frames", "30", "--screenshot", "shot.png"};
+        // The baseline window refuses --screenshot, so it is asked for no picture.
+        const bool baseline = !c.args.empty() && c.args.front() == "--baseline";
+        std::vector<std::string> args = {"--frames", "30"};
+        if (!baseline) args.insert(args.end(), {"--screenshot", "shot.png"});
         args.insert(args.end(), c.args.begin(), c.args.end());
         const DemoRun run = Run(args, c.env);
         EXPECT_EQ(run.exitCode, 1) << run.err;
@@ -146,17 +149,23 @@ TEST_F(WithoutADisplay, MakeRunsCheckSaysWhatTheDemoSays) {
 TEST_F(WithoutADisplay, OffscreenWithoutAnEndIsRefused) {
     const std::string endless = WriteScript("endless.txt", Frame(1, "key N") + Frame(5, "screenshot shot.png"));
     const std::string quits = WriteScript("quits.txt", Frame(1, "quit"));
-    const std::vector<std::vector<std::string>> cases = {
-        {"--offscreen"},
-        {"--offscreen", "--script", endless},
-        {"--offscreen", "--baseline"},
-        {"--offscreen", "--baseline", "--script", quits},  // the baseline plays no script
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
     };
-    for (const std::vector<std::string>& args : cases) {
+    const std::vector<Case> cases = {
+        {{"--offscreen"}, kNoEnd},
+        {{"--offscreen", "--script", endless}, kNoEnd},
+        {{"--offscreen", "--baseline"}, kNoEnd},
+        // The baseline plays no script, so a script's quit cannot end it: refused outright.
+        {{"--offscreen", "--baseline", "--script", quits}, "--baseline cannot be combined with --script"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string>& args = c.args;
         SCOPED_TRACE(args.size() > 1 ? args[1] + " " + args.back() : args[0]);
         const DemoRun run = Run(args);
         EXPECT_EQ(run.exitCode, 2) << run.err;
-        EXPECT_NE(run.err.find(kNoEnd), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(m_dir / "shot.png"));
     }
 }
