@@ -201,6 +201,21 @@ TEST(FrameDamage, AGridPicturesChangedCellsAreItsDamageAndANewShapeAllOfIt) {
     EXPECT_TRUE(Contains(step, CellsRect(painted)));
     EXPECT_FALSE(Contains(step, CellsRect(one)));
 
+    // Where cells are large the damage is as high as a wall block on them:
+    // seen from just above the floor, a 70 x 70 grid's cell at the front edge.
+    const Matrix4 low = MatrixMultiply(MatrixLookAtLH({0.5f, 0.02f, -0.1f}, {0.5f, 0.0f, 0.5f}, {0.0f, 1.0f, 0.0f}),
+                                       MatrixPerspectiveFovLH(0.785398f, 4.0f / 3.0f, 0.001f, 100.0f));
+    FrameContent coarse = BigGrid({0, 0, 70, 70}, 5);
+    coarse.viewProjection = low;
+    coarse.grid.rows = coarse.grid.columns = 70;
+    coarse.grid.cellSize = 1.0f / 70.0f;
+    FrameDamage seen;
+    seen.Update(coarse);
+    coarse.grid.changed = {0, 35, 1, 36};
+    const float s = 1.0f / 70.0f;
+    const ScreenRect block = ProjectBox({{35 * s, 0.005f, 0.0f}, {36 * s, 0.005f + 0.2f * s, s}}, low, kWidth, kHeight);
+    EXPECT_TRUE(Contains(seen.Update(coarse), block)) << "the block's height";
+
     const ScreenRect whole = CellsRect({0, 0, 512, 512});
     EXPECT_TRUE(Contains(damage.Update(BigGrid({}, 8)), whole)) << "another map of the same size";
     EXPECT_TRUE(Contains(damage.Update(Grid()), whole)) << "the grid gives way to tiles";
