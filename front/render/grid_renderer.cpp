@@ -201,6 +201,7 @@ bool GridRenderer::Make() {
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
     GLuint texture = 0;
     glGenTextures(1, &texture);
     m_texture = GlTexture(texture);
@@ -288,6 +289,11 @@ void GridRenderer::Draw(const DebugGrid& grid, const Matrix4& viewProjection, co
         return;
     if (!m_made) Make();
     if (!m_error.empty()) return;
+    if (grid.rows > m_maxTextureSize || grid.columns > m_maxTextureSize) {
+        // Not a failure of the GL objects: a smaller map draws again.
+        m_stats.tooLarge = true;
+        return;
+    }
 
     Upload(grid);
     GLint viewport[4] = {0, 0, 0, 0};

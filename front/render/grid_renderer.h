@@ -30,6 +30,7 @@ struct GridDrawStats {
     int rowsUploaded = 0;  // texture rows sent this frame
     int blocks = 0;        // wall blocks drawn (0 when walls are flat)
     int drawCalls = 0;
+    bool tooLarge = false;  // more rows or columns than a texture may have here: not drawn
 };
 
 // A cell's width in pixels where the grid shows it largest: along the
@@ -80,6 +81,7 @@ private:
     std::uint64_t m_blockShape = 0, m_blockWalls = 0;
     int m_blockCount = 0;
     std::vector<std::uint16_t> m_blockData;
+    GLint m_maxTextureSize = 0;
 };
 
 }  // namespace astar::render

@@ -133,8 +133,14 @@ TEST_F(SceneTest, EveryPixelOfA512MapShowsTheCellUnderItAndAnEditSendsOneRow) {
     RenderFrame();
     EXPECT_EQ(Lists().GetLastFrameStats().gridRowsUploaded, 0);
     Grid().SetWall(256, 256, !Grid().IsWall(256, 256));
-    RenderFrame();
+    const Image edited = RenderFrame();
     EXPECT_EQ(Lists().GetLastFrameStats().gridRowsUploaded, 1);
+
+    // A lost and reset device: the texture is made and filled again.
+    ReleaseAndRemakeDeviceObjects();
+    const Image again = RenderFrame();
+    EXPECT_EQ(Lists().GetLastFrameStats().gridRowsUploaded, 512);
+    EXPECT_EQ(again.rgb, edited.rgb);
 }
 
 TEST_F(SceneTest, AnEditedCellOfABigMapShowsInTheNextFrame) {
