@@ -39,7 +39,8 @@ TEST(GridDrawing, MapsUpToTheTileLimitAreTilesLargerOnesOneGrid) {
         int rows, columns;
         bool grid;
     };
-    for (const Case c : {Case{64, 64, false}, Case{65, 64, true}, Case{512, 512, true}, Case{1, 5000, true}}) {
+    for (const Case c : {Case{20, 20, false}, Case{10, 40, false}, Case{21, 20, true}, Case{64, 64, true},
+                         Case{512, 512, true}, Case{1, 5000, true}}) {
         terrain.LoadMap(WallGrid(c.rows, c.columns), "size.map");
         const DebugGrid* grid = Record(drawing, terrain);
         const std::string name = std::to_string(c.rows) + " x " + std::to_string(c.columns);

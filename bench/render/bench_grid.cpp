@@ -1,5 +1,5 @@
 // The grid of a big map on the GL renderer (a 640 x 480 offscreen target,
-// the start view), tiles (the drawing of maps up to 64 x 64) against the
+// the start view), tiles (the drawing of the built-in 20 x 20 maps) against the
 // grid picture (grid_renderer.h):
 //   EditFrame     one frame of an edit stroke: one cell edited, the world's
 //                 frame (which records the drawing lists), the frame damage
@@ -245,7 +245,7 @@ void BM_ClearOnly(benchmark::State& state) {
 
 void Sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"side", "grid"});
-    for (const int side : {64, 512}) b->Args({side, 0})->Args({side, 1});
+    for (const int side : {20, 64, 512}) b->Args({side, 0})->Args({side, 1});
     b->Args({1024, 1});
 }
 

@@ -110,8 +110,11 @@ public:
     void DrawFloorTile(RenderDevice* device, const Vector3& position, float scale, const Rgba& color);
     void DrawWallBlock(RenderDevice* device, const Vector3& position, float scale);
 
-    // Maps of at most this many cells are drawn as tiles, larger ones as a grid.
-    static constexpr long kDefaultTileLimit = 64 * 64;
+    // Maps of at most this many cells (the built-in 20 x 20) are drawn as
+    // tiles, larger ones as a grid: from some hundreds of cells on, the
+    // tiles' per-frame cost (recorded, compared and merged cell by cell)
+    // outgrows the grid picture's many times over.
+    static constexpr long kDefaultTileLimit = 20 * 20;
     bool DrawsAsTiles(int rows, int columns) const {
         return static_cast<long>(rows) * static_cast<long>(columns) <= m_tileLimit;
     }

@@ -73,7 +73,7 @@ TEST_F(SceneTest, TheGridPictureDrawsWhatTheTilesDrawOnMapsBothCanShow) {
         SetView(c.angled ? front::AngledView() : front::StartView());
         World().RunFrame();
         PaintSearch(7);
-        Drawing().SetTileLimit(DebugDrawing::kDefaultTileLimit);
+        Drawing().SetTileLimit(Grid().GetRows() * Grid().GetColumns());
         const Image tiles = RenderFrame();
         EXPECT_FALSE(Lists().GetLastFrameStats().gridDrawn) << c.name;
         Drawing().SetTileLimit(0);
@@ -180,7 +180,8 @@ TEST_F(SceneTest, PicturesOfA64And512MapWithARouteInBothViews) {
         const Image image = RenderFrame();
         const std::string name = "map" + std::to_string(c.size) + (c.angled ? "_angled" : "_start") + "_route";
         SaveScreenshot(image, name);
-        EXPECT_EQ(Lists().GetLastFrameStats().gridDrawn, c.size > 64) << name;
+        EXPECT_TRUE(Lists().GetLastFrameStats().gridDrawn) << name;
+        EXPECT_EQ(Lists().GetLastFrameStats().gridBlocks > 0, c.size == 64) << name << ": blocks where cells are large";
         EXPECT_GT(Lists().GetLastFrameStats().lineSegments, 10) << name << ": the route";
         // Walls show dark somewhere near the middle of the grid.
         EXPECT_TRUE(FindNear(image, Project(Vector3(0.5f, 0.015f, 0.5f)), {51, 51, 51}, 12, 1)) << name;
