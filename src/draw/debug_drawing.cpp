@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "core/check.h"
 
@@ -122,16 +123,26 @@ void DebugDrawing::DrawGrid(RenderDevice*, int rows, int columns, const Vector3&
         grid.shapeRevision = ++g_gridShapes;
         grid.changed = {0, 0, rows, columns};
     } else {
-        // The whole grid is compared each frame: one pass over the codes,
-        // with no work for a row that did not change.
+        // The whole grid is compared each frame, a row at a time: its codes
+        // are made in one tight pass and compared as a block, and only a
+        // row that differs is looked at cell by cell.
         bool wallsChanged = false;
         std::uint8_t* codes = grid.cells.data();
+        m_rowCodes.resize(static_cast<size_t>(columns));
         for (int row = 0; row < rows; ++row) {
             const size_t begin = static_cast<size_t>(row) * static_cast<size_t>(columns);
+            // Plain local pointers: a byte store through the vector would make
+            // the compiler reload everything after it.
+            std::uint8_t* __restrict out = m_rowCodes.data();
+            const int* __restrict colorIn = colors + begin;
+            const std::uint8_t* __restrict costIn = costs + begin;
+            for (size_t column = 0; column < static_cast<size_t>(columns); ++column)
+                out[column] = GridCellCode(colorIn[column], costIn[column]);
+            if (std::memcmp(out, codes + begin, static_cast<size_t>(columns)) == 0) continue;
             bool rowChanged = false;
             for (int column = 0; column < columns; ++column) {
                 const size_t i = begin + static_cast<size_t>(column);
-                const std::uint8_t code = GridCellCode(colors[i], costs[i]);
+                const std::uint8_t code = m_rowCodes[static_cast<size_t>(column)];
                 if (code == codes[i]) continue;
                 wallsChanged = wallsChanged || GridCodeIsWall(code) != GridCodeIsWall(codes[i]);
                 codes[i] = code;

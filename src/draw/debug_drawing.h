@@ -141,6 +141,7 @@ private:
     std::vector<DebugPolyline> m_lines;
     std::vector<DebugTile> m_tiles;
     DebugGrid m_grid;
+    std::vector<std::uint8_t> m_rowCodes;  // one row's codes while a recording compares them
     bool m_gridDrawn = false;
     long m_tileLimit = kDefaultTileLimit;
 };
