@@ -92,6 +92,7 @@ public:
     ~Scene() { m_lists.ReleaseDeviceObjects(); }
 
     bool Ok() const { return m_ok; }
+    const DebugListStats& ListStats() const { return m_lists.GetLastFrameStats(); }
     HeadlessWorld& World() { return m_world; }
 
     // The world's frame, the damage of what changed, and the lists drawn
@@ -232,6 +233,8 @@ void BM_WholeFrame(benchmark::State& state) {
         scene.DrawWhole();
         glFinish();
     }
+    state.counters["segments"] = scene.ListStats().lineSegments;
+    state.counters["blocks"] = scene.ListStats().gridBlocks + scene.ListStats().blocks;
 }
 
 void BM_ClearOnly(benchmark::State& state) {
