@@ -234,6 +234,21 @@ TEST_F(MovementPlanners, AnEditDuringASingleStepJpsSearchStartsItAgain) {
     for (GridCoord cell : HeroMovement().GetRouteCells()) EXPECT_FALSE(GetTerrain().IsWall(cell.row, cell.col));
 }
 
+// A new map while it searches: the search starts again on it (JPS keeps a
+// copy of the walls it began with), so that the route fits the new map.
+TEST_F(MovementPlanners, ANewMapDuringASingleStepJpsSearchStartsItAgainOnTheNewMap) {
+    Click(PlannerKind::kJps, true);
+    m_world.RunFrames(2);
+    ASSERT_EQ(HeroMovement().GetMode(), MOVE_Searching);
+    GoToNextMap();
+    ASSERT_FALSE(GetTerrain().IsWall(kGoal.row, kGoal.col));
+    ASSERT_TRUE(RunUntilSearchEnds());
+    ASSERT_TRUE(HeroMovement().GetPlanStatistics().found);
+    const PlanResult expected = Expected(PlannerKind::kJps);
+    EXPECT_EQ(HeroMovement().GetRouteCells(), expected.cells);
+    for (GridCoord cell : HeroMovement().GetRouteCells()) EXPECT_FALSE(GetTerrain().IsWall(cell.row, cell.col));
+}
+
 // The inspector's table: one row per planner in G's order, each the
 // planner's own figures on the query.
 TEST(PlannerComparison, RowsAreEveryPlannersFiguresInTheCycleOrder) {
