@@ -220,3 +220,26 @@ TEST_F(ShellPanelText, ThePlannerLineSaysWhenADearerMapLeavesTheSearchToAStar) {
 
 }  // namespace
 }  // namespace astar::front
+
+namespace astar::front {
+namespace {
+
+// On the input path G is taken bare and once a press: with a modifier, or
+// repeated while held, it is not the planner key.
+TEST_F(ShellPanelText, TheInputPathTakesABareGPressOnly) {
+    struct Case {
+        KeyEvent event;
+        bool taken;
+        PlannerKind after;
+    };
+    for (const Case& c : {Case{{Key::G, kModCtrl, true, false}, false, PlannerKind::kAStar},
+                          Case{{Key::G, kModNone, false, false}, false, PlannerKind::kAStar},
+                          Case{{Key::G, kModNone, true, true}, false, PlannerKind::kAStar},
+                          Case{{Key::G, kModNone, true, false}, true, PlannerKind::kJps}}) {
+        EXPECT_EQ(m_shell.OnKey(c.event), c.taken);
+        EXPECT_EQ(HeroMovement().GetPlanner(), c.after);
+    }
+}
+
+}  // namespace
+}  // namespace astar::front
