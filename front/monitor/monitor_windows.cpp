@@ -190,10 +190,17 @@ void DrawSearchFigures(const inspect::SearchSnapshot& search, bool measuredTimes
     row("cells", text);
     std::snprintf(text, sizeof text, "%ld", search.expansions);
     row("expansions", text);
-    std::snprintf(text, sizeof text, "%d", search.openListSize);
-    row("open list", text);
-    std::snprintf(text, sizeof text, "%d", search.closedListSize);
-    row("closed list", text);
+    if (plan.plannedBy == PlannerKind::kAStar) {
+        std::snprintf(text, sizeof text, "%d", search.openListSize);
+        row("open list", text);
+        std::snprintf(text, sizeof text, "%d", search.closedListSize);
+        row("closed list", text);
+    } else if (plan.plannedBy == PlannerKind::kJps && plan.finished) {
+        // The other planners keep their lists to themselves; JPS counts the
+        // cells it jumped over.
+        std::snprintf(text, sizeof text, "%ld", plan.scanned);
+        row("scanned", text);
+    }
     if (!plan.finished)
         std::snprintf(text, sizeof text, "searching");
     else if (plan.found)
