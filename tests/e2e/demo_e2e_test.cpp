@@ -19,6 +19,7 @@
 #include "demo_process.h"
 #include "demo_session.h"
 #include "core/debug_output.h"
+#include "core/version.h"
 #include "hero_view.h"
 #include "path/movement.h"
 #include "world/body.h"
@@ -708,6 +709,14 @@ TEST_F(DemoEndToEnd, NoDisplayEndsWithAMessage) {
     const DemoRun run = demo.Run({"--no-message-box", "--frames", "3"}, m_dir.string());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("display"), std::string::npos) << run.err;
+}
+
+TEST_F(DemoEndToEnd, VersionPrintsTheLibrarysVersionWithoutAWindow) {
+    std::vector<std::string> env = {"DISPLAY=", "WAYLAND_DISPLAY="};
+    DemoProcess demo(ASTAR_DEMO_PATH, env);
+    const DemoRun run = demo.Run({"--version"}, m_dir.string());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, std::string("astar-demo ") + kVersion + "\n");
 }
 
 TEST_F(DemoEndToEnd, NoOpenGl33EndsWithAMessage) {
