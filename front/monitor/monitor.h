@@ -38,6 +38,7 @@
 
 #include "frame_time_history.h"
 #include "snapshot/log_rows.h"
+#include "snapshot/planner_comparison.h"
 #include "snapshot/selftest_session.h"
 #include "monitor_layout.h"
 
@@ -112,6 +113,7 @@ private:
     inspector::FrameTimeHistory m_frameTimes;
     LogState m_log;
     inspect::SelfTestSession m_selfTests;
+    inspect::PlannerComparison m_comparison;  // the Search window's table of every planner
 };
 
 }  // namespace astar::front

@@ -9,6 +9,8 @@
 #include "snapshot/machine_snapshot.h"
 #include "snapshot/message_snapshot.h"
 #include "snapshot/search_snapshot.h"
+#include "path/planner_title.h"
+#include "terrain/terrain.h"
 
 namespace astar::front::inspector {
 namespace {
@@ -188,10 +190,17 @@ void DrawSearchFigures(const inspect::SearchSnapshot& search, bool measuredTimes
     row("cells", text);
     std::snprintf(text, sizeof text, "%ld", search.expansions);
     row("expansions", text);
-    std::snprintf(text, sizeof text, "%d", search.openListSize);
-    row("open list", text);
-    std::snprintf(text, sizeof text, "%d", search.closedListSize);
-    row("closed list", text);
+    if (plan.plannedBy == PlannerKind::kAStar) {
+        std::snprintf(text, sizeof text, "%d", search.openListSize);
+        row("open list", text);
+        std::snprintf(text, sizeof text, "%d", search.closedListSize);
+        row("closed list", text);
+    } else if (plan.plannedBy == PlannerKind::kJps && plan.finished) {
+        // The other planners keep their lists to themselves; JPS counts the
+        // cells it jumped over.
+        std::snprintf(text, sizeof text, "%ld", plan.scanned);
+        row("scanned", text);
+    }
     if (!plan.finished)
         std::snprintf(text, sizeof text, "searching");
     else if (plan.found)
@@ -224,6 +233,48 @@ void DrawSearchFigures(const inspect::SearchSnapshot& search, bool measuredTimes
     ImGui::EndTable();
 }
 
+// Every planner on the search's query, once the comparison has its rows.
+void DrawPlannerTable(const inspect::SearchSnapshot& search, bool measuredTimes,
+                      inspect::PlannerComparison& comparison) {
+    const PlanStatistics& plan = search.plan;
+    if (plan.method != PlanMethod::kAStar || plan.start == kNoCell || !Terrain::HasSingleton()) return;
+    const Terrain& terrain = Terrain::GetSingleton();
+    inspect::PlannerQuery key;
+    key.start = plan.start;
+    key.goal = plan.goal;
+    key.options = PlanOptions{search.heuristicWeight, search.heuristicCalc};
+    key.terrain = &terrain;
+    key.revision = terrain.GetRevision();
+    if (!comparison.IsCurrent(key))
+        comparison.Request(inspect::QueryOnTerrain(terrain, key.start, key.goal, key.options), !measuredTimes);
+    comparison.Poll();
+    const inspect::PlannerQuery* shown = comparison.GetRowsQuery();
+    ImGui::Separator();
+    if (shown == nullptr || !shown->SameQuery(key)) {
+        ImGui::TextColored(kDim, "every planner: planning ...");
+        return;
+    }
+    if (!ImGui::BeginTable("planners", 6, kTableFlags)) return;
+    for (const char* column : {"planner", "found", "cost", "cells", "expansions", "time"})
+        ImGui::TableSetupColumn(column);
+    ImGui::TableHeadersRow();
+    char text[64];
+    for (const inspect::PlannerRow& row : comparison.GetRows()) {
+        ImGui::TableNextRow();
+        std::string name = PlannerTitle(row.requested);
+        if (row.plannedBy != row.requested) name += std::string(" (") + PlannerTitle(row.plannedBy) + ")";
+        Cell(name);
+        Cell(row.found ? "yes" : "no");
+        std::snprintf(text, sizeof text, "%.4f", row.cost);
+        Cell(row.found ? text : "-");
+        Cell(std::to_string(row.routeCells));
+        Cell(std::to_string(row.expansions));
+        std::snprintf(text, sizeof text, "%.1f us", row.microseconds);
+        Cell(measuredTimes ? text : "-");
+    }
+    ImGui::EndTable();
+}
+
 void DrawFramePlot(const FrameTimeHistory& frameTimes) {
     ImGui::Separator();
     char overlay[96];
@@ -238,12 +289,13 @@ void DrawFramePlot(const FrameTimeHistory& frameTimes) {
 
 }  // namespace
 
-void DrawSearchBody(const FrameTimeHistory& frameTimes, bool measuredTimes) {
+void DrawSearchBody(const FrameTimeHistory& frameTimes, bool measuredTimes, inspect::PlannerComparison* comparison) {
     const std::vector<inspect::SearchSnapshot> searches = inspect::SnapshotSearches();
     if (searches.empty()) ImGui::TextColored(kDim, "no object plans routes");
     for (const inspect::SearchSnapshot& search : searches) {
         ImGui::PushID(static_cast<int>(search.object));
         DrawSearchFigures(search, measuredTimes);
+        if (comparison && search.objectName == "Hero1") DrawPlannerTable(search, measuredTimes, *comparison);
         ImGui::PopID();
     }
     DrawFramePlot(frameTimes);

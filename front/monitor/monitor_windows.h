@@ -4,14 +4,19 @@
 
 #include "frame_time_history.h"
 #include "snapshot/log_rows.h"
+#include "snapshot/planner_comparison.h"
 
 namespace astar::front::inspector {
 
 void DrawMachinesBody();
 void DrawMessagesBody();
 // measuredTimes false: the planning row names its steps without the
-// measured time, and the table build shows no time either.
-void DrawSearchBody(const FrameTimeHistory& frameTimes, bool measuredTimes = true);
+// measured time, and the table build shows no time either. With a
+// comparison, the hero's current query is planned by every planner (off
+// the main thread; at once when measuredTimes is false, so that a run shows
+// the same picture every time) and shown as a table.
+void DrawSearchBody(const FrameTimeHistory& frameTimes, bool measuredTimes = true,
+                    inspect::PlannerComparison* comparison = nullptr);
 
 // The table of log rows (already filtered); follow keeps the newest in view.
 void DrawLogTable(const std::vector<inspect::LogRow>& rows, bool follow);

@@ -4,6 +4,8 @@
 
 #include "fsm/state_machine.h"
 #include "fsm/state_machine_manager.h"
+#include "path/planner_title.h"
+#include "terrain/terrain.h"
 #include "world/database.h"
 
 namespace astar::front {
@@ -55,8 +57,15 @@ std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
         y += kSettingsLineStep;
     }
     const int base = y - kSettingsLineStep + kStateListGap;
+    // The planner's line comes below everything else, so that no line moves
+    // when it appears; shown only for a planner other than A*.
+    int plannerY = base;
+    const auto addPlanner = [&] {
+        if (options.planner != PlannerKind::kAStar) text.push_back(TextLine{PlannerLine(options), kPanelTextLeft, plannerY, kBlack});
+        return text;
+    };
 
-    if (!Database::HasSingleton()) return text;
+    if (!Database::HasSingleton()) return addPlanner();
     std::vector<GameObject*> objects;
     Database::GetSingleton().ComposeList(objects, 0);
     int entry = 0;
@@ -65,6 +74,7 @@ std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
         const StateMachine* machine = object->GetStateMachineManager()->GetStateMachine(STATE_MACHINE_QUEUE_0);
         if (!machine) continue;
         const int entryY = base + kStateLineStep * entry++;
+        plannerY = entryY + kStateListGap;
         const std::string name = object->GetName();
         const std::string state = machine->GetStateName();
         const std::string substate = machine->GetSubstateName();
@@ -80,7 +90,14 @@ std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
             text.push_back(TextLine{line, kPanelTextLeft, entryY, kWhite});
         }
     }
-    return text;
+    return addPlanner();
+}
+
+std::string PlannerLine(const ShellOptions& options) {
+    std::string line = std::string("Planner:                 ") + PlannerTitle(options.planner);
+    if (NeedsUniformCost(options.planner) && Terrain::HasSingleton() && Terrain::GetSingleton().HasCosts())
+        line += std::string(" needs uniform costs: A* plans");
+    return line;
 }
 
 }  // namespace astar::front

@@ -11,6 +11,9 @@
 //             shown and the later lines sit 20 higher.
 //   states:   from the last settings line's y + 20, entries 12 apart; each
 //             drawn first in black one pixel higher, then in white.
+//   planner:  for a planner other than A* (G), one line in black, from the
+//             last entry's y + 20 (the last settings line's + 20 without
+//             entries), so that no other line moves.
 
 #include <string>
 #include <vector>
@@ -42,5 +45,9 @@ constexpr int kStateLineStep = 12;
 // workbench's lines, shown only when they say something).
 std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
                                      const std::vector<std::string>& extraSettings = {});
+
+// "Planner:                 JPS", or for JPS and Theta* on a map with
+// dearer cells "Planner:                 JPS needs uniform costs: A* plans".
+std::string PlannerLine(const ShellOptions& options);
 
 }  // namespace astar::front

@@ -3,8 +3,11 @@
 #include <numbers>
 
 #include "fsm/msg.h"
+#include "path/movement.h"
+#include "path/planner_title.h"
 #include "terrain/terrain.h"
 #include "world/database.h"
+#include "world/game_object.h"
 #include "world/world_commands.h"
 
 namespace astar::front {
@@ -69,9 +72,22 @@ void Shell::OnGuiEvent(int controlId) {
 
 void Shell::OnKeyDown(Key key) {
     if (key == Key::F10) SendToAll(MSG_Reset);
+    if (key == Key::G) {
+        // The next planner, for the hero's next search (the one under way
+        // goes on with its own).
+        m_options.planner = NextPlanner(m_options.planner);
+        if (Database::HasSingleton())
+            if (GameObject* hero = FindHero(); hero && hero->HasMovement())
+                hero->GetMovement()->SetPlanner(m_options.planner);
+    }
 }
 
 bool Shell::OnKey(const KeyEvent& event) {
+    // G without a modifier, once a press (held, it does not run through the planners).
+    if (IsBarePress(event, Key::G)) {
+        OnKeyDown(Key::G);
+        return true;
+    }
     // Held, the key repeats the reset, as its presses always did.
     if (!event.down || event.key != Key::F10 || event.mods != kModNone) return false;
     OnKeyDown(Key::F10);

@@ -60,9 +60,11 @@ public:
     // A pressed button, by control id, whatever the event: does the action
     // of its row and sends its message. Unknown ids do nothing.
     void OnGuiEvent(int controlId);
-    // A key press: F10 sends MSG_Reset; no other key does anything here.
+    // A key press: F10 sends MSG_Reset; G makes the next planner of the
+    // cycle (A*, JPS, Theta*, Dijkstra, best-first) the hero's; no other key
+    // does anything here.
     void OnKeyDown(Key key);
-    // A key of the input path: F10 without a modifier; true when taken.
+    // A key of the input path: F10 or G without a modifier; true when taken.
     bool OnKey(const KeyEvent& event);
     // A left button press at window pixel (x, y): picks the goal on the
     // floor through the camera's view and projection, stores it in g_vGoal

@@ -5,6 +5,7 @@
 // reads them back. The start values are those of the agent's own settings.
 
 #include "core/vector.h"
+#include "path/planner_result.h"
 
 namespace astar::front {
 
@@ -18,6 +19,7 @@ struct ShellOptions {
     bool g_bFloydWarshall = false;    // the all-pairs table replaces the search
     bool g_bAngledView = false;       // camera: false start view, true angled view
     Vector3 g_vGoal{0.0f, 0.0f, 0.0f};  // last picked ground point, y always 0
+    PlannerKind planner = PlannerKind::kAStar;  // G cycles it; handed to the hero's Movement
 };
 
 // The weight button's cycle: 0 -> 1 -> 1.01 -> 1.2 -> 1.5 -> 2 -> 0; any

@@ -25,6 +25,7 @@ Rgba DebugDrawing::ToRgba(DebugDrawingColor color) {
         case DEBUG_COLOR_YELLOW: return {1, 1, 0, 1};
         case DEBUG_COLOR_MAGENTA: return {1, 0, 1, 1};
         case DEBUG_COLOR_CYAN: return {0, 1, 1, 1};
+        case DEBUG_COLOR_PALE_YELLOW: return {1, 1, 0.6f, 1};
     }
     return {0, 0, 0, 1};
 }

@@ -1,6 +1,7 @@
 #include "path/movement.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/debug_output.h"
 #include "draw/debug_drawing.h"
 #include "path/floyd_warshall.h"
+#include "path/planners.h"
 #include "path/terrain_grid.h"
 #include "world/body.h"
 #include "world/database.h"
@@ -29,6 +31,34 @@ struct TerrainPainter {
     }
     void Closed(GridCoord cell) {
         if (!terrain.IsWall(cell.row, cell.col)) terrain.SetColor(cell.row, cell.col, DEBUG_COLOR_YELLOW);
+    }
+};
+
+// Paints a search of the other planners the same way, and more: the cells
+// jump point search passes over in pale yellow (only where nothing else is
+// painted yet, so that the open and closed cells stay visible), and
+// Theta*'s parents as lines (the latest parent of each cell).
+struct PlannerPainter {
+    Terrain& terrain;
+    std::vector<SearchParentLine>& lines;
+    std::vector<int>& lineIndex;
+    void Opened(GridCoord cell) { terrain.SetColor(cell.row, cell.col, DEBUG_COLOR_BLUE); }
+    void Closed(GridCoord cell) {
+        if (!terrain.IsWall(cell.row, cell.col)) terrain.SetColor(cell.row, cell.col, DEBUG_COLOR_YELLOW);
+    }
+    void Scanned(GridCoord cell) {
+        if (terrain.GetColor(cell.row, cell.col) == DEBUG_COLOR_WHITE)
+            terrain.SetColor(cell.row, cell.col, DEBUG_COLOR_PALE_YELLOW);
+    }
+    void ParentLine(GridCoord child, GridCoord parent) {
+        int& index = lineIndex[static_cast<size_t>(child.row) * static_cast<size_t>(terrain.GetColumns()) +
+                               static_cast<size_t>(child.col)];
+        if (index < 0) {
+            index = static_cast<int>(lines.size());
+            lines.push_back({child, parent});
+        } else {
+            lines[static_cast<size_t>(index)].parent = parent;
+        }
     }
 };
 
@@ -140,6 +170,8 @@ bool Movement::Teleport(int row, int col) {
     if (Body* body = GetOwnerBody()) body->SetPos(terrain.GetCoordinates(row, col));
     m_path.clear();
     m_openList.Clear();
+    m_plannerSearch = false;
+    m_parentLines.clear();
     m_mode = MOVE_Idle;
     m_lastGoal = kNoCell;
     m_routeCells.clear();
@@ -227,11 +259,30 @@ void Movement::StartSearch(int row, int col) {
     const GridCoord start = GetStartCell();
     m_planStatistics = PlanStatistics{.method = PlanMethod::kAStar, .start = start, .goal = m_goalCell,
                                       .tableBuildMicroseconds = m_planStatistics.tableBuildMicroseconds};
+    m_plannerSearch = false;
+    m_parentLines.clear();
+    if (m_planner != PlannerKind::kAStar) {
+        m_planStatistics.requested = m_planner;
+        if (!NeedsUniformCost(m_planner) || !Terrain::GetSingleton().HasCosts()) {
+            StartPlannerSearch(start);
+            return;
+        }
+        // JPS and Theta* assume every step costs its length: the hero's A* plans.
+        PlanResult fellBack;
+        fellBack.requested = m_planner;
+        fellBack.plannedBy = PlannerKind::kAStar;
+        fellBack.status = PlanStatus::kFellBackToAStar;
+        DebugOutput(PlanStatusMessage(fellBack) + "\n");
+    }
     m_nodes.MarkWritten(start);
     OpenStartNode(m_nodes.At(start), SearchGoal{m_goalCell, m_heuristicWeight, m_heuristicCalc}, m_openList);
 }
 
 void Movement::RunSearch() {
+    if (m_plannerSearch) {
+        RunPlannerSearch();
+        return;
+    }
     Terrain& terrain = Terrain::GetSingleton();
     // A search begun on a map of another size cannot go on: its nodes do
     // not fit the grid. It starts again on the map in force.
@@ -277,6 +328,98 @@ void Movement::RunSearch() {
         }
         if (singleStep && expanded >= m_nodesPerFrame) return;
     }
+}
+
+const std::vector<SearchParentLine>& Movement::GetParentLines() const {
+    static const std::vector<SearchParentLine> none;
+    return m_plannerSearch && HasLastPlan() ? m_parentLines : none;
+}
+
+void Movement::StartPlannerSearch(GridCoord start) {
+    const Terrain& terrain = Terrain::GetSingleton();
+    // JPS keeps a copy of the walls: the planners are made again for every
+    // change of the terrain.
+    if (!m_planners || m_plannersTerrain != &terrain || m_plannersRevision != terrain.GetRevision()) {
+        m_planners.reset();
+        m_plannerGrid = std::make_unique<TerrainGrid>(terrain);
+        m_planners = std::make_unique<Planners<TerrainGrid>>(*m_plannerGrid);
+        m_plannersTerrain = &terrain;
+        m_plannersRevision = terrain.GetRevision();
+    }
+    m_plannerSearch = true;
+    m_parentLineIndex.assign(static_cast<size_t>(terrain.GetRows()) * static_cast<size_t>(terrain.GetColumns()), -1);
+    m_planners->Start(m_planner, start, m_goalCell, PlanOptions{m_heuristicWeight, m_heuristicCalc});
+    m_planStatistics.plannedBy = m_planner;
+}
+
+void Movement::RunPlannerSearch() {
+    Terrain& terrain = Terrain::GetSingleton();
+    // The map changed under the search (another map, or an edit the search
+    // has not been restarted for): it starts again on the map in force.
+    if (&terrain != m_plannersTerrain || terrain.GetRevision() != m_plannersRevision) {
+        if (IsInsideTerrain(terrain, m_goalCell) && !terrain.IsWall(m_goalCell.row, m_goalCell.col)) {
+            BeginPlan(m_goalCell);
+            StartSearch(m_goalCell.row, m_goalCell.col);
+            if (!m_plannerSearch) {
+                RunSearch();
+                return;
+            }
+        } else {
+            m_mode = MOVE_Idle;
+            m_plannerSearch = false;
+            m_planStatistics.finished = true;
+            SendArrived();
+            return;
+        }
+    }
+    {
+        const ScopedPlanTime planTime(m_planStatistics.planningMicroseconds);
+        ++m_planStatistics.searchSteps;
+        const bool singleStep = m_singleStep;
+        PlannerPainter painter{terrain, m_parentLines, m_parentLineIndex};
+        for (int expanded = 1; !m_planners->IsFinished(); ++expanded) {
+            if (m_planners->Step(painter) != SearchStep::kExhausted) ++m_expansions;
+            if (singleStep && expanded >= m_nodesPerFrame) break;
+        }
+    }
+    if (m_planners->IsFinished()) FinishPlannerSearch();
+}
+
+void Movement::FinishPlannerSearch() {
+    const PlanResult result = m_planners->Result();
+    m_expansions = result.expansions;
+    m_planStatistics.scanned = result.scanned;
+    m_planStatistics.finished = true;
+    char line[160];
+    if (!result.found) {
+        std::snprintf(line, sizeof line, "Planner %s: no route, %ld expansions\n", PlannerName(result.plannedBy),
+                      result.expansions);
+        DebugOutput(line);
+        m_mode = MOVE_Idle;
+        SendArrived();
+        return;
+    }
+    size_t next = 0;
+    RecordRoute(
+        [&](GridCoord) {
+            ++next;
+            return next < result.cells.size() ? result.cells[result.cells.size() - 1 - next] : kNoCell;
+        },
+        result.cells.back());
+    // Theta*'s route is its segments, not the cells they cross.
+    if (result.plannedBy == PlannerKind::kTheta) m_planStatistics.routeCost = result.cost;
+    std::snprintf(line, sizeof line, "Planner %s: route of %d cells, cost %.6f, %ld expansions, %ld scanned\n",
+                  PlannerName(result.plannedBy), m_planStatistics.routeCells, m_planStatistics.routeCost,
+                  result.expansions, result.scanned);
+    DebugOutput(line);
+    // The hero walks the planner's route: Theta*'s any-angle waypoints, the
+    // others' cells (JPS's jump points joined by straight and diagonal runs).
+    const Terrain& terrain = Terrain::GetSingleton();
+    const std::vector<GridCoord>& points = result.plannedBy == PlannerKind::kTheta ? result.waypoints : result.cells;
+    for (size_t i = 1; i < points.size(); ++i) m_path.push_back(terrain.GetCoordinates(points[i].row, points[i].col));
+    m_path.push_front(GetOwnerBody() ? GetOwnerBody()->GetPos() : Vector3(0.0f));
+    PostProcessPath();
+    m_mode = MOVE_FollowPath;
 }
 
 void Movement::BuildPathFromNodes(const PathNode& goal) {
@@ -418,6 +561,14 @@ void Movement::Draw(RenderDevice* device, const Matrix4& viewProjection) {
         point.y = y;
         return point;
     };
+    // Theta*'s parents, under the route.
+    if (!GetParentLines().empty()) {
+        const Terrain& terrain = Terrain::GetSingleton();
+        for (const SearchParentLine& line : GetParentLines())
+            drawing.DrawLine(device, viewProjection, atHeight(terrain.GetCoordinates(line.child.row, line.child.col), 0.008f),
+                             atHeight(terrain.GetCoordinates(line.parent.row, line.parent.col), 0.008f),
+                             DEBUG_COLOR_MAGENTA, false);
+    }
     if (!m_path.empty()) {
         if (const Body* body = GetOwnerBody())
             drawing.DrawLine(device, viewProjection, atHeight(body->GetPos(), 0.01f), atHeight(m_path.front(), 0.01f),

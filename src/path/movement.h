@@ -35,6 +35,7 @@
 #include "path/open_list.h"
 #include "path/path_smoothing.h"
 #include "path/plan_statistics.h"
+#include "path/planner_result.h"
 #include "terrain/terrain.h"
 #include "world/render_context.h"
 
@@ -42,6 +43,17 @@ namespace astar {
 
 class GameObject;
 class Body;
+class TerrainGrid;
+template <class Grid>
+class Planners;
+
+// A Theta* parent as the search last set it: a line from a cell to its
+// parent, which may lie far away (in line of sight).
+struct SearchParentLine {
+    GridCoord child;
+    GridCoord parent;
+    friend bool operator==(const SearchParentLine&, const SearchParentLine&) = default;
+};
 
 enum MovementMode {
     MOVE_Idle,        // nothing to follow (also after a search found no route)
@@ -75,6 +87,12 @@ public:
     // The pace of single-step search: nodes expanded a frame, clamped to
     // 1..kMaxNodesPerFrame; 1, the default, is one node a frame.
     void SetNodesPerFrame(int nodes);
+    // The planner of the next searches (path/planner_result.h); A*, the
+    // default, is the hero's own search below, unchanged. The others run
+    // through path/planners.h with the same pace and painting (JPS's scanned
+    // cells pale yellow, Theta*'s parents as lines); JPS and Theta* on a map
+    // with dearer cells leave the search to A*, with a line on the debug log.
+    void SetPlanner(PlannerKind kind) { m_planner = kind; }
 
     // Plans a route to a floor cell inside the grid (the caller checks).
     void SetGoal(int row, int col);
@@ -135,6 +153,11 @@ public:
     bool IsRubberbanding() const { return m_rubberbanding; }
     bool IsSingleStep() const { return m_singleStep; }
     int GetNodesPerFrame() const { return m_nodesPerFrame; }
+    PlannerKind GetPlanner() const { return m_planner; }
+    // Theta*'s parent lines of the current or last search on the map in
+    // force, one per cell it reached, in the order first reached; empty for
+    // the other planners.
+    const std::vector<SearchParentLine>& GetParentLines() const;
     float GetWalkSpeed() const { return m_walkSpeed; }
     float GetJogSpeed() const { return m_jogSpeed; }
     // The last route planned on the map in force: the goal, and the cell
@@ -161,6 +184,10 @@ private:
     GridCoord GetStartCell() const;
     void FollowPath(double elapsed);
     void BuildPathFromNodes(const PathNode& goal);
+    // A search by a planner other than the hero's A* (m_planners).
+    void StartPlannerSearch(GridCoord start);
+    void RunPlannerSearch();
+    void FinishPlannerSearch();
     void PostProcessPath();
     void SendArrived();
     // Builds the table for the map in force; false (no table) on a map too
@@ -204,6 +231,14 @@ private:
     std::vector<GridCoord> m_routeCells;       // cell route of the last plan
     uint64_t m_planMapRevision = 0;            // terrain map revision of the last plan; 0: none
     uint64_t m_planRevision = 0;               // terrain revision the route was planned on
+    PlannerKind m_planner = PlannerKind::kAStar;  // the planner of the next search
+    bool m_plannerSearch = false;              // the search under way or last run is m_planners'
+    std::unique_ptr<TerrainGrid> m_plannerGrid;               // the terrain as m_planners sees it
+    std::unique_ptr<Planners<TerrainGrid>> m_planners;        // made for one terrain revision
+    const Terrain* m_plannersTerrain = nullptr;               // the terrain and revision they were made for
+    uint64_t m_plannersRevision = 0;
+    std::vector<SearchParentLine> m_parentLines;  // Theta*'s, in the order first reached
+    std::vector<int> m_parentLineIndex;           // per cell: its entry in m_parentLines, or -1
 };
 
 }  // namespace astar

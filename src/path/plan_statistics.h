@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "path/grid_search.h"
+#include "path/planner_result.h"
 
 namespace astar {
 
@@ -27,6 +28,9 @@ struct PlanStatistics {
     double routeCost = 0.0;              // sum of the route's step costs (1 straight, sqrt 2 diagonal)
     double planningMicroseconds = 0.0;   // time spent planning this route
     double tableBuildMicroseconds = 0.0; // the last Floyd-Warshall table build; 0 when never built
+    PlannerKind requested = PlannerKind::kAStar;  // the planner in force when the search began
+    PlannerKind plannedBy = PlannerKind::kAStar;  // the one that ran (A* when jps or theta met dearer cells)
+    long scanned = 0;                    // jps: cells passed over while jumping
 };
 
 // Adds the real time from its construction to its destruction to a total.

@@ -1,6 +1,7 @@
 #include "snapshot/search_snapshot.h"
 
 #include "path/movement.h"
+#include "path/planner_title.h"
 #include "world/database.h"
 #include "world/game_object.h"
 
@@ -32,6 +33,11 @@ SearchSnapshot SnapshotSearch(const Movement& movement) {
     SearchSnapshot snapshot;
     snapshot.plan = movement.GetPlanStatistics();
     snapshot.method = PlanMethodText(snapshot.plan.method);
+    if (snapshot.plan.method == PlanMethod::kAStar && snapshot.plan.requested != PlannerKind::kAStar) {
+        snapshot.method = PlannerTitle(snapshot.plan.plannedBy);
+        if (snapshot.plan.plannedBy != snapshot.plan.requested)
+            snapshot.method += std::string(" (") + PlannerTitle(snapshot.plan.requested) + " needs uniform costs)";
+    }
     snapshot.mode = ModeText(movement.GetMode());
     snapshot.searching = movement.GetMode() == MOVE_Searching;
     snapshot.expansions = snapshot.plan.method == PlanMethod::kAStar ? movement.GetExpansionCount() : 0;

@@ -72,7 +72,7 @@ std::string RouteJson(const Terrain& terrain, const Movement& movement) {
     return std::string("{\"found\": ") + (plan.found ? "true" : "false") + ", \"cells\": " + cells +
            ", \"cost\": " + Number(plan.found ? plan.routeCost : 0.0) +
            ", \"expansions\": " + std::to_string(table ? 0 : movement.GetExpansionCount()) +
-           ", \"planner\": " + (table ? "\"floyd-warshall\"" : "\"astar\"") + "}";
+           ", \"planner\": " + JsonString(table ? "floyd-warshall" : PlannerName(plan.plannedBy)) + "}";
 }
 
 }  // namespace

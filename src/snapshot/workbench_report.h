@@ -17,9 +17,11 @@
 //   until the next plan, a map change or a teleport; null when there is none
 //   (and route null while a search is under way). route.cells is the cell
 //   route before rubberbanding and smoothing, start to goal (empty when no
-//   route was found); route.cost follows the step rule; route.planner is
-//   "astar", or "floyd-warshall" for a route read from the table (which
-//   expands nothing).
+//   route was found); route.cost follows the step rule (Theta*: the
+//   length of its segments); route.planner names the planner that planned
+//   it: "astar", "jps", "theta", "dijkstra" or "best-first" (A* when jps or
+//   theta met dearer cells), or "floyd-warshall" for a route read from the
+//   table (which expands nothing).
 
 #include <string>
 

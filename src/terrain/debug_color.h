@@ -13,6 +13,7 @@ enum DebugDrawingColor {
     DEBUG_COLOR_YELLOW,
     DEBUG_COLOR_MAGENTA,
     DEBUG_COLOR_CYAN,
+    DEBUG_COLOR_PALE_YELLOW,  // cells a jump point search passed over: lighter than the expanded yellow
 };
 
 }  // namespace astar

@@ -179,3 +179,67 @@ TEST(ShellPanelTextWithoutWorld, WithoutADatabaseOnlyTheSettingsAreShown) {
 
 }  // namespace
 }  // namespace astar::front
+
+namespace astar::front {
+namespace {
+
+// G cycles the planner: the hero's Movement gets each in turn, and the
+// panel names it on a line of its own below the state list, leaving every
+// other line where it was; with A* back, the panel is today's again.
+TEST_F(ShellPanelText, GCyclesThePlannerAndItsLineComesBelowEverything) {
+    const std::vector<TextLine> start = Concat(StartSettings(), Entry("Hero1:   STATE_Initialize", 85));
+    ASSERT_EQ(Panel(), start);
+    struct Case {
+        PlannerKind planner;
+        const char* line;  // empty: no planner line
+    };
+    for (const Case& c : {Case{PlannerKind::kJps, "Planner:                 JPS"},
+                          Case{PlannerKind::kTheta, "Planner:                 Theta*"},
+                          Case{PlannerKind::kDijkstra, "Planner:                 Dijkstra"},
+                          Case{PlannerKind::kBestFirst, "Planner:                 Best-first"},
+                          Case{PlannerKind::kAStar, ""}}) {
+        SCOPED_TRACE(PlannerName(c.planner));
+        m_shell.OnKeyDown(Key::G);
+        EXPECT_EQ(m_shell.GetOptions().planner, c.planner);
+        EXPECT_EQ(HeroMovement().GetPlanner(), c.planner);
+        std::vector<TextLine> expected = start;
+        if (*c.line) expected.push_back({c.line, 5, 105, kBlack});
+        EXPECT_EQ(Panel(), expected);
+    }
+}
+
+TEST_F(ShellPanelText, ThePlannerLineSaysWhenADearerMapLeavesTheSearchToAStar) {
+    m_shell.OnKeyDown(Key::G);
+    GetTerrain().SetCost(3, 3, 4);
+    EXPECT_EQ(Panel().back(), (TextLine{"Planner:                 JPS needs uniform costs: A* plans", 5, 105, kBlack}));
+    m_shell.OnKeyDown(Key::G);
+    EXPECT_EQ(Panel().back(), (TextLine{"Planner:                 Theta* needs uniform costs: A* plans", 5, 105, kBlack}));
+    m_shell.OnKeyDown(Key::G);
+    EXPECT_EQ(Panel().back(), (TextLine{"Planner:                 Dijkstra", 5, 105, kBlack}));
+}
+
+}  // namespace
+}  // namespace astar::front
+
+namespace astar::front {
+namespace {
+
+// On the input path G is taken bare and once a press: with a modifier, or
+// repeated while held, it is not the planner key.
+TEST_F(ShellPanelText, TheInputPathTakesABareGPressOnly) {
+    struct Case {
+        KeyEvent event;
+        bool taken;
+        PlannerKind after;
+    };
+    for (const Case& c : {Case{{Key::G, kModCtrl, true, false}, false, PlannerKind::kAStar},
+                          Case{{Key::G, kModNone, false, false}, false, PlannerKind::kAStar},
+                          Case{{Key::G, kModNone, true, true}, false, PlannerKind::kAStar},
+                          Case{{Key::G, kModNone, true, false}, true, PlannerKind::kJps}}) {
+        EXPECT_EQ(m_shell.OnKey(c.event), c.taken);
+        EXPECT_EQ(HeroMovement().GetPlanner(), c.after);
+    }
+}
+
+}  // namespace
+}  // namespace astar::front

@@ -1,0 +1,307 @@
+// The hero planning with every planner through its Movement: each reaches
+// the goal along its own route at its own cost, paints its search frame by
+// frame (JPS's scanned cells pale yellow, Theta*'s parents as lines), and
+// JPS and Theta* leave a map with dearer cells to A*.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "draw/debug_drawing.h"
+#include "path/planners.h"
+#include "snapshot/planner_comparison.h"
+#include "snapshot/workbench_report.h"
+#include "test_movement_support.h"
+#include "world/body.h"
+
+namespace astar::test {
+namespace {
+
+using inspect::QueryOnTerrain;
+
+constexpr GridCoord kStart{2, 2};
+constexpr GridCoord kGoal{17, 16};
+
+class MovementPlanners : public HeroWorld {
+protected:
+    void SetUp() override {
+        // Walls on the empty map: a long one across the way and a short one
+        // beside the start, so that every planner must turn.
+        Terrain& terrain = GetTerrain();
+        for (int row = 0; row <= 15; ++row) terrain.SetWall(row, 10, true);
+        for (int col = 3; col <= 8; ++col) terrain.SetWall(5, col, true);
+        terrain.ResetColors();
+        PlaceHero(kStart.row, kStart.col);
+    }
+
+    // The planner's own result on a copy of the map.
+    PlanResult Expected(PlannerKind kind) const {
+        const inspect::PlannerQuery query = QueryOnTerrain(GetTerrain(), kStart, kGoal, PlanOptions{1.0f, 0});
+        Planners<WallGrid> planners(query.grid);
+        return planners.Plan(kind, kStart, kGoal, NoPainter(), query.options);
+    }
+
+    void Click(PlannerKind kind, bool singleStep) {
+        HeroMovement().SetPlanner(kind);
+        Send(MSG_SetSingleStep, MSG_Data(singleStep));
+        ClickCell(kGoal.row, kGoal.col);
+    }
+
+    std::vector<GridCoord> CellsOf(DebugDrawingColor color) const {
+        std::vector<GridCoord> cells;
+        for (int row = 0; row < GetTerrain().GetRows(); ++row)
+            for (int col = 0; col < GetTerrain().GetColumns(); ++col)
+                if (GetTerrain().GetColor(row, col) == color) cells.push_back({row, col});
+        return cells;
+    }
+};
+
+double OctileOptimum(const WallGrid& grid, GridCoord start, GridCoord goal) {
+    Planners<WallGrid> planners(grid);
+    return planners.Plan(PlannerKind::kDijkstra, start, goal).cost;
+}
+
+TEST_F(MovementPlanners, EveryPlannerReachesTheGoalAtItsOwnCost) {
+    const double optimum = OctileOptimum(QueryOnTerrain(GetTerrain(), kStart, kGoal, {}).grid, kStart, kGoal);
+    struct Case {
+        PlannerKind kind;
+        const char* reportName;
+        bool optimal;
+    };
+    for (const Case& c : {Case{PlannerKind::kAStar, "astar", true}, Case{PlannerKind::kJps, "jps", true},
+                          Case{PlannerKind::kTheta, "theta", false}, Case{PlannerKind::kDijkstra, "dijkstra", true},
+                          Case{PlannerKind::kBestFirst, "best-first", false}}) {
+        SCOPED_TRACE(c.reportName);
+        PlaceHero(kStart.row, kStart.col);
+        Click(c.kind, false);
+        ASSERT_TRUE(RunUntilSearchEnds());
+        const PlanResult expected = Expected(c.kind);
+        const PlanStatistics& plan = HeroMovement().GetPlanStatistics();
+        ASSERT_TRUE(plan.found);
+        EXPECT_EQ(plan.requested, c.kind);
+        EXPECT_EQ(plan.plannedBy, c.kind);
+        EXPECT_EQ(HeroMovement().GetRouteCells(), expected.cells);
+        EXPECT_EQ(HeroMovement().GetExpansionCount(), expected.expansions);
+        EXPECT_NEAR(plan.routeCost, expected.cost, 1e-4 * expected.cost);
+        if (c.optimal) {
+            EXPECT_NEAR(plan.routeCost, optimum, 1e-4 * optimum);
+        }
+        if (c.kind == PlannerKind::kTheta) {
+            EXPECT_LE(plan.routeCost, optimum + 1e-4);
+            EXPECT_GE(plan.routeCost, std::hypot(kGoal.row - kStart.row, kGoal.col - kStart.col) - 1e-4);
+            // The hero walks the any-angle waypoints, not the cells they cross.
+            EXPECT_EQ(HeroMovement().GetPath().size(), expected.waypoints.size());
+        } else {
+            EXPECT_EQ(HeroMovement().GetPath().size(), expected.cells.size());
+        }
+        EXPECT_NE(inspect::WorkbenchReportJson().find(std::string("\"planner\": \"") + c.reportName + "\""),
+                  std::string::npos);
+        ASSERT_TRUE(RunUntilState(Agent::STATE_Idle));
+        const Vector3 goal = GetTerrain().GetCoordinates(kGoal.row, kGoal.col);
+        EXPECT_LT(glm::length(HeroBody().GetPos() - goal), Movement::kArrivalDistance);
+    }
+}
+
+// With JPS the route costs what A* with the octile heuristic finds, the
+// hero's A* with its default Euclidean heuristic included.
+TEST_F(MovementPlanners, JpsCostsWhatTheHerosAStarCosts) {
+    Click(PlannerKind::kAStar, false);
+    ASSERT_TRUE(RunUntilSearchEnds());
+    const double astarCost = HeroMovement().GetPlanStatistics().routeCost;
+    ASSERT_TRUE(RunUntilState(Agent::STATE_Idle));
+    PlaceHero(kStart.row, kStart.col);
+    Click(PlannerKind::kJps, false);
+    ASSERT_TRUE(RunUntilSearchEnds());
+    EXPECT_NEAR(HeroMovement().GetPlanStatistics().routeCost, astarCost, 1e-5);
+    EXPECT_LT(HeroMovement().GetExpansionCount(), 40);  // jump points, far fewer than A*'s cells
+}
+
+TEST_F(MovementPlanners, SingleStepJpsPaintsScannedCellsPaleAndExpandsOneJumpPointAFrame) {
+    Click(PlannerKind::kJps, true);
+    RecordingPainter recording;
+    const inspect::PlannerQuery query = QueryOnTerrain(GetTerrain(), kStart, kGoal, {});
+    Planners<WallGrid> planners(query.grid);
+    const PlanResult expected = planners.Plan(PlannerKind::kJps, kStart, kGoal, recording);
+    ASSERT_GT(expected.scanned, 0);
+    long frames = 0;
+    while (HeroMovement().GetMode() == MOVE_Searching && frames < 1000) {
+        m_world.RunFrame();
+        ++frames;
+        if (HeroMovement().GetMode() == MOVE_Searching) {
+            EXPECT_EQ(HeroMovement().GetExpansionCount(), frames);
+        }
+    }
+    EXPECT_EQ(HeroMovement().GetExpansionCount(), expected.expansions);
+    // Pale yellow: every cell scanned and neither opened, closed nor the goal.
+    std::vector<GridCoord> pale;
+    std::vector<GridCoord> painted = {kGoal};
+    for (const PaintEvent& event : recording.events)
+        if (event.kind != PaintEvent::kScanned) painted.push_back(event.cell);
+    for (const PaintEvent& event : recording.events)
+        if (event.kind == PaintEvent::kScanned &&
+            std::find(painted.begin(), painted.end(), event.cell) == painted.end() &&
+            std::find(pale.begin(), pale.end(), event.cell) == pale.end())
+            pale.push_back(event.cell);
+    std::sort(pale.begin(), pale.end(), [](GridCoord a, GridCoord b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+    ASSERT_FALSE(pale.empty());
+    EXPECT_EQ(CellsOf(DEBUG_COLOR_PALE_YELLOW), pale);
+    // Lighter than the expanded cells' yellow, in every channel.
+    const Rgba paleRgba = DebugDrawing::ToRgba(DEBUG_COLOR_PALE_YELLOW);
+    const Rgba yellow = DebugDrawing::ToRgba(DEBUG_COLOR_YELLOW);
+    EXPECT_GE(paleRgba.r, yellow.r);
+    EXPECT_GE(paleRgba.g, yellow.g);
+    EXPECT_GT(paleRgba.b, yellow.b);
+    EXPECT_LT(paleRgba.b, 1.0f);  // still yellow, not white
+}
+
+TEST_F(MovementPlanners, SingleStepThetaRecordsItsParentsAsLinesAndDrawsThem) {
+    Click(PlannerKind::kTheta, true);
+    ASSERT_TRUE(RunUntilSearchEnds());
+    RecordingPainter recording;
+    const inspect::PlannerQuery query = QueryOnTerrain(GetTerrain(), kStart, kGoal, {});
+    Planners<WallGrid> planners(query.grid);
+    planners.Plan(PlannerKind::kTheta, kStart, kGoal, recording);
+    std::vector<SearchParentLine> expected;
+    for (const PaintEvent& event : recording.events) {
+        if (event.kind != PaintEvent::kParentLine) continue;
+        auto it = std::find_if(expected.begin(), expected.end(),
+                               [&](const SearchParentLine& line) { return line.child == event.cell; });
+        if (it == expected.end())
+            expected.push_back({event.cell, event.parent});
+        else
+            it->parent = event.parent;
+    }
+    EXPECT_EQ(HeroMovement().GetParentLines(), expected);
+    // Some parent lies beyond the neighbouring cells: a line of sight.
+    EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [](const SearchParentLine& line) {
+        return std::abs(line.child.row - line.parent.row) > 1 || std::abs(line.child.col - line.parent.col) > 1;
+    }));
+    // Drawn through the lists, one magenta segment each.
+    DebugDrawing& drawing = DebugDrawing::GetSingleton();
+    drawing.Clear();
+    HeroMovement().Draw(nullptr, Matrix4(1.0f));
+    const Rgba magenta = DebugDrawing::ToRgba(DEBUG_COLOR_MAGENTA);
+    const auto lines = std::count_if(drawing.GetLines().begin(), drawing.GetLines().end(), [&](const DebugPolyline& p) {
+        return p.color.r == magenta.r && p.color.g == magenta.g && p.color.b == magenta.b && p.points.size() == 2;
+    });
+    EXPECT_EQ(lines, static_cast<long>(expected.size()));
+    // Gone with the next plan by another planner.
+    ASSERT_TRUE(RunUntilState(Agent::STATE_Idle));
+    Click(PlannerKind::kAStar, false);
+    EXPECT_TRUE(HeroMovement().GetParentLines().empty());
+}
+
+TEST_F(MovementPlanners, JpsAndThetaOnDearerCellsSaySoAndLeaveTheSearchToAStar) {
+    GetTerrain().SetCost(12, 12, 5);
+    Click(PlannerKind::kAStar, false);
+    ASSERT_TRUE(RunUntilSearchEnds());
+    const std::vector<GridCoord> astarRoute = HeroMovement().GetRouteCells();
+    const long astarExpansions = HeroMovement().GetExpansionCount();
+    for (PlannerKind kind : {PlannerKind::kJps, PlannerKind::kTheta}) {
+        SCOPED_TRACE(PlannerName(kind));
+        m_log.Clear();
+        ASSERT_TRUE(RunUntilState(Agent::STATE_Idle));
+        PlaceHero(kStart.row, kStart.col);
+        Click(kind, false);
+        ASSERT_TRUE(RunUntilSearchEnds());
+        const std::string expected =
+            std::string(PlannerName(kind)) + " needs uniform costs: the map has dearer cells; planned with astar\n";
+        EXPECT_EQ(std::count(m_log.Lines().begin(), m_log.Lines().end(), expected), 1);
+        EXPECT_EQ(HeroMovement().GetPlanStatistics().requested, kind);
+        EXPECT_EQ(HeroMovement().GetPlanStatistics().plannedBy, PlannerKind::kAStar);
+        EXPECT_EQ(HeroMovement().GetRouteCells(), astarRoute);
+        EXPECT_EQ(HeroMovement().GetExpansionCount(), astarExpansions);
+        EXPECT_NE(inspect::WorkbenchReportJson().find("\"planner\": \"astar\""), std::string::npos);
+    }
+}
+
+// An edit while a single-step search of another planner runs starts it
+// again on the edited map: the route never crosses the new wall.
+TEST_F(MovementPlanners, AnEditDuringASingleStepJpsSearchStartsItAgain) {
+    Click(PlannerKind::kJps, true);
+    m_world.RunFrames(2);
+    ASSERT_EQ(HeroMovement().GetMode(), MOVE_Searching);
+    for (int row = 16; row <= 18; ++row) GetTerrain().SetWall(row, 13, true);
+    ASSERT_TRUE(RunUntilSearchEnds());
+    ASSERT_TRUE(HeroMovement().GetPlanStatistics().found);
+    for (GridCoord cell : HeroMovement().GetRouteCells()) EXPECT_FALSE(GetTerrain().IsWall(cell.row, cell.col));
+}
+
+// A new map while it searches: the search starts again on it (JPS keeps a
+// copy of the walls it began with), so that the route fits the new map.
+TEST_F(MovementPlanners, ANewMapDuringASingleStepJpsSearchStartsItAgainOnTheNewMap) {
+    Click(PlannerKind::kJps, true);
+    m_world.RunFrames(2);
+    ASSERT_EQ(HeroMovement().GetMode(), MOVE_Searching);
+    GoToNextMap();
+    ASSERT_FALSE(GetTerrain().IsWall(kGoal.row, kGoal.col));
+    ASSERT_TRUE(RunUntilSearchEnds());
+    ASSERT_TRUE(HeroMovement().GetPlanStatistics().found);
+    const PlanResult expected = Expected(PlannerKind::kJps);
+    EXPECT_EQ(HeroMovement().GetRouteCells(), expected.cells);
+    for (GridCoord cell : HeroMovement().GetRouteCells()) EXPECT_FALSE(GetTerrain().IsWall(cell.row, cell.col));
+}
+
+// The inspector's table: one row per planner in G's order, each the
+// planner's own figures on the query.
+TEST(PlannerComparison, RowsAreEveryPlannersFiguresInTheCycleOrder) {
+    WallGrid grid = WallGrid::FromPicture({
+        "..........",
+        "....#.....",
+        "....#.....",
+        "....#..3..",
+        "....#.....",
+        "..........",
+    });
+    inspect::PlannerQuery query;
+    query.grid = grid;
+    query.start = {2, 1};
+    query.goal = {3, 8};
+    query.options = PlanOptions{1.0f, 1};
+    const std::vector<inspect::PlannerRow> rows = inspect::ComparePlanners(query);
+    ASSERT_EQ(rows.size(), std::size(kPlannerCycle));
+    Planners<WallGrid> planners(grid);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const PlanResult expected = planners.Plan(kPlannerCycle[i], query.start, query.goal, NoPainter(), query.options);
+        SCOPED_TRACE(PlannerName(kPlannerCycle[i]));
+        EXPECT_EQ(rows[i].requested, kPlannerCycle[i]);
+        EXPECT_EQ(rows[i].plannedBy, expected.plannedBy);
+        EXPECT_TRUE(rows[i].found);
+        EXPECT_EQ(rows[i].cost, expected.cost);
+        EXPECT_EQ(rows[i].routeCells, static_cast<int>(expected.cells.size()));
+        EXPECT_EQ(rows[i].expansions, expected.expansions);
+        EXPECT_GE(rows[i].microseconds, 0.0);
+    }
+    // The map has a dearer cell: JPS and Theta* are planned by A*.
+    EXPECT_EQ(rows[1].plannedBy, PlannerKind::kAStar);
+    EXPECT_EQ(rows[2].plannedBy, PlannerKind::kAStar);
+    EXPECT_EQ(rows[3].plannedBy, PlannerKind::kDijkstra);
+
+    // Off the main thread: the same rows once the work is in.
+    inspect::PlannerComparison comparison;
+    comparison.Request(query);
+    EXPECT_TRUE(comparison.IsCurrent(query));
+    for (int i = 0; i < 2000 && !comparison.Poll(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(comparison.GetRows().size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(comparison.GetRows()[i].cost, rows[i].cost);
+    // A newer query asked for while older work runs replaces it.
+    inspect::PlannerQuery other = query;
+    other.goal = {5, 9};
+    comparison.Request(query);  // the rows' own query: nothing to do
+    EXPECT_FALSE(comparison.IsBusy());
+    comparison.Request(other, true);
+    EXPECT_TRUE(comparison.GetRowsQuery()->SameQuery(other));
+    EXPECT_EQ(comparison.GetRows()[0].routeCells,
+              static_cast<int>(planners.Plan(PlannerKind::kAStar, other.start, other.goal, NoPainter(), other.options)
+                                   .cells.size()));
+}
+
+}  // namespace
+}  // namespace astar::test
