@@ -118,6 +118,10 @@ bool WriteSearchPng(const std::string& path, const inspect::SearchPicture& pictu
         error = "nothing to paint";
         return false;
     }
+    return WritePng(path, image, error);
+}
+
+bool WritePng(const std::string& path, const inspect::RgbImage& image, std::string& error) {
     // stb encodes into memory; the file is written here, where a failed
     // write or close (a full disk) is seen, which stb's own file writer hides.
     std::string encoded;

@@ -39,5 +39,7 @@ void PaintPlannerSearch(inspect::SearchPicture& picture, const std::vector<Paint
 
 // Encodes the picture as PNG; false with a reason.
 bool WriteSearchPng(const std::string& path, const inspect::SearchPicture& picture, std::string& error);
+// Encodes any image as PNG; false with a reason (a failed write or close included).
+bool WritePng(const std::string& path, const inspect::RgbImage& image, std::string& error);
 
 }  // namespace astar::lab
