@@ -125,7 +125,7 @@ RgbImage PlotTimes(const std::vector<PlotSeries>& series) {
     image.height = 640;
     image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3, 255);
     const Rgb black{0, 0, 0}, grid{225, 225, 225};
-    const int left = 110, right = image.width - 30, top = 30, bottom = image.height - 70;
+    const int left = 110, right = image.width - 30, top = 44, bottom = image.height - 70;
 
     // The ranges: lengths from 0, times to whole decades around the data.
     double maxLength = 1.0, minTime = 1e300, maxTime = 0.0;
