@@ -22,7 +22,7 @@ TEST(LabRun, RunPrintsTheDebugLogOfTheHeadlessWorld) {
 }
 
 TEST(LabRun, LogOptionWritesTheLinesToAFile) {
-    const std::string path = ::testing::TempDir() + "astar_lab_run.log";
+    const std::string path = test::TestFolder() + "run.log";
     const LabResult run = RunLab("run --frames 1 --log " + path);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "");

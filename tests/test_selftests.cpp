@@ -188,6 +188,23 @@ TEST(SelfTestCommand, PrintsExactlyTheResultLinesOfAllTestsAndSucceeds) {
               "UnitTest6 Success\n");
 }
 
+TEST(SelfTestCommand, ATestThatStallsIsNamedAndFailsTheRun) {
+    // UnitTest1 takes longer than a second of game time: within that limit it stalls.
+    const LabResult stalled = RunLab("selftest UnitTest1 UnitTest5 --time-limit 1 2>&1");
+    EXPECT_EQ(stalled.exitCode, 1);
+    EXPECT_NE(stalled.output.find("astar-lab selftest: UnitTest1 stalled: no success line within 1 s of game time\n"),
+              std::string::npos)
+        << stalled.output;
+    EXPECT_EQ(stalled.output.find("UnitTest5 stalled"), std::string::npos) << stalled.output;
+    const LabResult enough = RunLab("selftest UnitTest1 --time-limit 120 2>&1");
+    EXPECT_EQ(enough.exitCode, 0) << enough.output;
+    EXPECT_EQ(enough.output, "UnitTest1 Success\n");
+    for (const char* limit : {"0", "-1", "soon"}) {
+        const LabResult bad = RunLab(std::string("selftest UnitTest1 --time-limit ") + limit + " 2>&1");
+        EXPECT_EQ(bad.exitCode, 2) << limit << ": " << bad.output;
+    }
+}
+
 TEST(SelfTestCommand, RejectsAnUnknownNameWithOneLineAndExitCode2) {
     const LabResult result = RunLab("selftest UnitTest2d 2>&1");
     EXPECT_EQ(result.exitCode, 2);

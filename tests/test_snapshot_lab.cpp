@@ -26,8 +26,24 @@
 namespace astar::test {
 namespace {
 
-namespace colors = inspect::picture_colors;
 using inspect::Rgb;
+
+// The colours the README promises, as values of their own (not the
+// painter's constants): floor white, walls the demo's 0.2 grey, open cells
+// blue, closed cells yellow, the start a green disc, the goal white and black
+// rings, the route red with black posts over the cell route in magenta.
+namespace colors {
+constexpr Rgb kFloor{255, 255, 255};
+constexpr Rgb kWall{51, 51, 51};
+constexpr Rgb kOpen{0, 0, 255};
+constexpr Rgb kClosed{255, 255, 0};
+constexpr Rgb kRoute{255, 0, 0};
+constexpr Rgb kCellRoute{255, 0, 255};
+constexpr Rgb kPost{0, 0, 0};
+constexpr Rgb kStart{0, 200, 0};
+constexpr Rgb kRingLight{255, 255, 255};
+constexpr Rgb kRingDark{0, 0, 0};
+}  // namespace colors
 
 struct Png {
     int width = 0, height = 0;

@@ -73,6 +73,9 @@ public:
     const std::string& GetStatus() const { return m_status; }
     std::string GetLastError() const override { return m_lastError; }
     const AudioFormat& GetFormat() const { return m_mixer->GetFormat(); }
+    // Holds the output's callback (true) or lets it run again; while held the
+    // sounds keep their positions. For checks that must not race the output.
+    void PauseOutput(bool paused);
 
 private:
     static void Callback(void* mixer, unsigned char* stream, int bytes);

@@ -385,7 +385,11 @@ ImDrawData* DemoApp::BuildGui() {
     InspectorContext context;
     context.width = m_width;
     context.height = m_height;
-    context.frameMilliseconds = m_lastFrameMilliseconds;
+    // Under a fixed step the live figures are the step and counts, never
+    // wall-clock times, so that a run replays to the same picture.
+    context.frameMilliseconds =
+        m_options.fixedDt ? static_cast<float>(*m_options.fixedDt * 1000.0) : m_lastFrameMilliseconds;
+    context.measuredTimes = !m_options.fixedDt;
     // The panel's place, stretched over its buttons: the last one reaches
     // below the panel's 220 pixels, and no inspector window may cover it.
     const PanelRect panel = PanelPlacement(m_width, m_height);

@@ -25,7 +25,7 @@ TEST(ShellCommandLine, NoOptionsGiveTheDefaults) {
     EXPECT_TRUE(line.logFile.empty());
     EXPECT_FALSE(line.fixedDt);
     EXPECT_FALSE(line.frames);
-    EXPECT_FALSE(line.noVsync || line.stats || line.noMessageBox || line.baseline);
+    EXPECT_FALSE(line.noVsync || line.fullRedraw || line.stats || line.noMessageBox || line.baseline);
     EXPECT_TRUE(line.screenshotFile.empty() && line.scriptFile.empty() && line.recordFile.empty());
     EXPECT_TRUE(line.meshFile.empty());
 }
@@ -33,8 +33,8 @@ TEST(ShellCommandLine, NoOptionsGiveTheDefaults) {
 TEST(ShellCommandLine, EveryOptionIsRead) {
     const DemoCommandLine line =
         Parse({"--width", "800", "--height=450", "--media", "/opt/media", "--log", "log.txt", "--fixed-dt",
-               "0.0166667", "--frames", "120", "--no-vsync", "--stats", "--screenshot", "end.png", "--script", "in.txt",
-               "--record=out.txt", "--no-message-box", "--mesh", "models/hero.fbx"});
+               "0.0166667", "--frames", "120", "--no-vsync", "--full-redraw", "--stats", "--screenshot", "end.png",
+               "--script", "in.txt", "--record=out.txt", "--no-message-box", "--mesh", "models/hero.fbx"});
     ASSERT_TRUE(line.ok()) << line.error;
     EXPECT_EQ(line.width, 800);
     EXPECT_EQ(line.height, 450);
@@ -44,7 +44,7 @@ TEST(ShellCommandLine, EveryOptionIsRead) {
     EXPECT_DOUBLE_EQ(*line.fixedDt, 0.0166667);
     ASSERT_TRUE(line.frames);
     EXPECT_EQ(*line.frames, 120);
-    EXPECT_TRUE(line.noVsync && line.stats && line.noMessageBox);
+    EXPECT_TRUE(line.noVsync && line.fullRedraw && line.stats && line.noMessageBox);
     EXPECT_FALSE(line.baseline);
     EXPECT_EQ(line.screenshotFile, "end.png");
     EXPECT_EQ(line.scriptFile, "in.txt");
@@ -58,7 +58,8 @@ TEST(ShellCommandLine, HelpStopsTheParse) {
     EXPECT_TRUE(line.help);
     const std::string usage = DemoUsage();
     for (const char* option : {"--help", "--width", "--height", "--media", "--log", "--fixed-dt", "--frames",
-                               "--no-vsync", "--stats", "--screenshot", "--script", "--record", "--no-message-box",
+                               "--no-vsync", "--full-redraw", "--stats", "--screenshot", "--script", "--record",
+                               "--no-message-box",
                                "--baseline", "--mesh"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
@@ -99,6 +100,7 @@ TEST(ShellCommandLine, ABadOptionOrValueIsAnErrorNamingBoth) {
         {{"--mesh"}, "--mesh needs a value (a mesh file)"},
         {{"--mesh="}, "--mesh needs a value (a mesh file), not an empty one"},
         {{"--stats=yes"}, "--stats takes no value (got 'yes')"},
+        {{"--full-redraw=1"}, "--full-redraw takes no value (got '1')"},
         {{"--fullscreen"}, "unknown option '--fullscreen'"},
         {{"-w", "800"}, "unknown option '-w'"},
         {{"level1"}, "unexpected argument 'level1'"},
