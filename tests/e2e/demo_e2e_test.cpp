@@ -19,6 +19,7 @@
 #include "demo_process.h"
 #include "demo_session.h"
 #include "core/debug_output.h"
+#include "core/version.h"
 #include "hero_view.h"
 #include "path/movement.h"
 #include "world/body.h"
@@ -397,6 +398,33 @@ TEST_F(DemoEndToEnd, HotkeysAndF10LeaveTheViewWhileArrowsMoveIt) {
     EXPECT_GT(DifferingPixels(start, Shot("moved.png")), 20000);
 }
 
+TEST_F(DemoEndToEnd, KeysAndClicksWithAModifierAreNotTheBareOnesAndAreRecordedWithIt) {
+    const View view = StartView();
+    const Pixel cell = view.Cell(12, 14);
+    const std::string at = std::to_string(cell.x) + " " + std::to_string(cell.y);
+    const std::string record = (m_dir / "recorded.txt").string();
+    const DemoRun run = RunScript(Frame(1, "key ctrl+S") + Frame(2, "key alt+W") + Frame(3, "key shift+F10") +
+                                      Frame(4, "click " + at + " alt") + Frame(5, "press " + at + " shift") +
+                                      Frame(6, "move " + std::to_string(cell.x + 40) + " " + std::to_string(cell.y)) +
+                                      Frame(7, "release " + std::to_string(cell.x + 40) + " " + std::to_string(cell.y)) +
+                                      Frame(8, "key ]") + Frame(8, "drop none.map") + Frame(9, "report state.json") +
+                                      Frame(10, "quit"),
+                                  {"--log", "log.txt", "--record", record});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = ReadFile((m_dir / "log.txt").string());
+    for (const char* message : {"MSG_SetSmoothing", "MSG_SetHeuristicWeight", "MSG_Reset", "MSG_SetGoal"})
+        EXPECT_EQ(log.find(message), std::string::npos) << message << "\n" << log;
+    // The drop of a file that is not there is refused, naming it; the report is written.
+    EXPECT_NE(run.err.find("none.map"), std::string::npos) << run.err;
+    EXPECT_NE(ReadFile((m_dir / "state.json").string()).find("\"map\""), std::string::npos);
+    const std::string lines = ReadFile(record);
+    for (const std::string& line : {std::string("1 key ctrl+S"), std::string("2 key alt+W"),
+                                    std::string("3 key shift+F10"), "4 click " + at + " alt", "5 press " + at + " shift",
+                                    "7 release " + std::to_string(cell.x + 40) + " " + std::to_string(cell.y),
+                                    std::string("8 key ]"), std::string("8 drop none.map")})
+        EXPECT_NE(lines.find(line + "\n"), std::string::npos) << line << "\n" << lines;
+}
+
 TEST_F(DemoEndToEnd, AfterAResizeThePanelSitsAtTheNewRightEdge) {
     // 800 x 450 is wider than the start's 4 : 3.
     const DemoRun run = RunScript(Frame(2, "resize 800 450") + Frame(8, "screenshot big.png") + Frame(9, "quit"));
@@ -681,6 +709,14 @@ TEST_F(DemoEndToEnd, NoDisplayEndsWithAMessage) {
     const DemoRun run = demo.Run({"--no-message-box", "--frames", "3"}, m_dir.string());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("display"), std::string::npos) << run.err;
+}
+
+TEST_F(DemoEndToEnd, VersionPrintsTheLibrarysVersionWithoutAWindow) {
+    std::vector<std::string> env = {"DISPLAY=", "WAYLAND_DISPLAY="};
+    DemoProcess demo(ASTAR_DEMO_PATH, env);
+    const DemoRun run = demo.Run({"--version"}, m_dir.string());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, std::string("astar-demo ") + kVersion + "\n");
 }
 
 TEST_F(DemoEndToEnd, NoOpenGl33EndsWithAMessage) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "commands.h"
+#include "core/version.h"
 #include "lab_output.h"
 #include "lab_text.h"
 
@@ -81,6 +82,8 @@ void PrintUsage(std::FILE* out) {
         "      Moving AI map and scenario. The same seed gives the same files.\n"
         "  --help\n"
         "      Show this text.\n"
+        "  --version\n"
+        "      Print the version.\n"
         "\n"
         "Long runs (run, scen) show their progress on standard error when it is a terminal.\n"
         "Numbers, in options and in files alike, are decimal with an optional '-'\n"
@@ -104,6 +107,10 @@ int main(int argc, char** argv) {
         static char buffer[1 << 15];
         std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
         PrintUsage(stdout);
+        return astar::lab::FinishOutput(nullptr, astar::lab::kExitOk);
+    }
+    if (command == "--version") {
+        std::printf("astar-lab %s\n", astar::kVersion);
         return astar::lab::FinishOutput(nullptr, astar::lab::kExitOk);
     }
     int subArgc = argc - 2;
