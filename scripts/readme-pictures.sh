@@ -2,7 +2,9 @@
 # Makes every picture of the README again, after any change a person sees:
 # each script in scripts/readme-pictures/ is played by astar-demo on a
 # private Xvfb (software GL, SDL's dummy audio driver) and its screenshots
-# are copied into docs/; astar-lab draws docs/plan-search.png and
+# are copied into docs/; astar-lab draws docs/plan-search.png, the
+# planners' pictures and compare's plot (docs/planner-*.png,
+# docs/compare-plot.png), and
 # astar-media --preview the character's sheets in docs/character/.
 # A script's line "# options: ..." gives astar-demo further options.
 #   scripts/readme-pictures.sh [BIN_DIR]     (default build/release/bin)
@@ -34,5 +36,15 @@ done
 
 "$bin/astar-lab" plan --map 3 --from 3,1 --to 17,15 --rubberband --smooth --png "$root/docs/plan-search.png" >/dev/null
 echo "docs/plan-search.png"
+# One query under three planners, and compare's plot on a generated
+# 512 x 512 map of caverns (its table is printed for the README).
+for planner in astar jps theta; do
+  "$bin/astar-lab" plan --map-file "$root/tests/data/rooms40.map" --from 3,18 --to 37,26 --planner "$planner" \
+      --png "$root/docs/planner-$planner.png" >/dev/null
+  echo "docs/planner-$planner.png"
+done
+"$bin/astar-lab" generate gamelike 512 "$work/caverns512.map" "$work/caverns512.map.scen" --seed 11 >/dev/null
+"$bin/astar-lab" compare "$work/caverns512.map" "$work/caverns512.map.scen" --plot "$root/docs/compare-plot.png"
+echo "docs/compare-plot.png"
 "$bin/astar-media" --preview "$root/docs/character" >/dev/null
 echo "docs/character/*.png"

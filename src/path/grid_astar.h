@@ -13,6 +13,7 @@
 // large grids.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -100,6 +101,27 @@ struct GridSearchOutcome {
     const PathNode* goal = nullptr;  // the popped goal node when found; its parents lead to the start
 };
 
+// The node storage as the search sees it: a node by cell, or the
+// neighbour of a node in a direction, one add away.
+class NeighborNodes {
+public:
+    NeighborNodes(PathNode* base, int columns) : m_base(base), m_columns(static_cast<size_t>(columns)) {
+        for (int direction = 0; direction < 8; ++direction) {
+            const GridCoord step = GridCoord{0, 0}.Neighbor(direction);
+            m_offset[direction] = static_cast<ptrdiff_t>(step.row) * columns + step.col;
+        }
+    }
+    PathNode& operator()(GridCoord cell) const {
+        return m_base[static_cast<size_t>(cell.row) * m_columns + static_cast<size_t>(cell.col)];
+    }
+    PathNode& operator()(PathNode* node, int direction) const { return node[m_offset[direction]]; }
+
+private:
+    PathNode* m_base;
+    size_t m_columns;
+    ptrdiff_t m_offset[8];
+};
+
 template <class OpenListType = IndexedOpenList>
 class GridAStar {
 public:
@@ -143,7 +165,9 @@ private:
         m_nodes.Begin(grid.GetRows(), grid.GetColumns());
         m_open.Clear();
         PrepareOpenList();
-        auto nodeAt = [this](GridCoord cell) -> PathNode& { return m_nodes.At(cell); };
+        // The node array in locals (not reloaded from the pool after every
+        // store to a node), and each direction's offset in it.
+        const NeighborNodes nodeAt(m_nodes.Data(), grid.GetColumns());
         // Every node put onto the open list is noted for the next reset.
         struct NotingPainter {
             NodePool& nodes;

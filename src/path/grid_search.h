@@ -16,7 +16,9 @@
 // (optionally also GetMoveMask, see move_mask_grid.h, and
 //   int GetCost(int row, int col) const; bool HasCosts() const;
 // for floor that costs more than 1 to enter) and the node storage
-// is any callable `PathNode& (GridCoord)`. A painter
+// is any callable `PathNode& (GridCoord)` (storage that can also find a
+// node's neighbour as `PathNode& (PathNode*, int direction)` is asked that
+// way, which saves the row arithmetic). A painter
 // with Opened(GridCoord) and Closed(GridCoord) sees every cell put onto the
 // open list and every cell expanded (the demo colours them blue and yellow).
 //
@@ -197,7 +199,13 @@ SearchStep ExpandNextNodeWith(const Grid& grid, NodeAt&& nodeAt, OpenList& open,
     node->m_onOpenList = false;
     popped = node;
     const GridCoord cell = node->m_cell;
-    if (cell == goal.cell) return SearchStep::kGoalReached;
+    // The goal and the node's own given cost are read once per expansion:
+    // kept in locals, they need not be reloaded after every store to a
+    // neighbour (which the compiler must otherwise assume could change
+    // them). A neighbour is never the node itself.
+    const SearchGoal target = goal;
+    const float nodeGiven = node->m_givenCost;
+    if (cell == target.cell) return SearchStep::kGoalReached;
 
     // Grids that know their moves (move_mask_grid.h) give them as a bit set,
     // visited lowest direction first; all others run the move test.
@@ -211,9 +219,16 @@ SearchStep ExpandNextNodeWith(const Grid& grid, NodeAt&& nodeAt, OpenList& open,
         }
         float step = StepCost(direction);
         if constexpr (kCosts) step = StepCostInto(grid, direction, next);
-        const float given = node->m_givenCost + step;
-        const float total = given + Heuristic(next, goal.cell, goal.heuristicCalc) * goal.weight;
-        PathNode& neighbor = nodeAt(next);
+        const float given = nodeGiven + step;
+        const float total = given + Heuristic(next, target.cell, target.heuristicCalc) * target.weight;
+        // Node storage that knows its layout finds a neighbour from the node
+        // itself (one add); any other is asked by cell.
+        PathNode& neighbor = [&]() -> PathNode& {
+            if constexpr (requires { nodeAt(node, direction); })
+                return nodeAt(node, direction);
+            else
+                return nodeAt(next);
+        }();
         if (neighbor.m_onClosedList && neighbor.m_totalCost > total) neighbor.m_onClosedList = false;
         if (neighbor.m_onOpenList) {
             if (neighbor.m_totalCost > total) {

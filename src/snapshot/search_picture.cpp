@@ -66,6 +66,7 @@ Rgb CellColor(SearchPicture::Cell cell) {
         case SearchPicture::kWall: return kWall;
         case SearchPicture::kOpen: return kOpen;
         case SearchPicture::kClosed: return kClosed;
+        case SearchPicture::kScanned: return kScanned;
     }
     return kFloor;
 }
@@ -120,6 +121,12 @@ RgbImage PaintSearchPicture(const SearchPicture& picture) {
     const float lineWidth = std::max(2.5f, static_cast<float>(size) / 10.0f);
     const float markerRadius = std::max(9.0f, static_cast<float>(size) * 0.5f);
     const bool roomForDetail = size >= 8;  // arrowheads and posts
+
+    // Line-of-sight parents, beneath everything else drawn.
+    const float parentWidth = std::max(1.0f, static_cast<float>(size) / 16.0f);
+    for (const auto& [child, parent] : picture.parentLines)
+        canvas.Line(layout.X(child.col + 0.5f), layout.Y(child.row + 0.5f), layout.X(parent.col + 0.5f),
+                    layout.Y(parent.row + 0.5f), parentWidth, kParentLine);
 
     // The route's cells, beneath the walked line (they coincide without post-processing).
     for (size_t i = 1; i < picture.route.size(); ++i) {

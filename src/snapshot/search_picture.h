@@ -18,6 +18,7 @@
 // Nothing here writes files; the lab encodes the image as PNG.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "path/grid_search.h"
@@ -25,7 +26,9 @@
 namespace astar::inspect {
 
 struct SearchPicture {
-    enum Cell : uint8_t { kFloor, kWall, kOpen, kClosed };
+    // kScanned: a cell jump point search passed over while jumping, a pale
+    // yellow beside the yellow of the cells it expanded.
+    enum Cell : uint8_t { kFloor, kWall, kOpen, kClosed, kScanned };
     struct Point {
         float x;  // columns from the grid's left edge (a cell centre is col + 0.5)
         float y;  // rows from the grid's row-0 edge (a cell centre is row + 0.5)
@@ -38,6 +41,9 @@ struct SearchPicture {
     GridCoord goal = kNoCell;
     std::vector<GridCoord> route;           // the route's cells, start to goal; empty without one
     std::vector<Point> waypoints;           // the points the walker follows, in order; may be empty
+    // Theta*'s line-of-sight parents: thin green lines from a cell to its
+    // parent, beneath the route. Empty for the other searches.
+    std::vector<std::pair<GridCoord, GridCoord>> parentLines;
     bool rowZeroAtTop = false;              // false: row 0 at the bottom, as the demo's start view shows it
 };
 
@@ -62,6 +68,8 @@ constexpr Rgb kFloor{255, 255, 255};
 constexpr Rgb kWall{51, 51, 51};     // the demo's wall blocks, 0.2 grey
 constexpr Rgb kOpen{0, 0, 255};
 constexpr Rgb kClosed{255, 255, 0};
+constexpr Rgb kScanned{255, 248, 190};
+constexpr Rgb kParentLine{0, 150, 60};
 constexpr Rgb kGridLine{200, 200, 200};
 constexpr Rgb kRoute{255, 0, 0};
 constexpr Rgb kCellRoute{255, 0, 255};

@@ -3,7 +3,10 @@
 // map is a built-in one (--map N, cells as ROW,COL of the grid) or a Moving
 // AI map file (--map-file FILE, cells as X,Y of the file: x the column, y the
 // line from the top), read by the simulation's reader with the Terrain's
-// limits; a file's digits are dearer ground.
+// limits; a file's digits are dearer ground. --planner NAME plans with
+// another of the library's planners on the same terrain (planners.h):
+// `cells` are then the route's corners for jps and theta, and `expanded`
+// lists every expanded cell in order, for every planner.
 
 #include <cstdio>
 #include <list>
@@ -15,10 +18,12 @@
 #include "commands.h"
 #include "core/debug_output.h"
 #include "lab_output.h"
+#include "lab_planners.h"
 #include "lab_text.h"
 #include "path/floyd_warshall.h"
 #include "path/grid_astar.h"
 #include "path/movement.h"
+#include "path/planners.h"
 #include "path/terrain_grid.h"
 #include "search_png.h"
 #include "terrain/moving_ai_map.h"
@@ -48,6 +53,8 @@ struct PlanRequest {
     bool smooth = false;
     bool floydWarshall = false;
     std::string pngPath;  // --png FILE: a picture of the search
+    PlannerKind planner = PlannerKind::kAStar;
+    std::vector<std::string> heroOnly;  // options given that only the hero's A* takes
 };
 
 bool InGrid(GridCoord cell) { return cell.row >= 0 && cell.row < GRID_SIZE && cell.col >= 0 && cell.col < GRID_SIZE; }
@@ -57,12 +64,14 @@ std::string ParseRequest(int argc, char** argv, PlanRequest& request) {
     for (int i = 0; i < argc; ++i) {
         const std::string_view option = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (option == "--rubberband") {
-            request.rubberband = true;
-        } else if (option == "--smooth") {
-            request.smooth = true;
-        } else if (option == "--floyd-warshall") {
-            request.floydWarshall = true;
+        if (option == "--rubberband" || option == "--smooth" || option == "--floyd-warshall") {
+            (option == "--rubberband" ? request.rubberband
+                                      : option == "--smooth" ? request.smooth : request.floydWarshall) = true;
+            request.heroOnly.emplace_back(option);
+        } else if (option == "--planner") {
+            if (!hasValue) return "--planner needs a value";
+            std::string error;
+            if (!ParsePlannerOption(option, argv[++i], request.planner, error)) return error;
         } else if (option == "--png") {
             if (!hasValue) return "--png needs a file name";
             request.pngPath = argv[++i];
@@ -79,16 +88,20 @@ std::string ParseRequest(int argc, char** argv, PlanRequest& request) {
             } else if (option == "--from" || option == "--to") {
                 (option == "--from" ? request.fromText : request.toText) = value;
             } else if (option == "--weight") {
+                request.heroOnly.emplace_back(option);
                 if (!ParseFloat(value, request.weight) || request.weight < 0.0f)
                     return Expects(option, "a number of at least 0", value);
-            } else if (!ParseHeuristic(value, request.heuristicCalc)) {
-                return Expects(option, kHeuristicNames, value);
+            } else {
+                request.heroOnly.emplace_back(option);
+                if (!ParseHeuristic(value, request.heuristicCalc)) return Expects(option, kHeuristicNames, value);
             }
         } else {
             return "unknown argument '" + std::string(option) + "'";
         }
     }
     if (request.map >= 0 && !request.mapFile.empty()) return "--map and --map-file exclude each other";
+    if (request.planner != PlannerKind::kAStar && !request.heroOnly.empty())
+        return request.heroOnly.front() + " applies to astar only, not to " + PlannerName(request.planner);
     if (request.map < 0 && request.mapFile.empty()) return "--map or --map-file is required";
     for (const auto& [option, text, cell] : {std::tuple{"--from", &request.fromText, &request.from},
                                              std::tuple{"--to", &request.toText, &request.to}}) {
@@ -130,6 +143,48 @@ std::string CellsJson(const std::vector<GridCoord>& cells, const Terrain& terrai
         text += (i ? ", [" : "[") + std::to_string(first) + ", " + std::to_string(second) + "]";
     }
     return text + "]";
+}
+
+// The expanded cells of a recorded search in order: every closed cell,
+// then the goal when the search ended there (popped, never closed).
+std::vector<GridCoord> ExpandedCells(const std::vector<PaintEvent>& events, const PlanResult& result,
+                                     GridCoord goal) {
+    std::vector<GridCoord> cells;
+    for (const PaintEvent& event : events)
+        if (event.kind == PaintEvent::kClosed) cells.push_back(event.cell);
+    if (result.found) cells.push_back(goal);
+    return cells;
+}
+
+std::string WaypointsJson(const std::list<Vector3>& waypoints);
+
+// The plan of another planner than the hero's own on the terrain: its
+// route (corners for jps and theta), the centres of its corners as
+// waypoints, its expansions in order; --png paints its search.
+int PlanWithPlanner(const PlanRequest& request, const Terrain& terrain) {
+    const TerrainGrid grid(terrain);
+    Planners<TerrainGrid> planners(grid);
+    RecordingPainter recorder;
+    const PlanResult result = planners.Plan(request.planner, request.from, request.to, recorder);
+    const bool cornersOnly = request.planner == PlannerKind::kJps || request.planner == PlannerKind::kTheta;
+    const std::vector<GridCoord>& cells = cornersOnly ? result.waypoints : result.cells;
+    std::list<Vector3> waypoints;
+    for (const GridCoord& corner : result.waypoints) waypoints.push_back(terrain.GetCoordinates(corner.row, corner.col));
+    if (!request.pngPath.empty()) {
+        std::string error;
+        inspect::SearchPicture picture = PictureOfTerrainPlan(terrain, request.from, request.to, {}, {});
+        for (auto& cell : picture.cells)
+            if (cell != inspect::SearchPicture::kWall) cell = inspect::SearchPicture::kFloor;
+        PaintPlannerSearch(picture, recorder.events, result);
+        if (!WriteSearchPng(request.pngPath, picture, error)) return ReportUnwritable(kCommand, error);
+    }
+    std::printf("{\"found\": %s, \"cost\": %s, \"expansions\": %ld, \"cells\": %s, \"waypoints\": %s, "
+                "\"expanded\": %s}\n",
+                result.found ? "true" : "false", FormatNumber(result.cost).c_str(), result.expansions,
+                CellsJson(cells, terrain, !request.mapFile.empty()).c_str(), WaypointsJson(waypoints).c_str(),
+                CellsJson(ExpandedCells(recorder.events, result, request.to), terrain, !request.mapFile.empty())
+                    .c_str());
+    return FinishOutput(kCommand, kExitOk);
 }
 
 std::string WaypointsJson(const std::list<Vector3>& waypoints) {
@@ -198,6 +253,16 @@ int PlanCommand(int argc, char** argv) {
                                                                          : "in " + request.mapFile));
     }
 
+    if (NeedsUniformCost(request.planner) && terrain.HasCosts()) {
+        // JPS and Theta* need uniform costs: the hero's A* plans instead.
+        PlanResult fallback;
+        fallback.requested = request.planner;
+        fallback.status = PlanStatus::kFellBackToAStar;
+        std::fprintf(stderr, "astar-lab %s: %s\n", kCommand, PlanStatusMessage(fallback).c_str());
+        request.planner = PlannerKind::kAStar;
+    }
+    if (request.planner != PlannerKind::kAStar) return PlanWithPlanner(request, terrain);
+
     GameObject* hero = FindHero();
     hero->GetBody()->SetPos(terrain.GetCoordinates(request.from.row, request.from.col));
     Movement& movement = *hero->GetMovement();
@@ -211,13 +276,21 @@ int PlanCommand(int argc, char** argv) {
     database.SendMsgToAllObjects(MSG_SetGoal, MSG_Data(terrain.GetCoordinates(request.to.row, request.to.col)));
     world.RunUntil([&] { return movement.GetMode() != MOVE_Searching; }, kMaxFrames);
 
-    std::vector<GridCoord> cells;
+    std::vector<GridCoord> cells, expanded;
     long expansions = 0;
     if (request.floydWarshall) {
         cells = TableCells(movement, request.from, request.to);
     } else {
         expansions = movement.GetExpansionCount();
         if (movement.GetMode() == MOVE_FollowPath) cells = SearchedCells(movement);
+        // The same search once more, recorded: the hero's Movement keeps
+        // no order of its expansions.
+        const TerrainGrid grid(terrain);
+        Planners<TerrainGrid> planners(grid);
+        RecordingPainter recorder;
+        const PlanResult again = planners.Plan(PlannerKind::kAStar, request.from, request.to, recorder,
+                                               PlanOptions{request.weight, request.heuristicCalc});
+        expanded = ExpandedCells(recorder.events, again, request.to);
     }
     const bool found = !cells.empty();
     if (!request.pngPath.empty()) {
@@ -226,9 +299,11 @@ int PlanCommand(int argc, char** argv) {
             PictureOfTerrainPlan(terrain, request.from, request.to, cells, movement.GetPath());
         if (!WriteSearchPng(request.pngPath, picture, error)) return ReportUnwritable(kCommand, error);
     }
-    std::printf("{\"found\": %s, \"cost\": %s, \"expansions\": %ld, \"cells\": %s, \"waypoints\": %s}\n",
+    std::printf("{\"found\": %s, \"cost\": %s, \"expansions\": %ld, \"cells\": %s, \"waypoints\": %s, "
+                "\"expanded\": %s}\n",
                 found ? "true" : "false", FormatNumber(RouteCost(TerrainGrid(terrain), cells)).c_str(), expansions,
-                CellsJson(cells, terrain, !request.mapFile.empty()).c_str(), WaypointsJson(movement.GetPath()).c_str());
+                CellsJson(cells, terrain, !request.mapFile.empty()).c_str(), WaypointsJson(movement.GetPath()).c_str(),
+                CellsJson(expanded, terrain, !request.mapFile.empty()).c_str());
     return FinishOutput(kCommand, kExitOk);
 }
 

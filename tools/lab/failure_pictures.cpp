@@ -26,10 +26,10 @@ std::string FailurePictures::PathFor(const Scenario& scenario) const {
 }
 
 bool FailurePictures::Write(const WallGrid& grid, const Scenario& scenario, float weight, int heuristicCalc,
-                            std::string& error) {
+                            std::string& error, PlannerKind planner) {
     const GridCoord start{scenario.startY, scenario.startX};
     const GridCoord goal{scenario.goalY, scenario.goalX};
-    return WriteSearchPng(PathFor(scenario), PictureOfGridQuery(grid, start, goal, weight, heuristicCalc), error);
+    return WriteSearchPng(PathFor(scenario), PictureOfGridQuery(grid, start, goal, weight, heuristicCalc, planner), error);
 }
 
 }  // namespace astar::lab

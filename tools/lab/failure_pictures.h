@@ -5,6 +5,7 @@
 #include <string>
 
 #include "moving_ai.h"
+#include "path/planner_result.h"
 #include "path/wall_grid.h"
 
 namespace astar::lab {
@@ -15,7 +16,8 @@ public:
     bool Open(const std::string& directory, const std::string& scenarioPath, std::string& error);
     bool IsOpen() const { return !m_directory.empty(); }
     // Searches the query again and writes its picture.
-    bool Write(const WallGrid& grid, const Scenario& scenario, float weight, int heuristicCalc, std::string& error);
+    bool Write(const WallGrid& grid, const Scenario& scenario, float weight, int heuristicCalc, std::string& error,
+               PlannerKind planner = PlannerKind::kAStar);
 
     // The file a query's picture goes to.
     std::string PathFor(const Scenario& scenario) const;

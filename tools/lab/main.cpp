@@ -41,19 +41,45 @@ void PrintUsage(std::FILE* out) {
         "       [--png FILE]\n"
         "  plan --map-file FILE --from X,Y --to X,Y [the same options]\n"
         "      Plan one route with the hero's own planner; print JSON with found, cost,\n"
-        "      expansions, cells and waypoints. Walls, off-grid cells, bad arguments: exit 2.\n"
+        "      expansions, cells, waypoints and expanded (every expanded cell, in order).\n"
+        "      Walls, off-grid cells, bad arguments: exit 2.\n"
+        "      --planner NAME (astar, jps, theta, dijkstra, best-first; default astar)\n"
+        "      plans with another planner (without the options above, which are the\n"
+        "      hero's); for jps and theta, cells are the route's corners. jps and theta\n"
+        "      need uniform costs: on a map with dearer cells they say so on standard\n"
+        "      error and astar plans.\n"
         "      A map file's cells are X,Y (column, line from the top) in and out, its\n"
         "      digits 2-9 floor that costs that much to enter; at most 1024 x 1024.\n"
         "      --png paints the search as the demo does: walls, open (blue) and closed\n"
         "      (yellow) cells, start, goal, the route's waypoints and lines.\n"
         "      octile is the demo's \"Cardinal/Intercardinal\" (also taken by that name).\n"
-        "  scen MAPFILE SCENFILE [--weight W] [--heuristic euclidean|octile] [--png-dir DIR]\n"
+        "  scen MAPFILE SCENFILE [--planner NAME] [--threads N] [--weight W]\n"
+        "       [--heuristic euclidean|octile] [--png-dir DIR]\n"
         "      Solve a Moving AI scenario file; one tab-separated line per query (bucket,\n"
         "      start x, start y, goal x, goal y, optimum, cost or -1, expansions), then\n"
         "      \"N passed, M failed\". Exit 1 if any failed, 2 for a malformed file.\n"
+        "      A query passes when it keeps its planner's promise: the optimum (astar\n"
+        "      with weight 1 or less, dijkstra, jps), at most W times it (astar with a\n"
+        "      weight W above 1), between the straight line and the optimum (theta), a\n"
+        "      route (best-first); to half a unit of the optimum's last written decimal,\n"
+        "      and at least 1e-4. --threads (default: every core) changes nothing in\n"
+        "      the output, only its speed.\n"
         "      Maps have at most 16384 rows and 16384 columns and at most 16777216\n"
         "      cells (4096 x 4096); either file is a regular file of at most 64 MiB.\n"
         "      --png-dir writes a picture of every failed query (SCEN-lineN.png).\n"
+        "  compare MAPFILE SCENFILE [--planner LIST] [--threads N] [--csv FILE]\n"
+        "       [--plot FILE.png] [--weight W] [--heuristic euclidean|octile]\n"
+        "      Solve the file's queries with each planner of LIST (comma-separated,\n"
+        "      default all five): a table with a row per planner (queries, failed, mean,\n"
+        "      median and largest milliseconds a query, mean expansions, mean cost over\n"
+        "      the optimum); --csv one row per query and planner; --plot time per query\n"
+        "      against the optimal length, log scale, one colour per planner. Exit 1\n"
+        "      if any query failed its planner's promise (as scen checks it).\n"
+        "  generate random|rooms|maze|gamelike SIZE MAPFILE SCENFILE [--seed N]\n"
+        "       [--queries Q] [--threads N]\n"
+        "      Write a SIZE x SIZE map made by the project's generators and Q queries\n"
+        "      (default 1000) between connected floor cells, with exact optima, as a\n"
+        "      Moving AI map and scenario. The same seed gives the same files.\n"
         "  --help\n"
         "      Show this text.\n"
         "  --version\n"
@@ -76,6 +102,10 @@ int main(int argc, char** argv) {
     }
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
+        // The whole text in one buffer: a write that fails (a full disk, a
+        // closed pipe) then fails at the final flush, which reports why.
+        static char buffer[1 << 15];
+        std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
         PrintUsage(stdout);
         return astar::lab::FinishOutput(nullptr, astar::lab::kExitOk);
     }
@@ -92,6 +122,8 @@ int main(int argc, char** argv) {
     if (command == "map") return MapCommand(subArgc, subArgv);
     if (command == "plan") return PlanCommand(subArgc, subArgv);
     if (command == "scen") return ScenCommand(subArgc, subArgv);
+    if (command == "compare") return CompareCommand(subArgc, subArgv);
+    if (command == "generate") return GenerateCommand(subArgc, subArgv);
     std::fprintf(stderr, "astar-lab: unknown command '%s' (see astar-lab --help)\n", argv[1]);
     return 2;
 }

@@ -9,6 +9,7 @@
 
 #include "path/grid_astar.h"
 #include "path/move_mask_grid.h"
+#include "path/planners.h"
 #include "terrain/terrain.h"
 
 namespace astar::lab {
@@ -50,8 +51,29 @@ inspect::SearchPicture PictureOfTerrainPlan(const Terrain& terrain, GridCoord st
     return picture;
 }
 
+void PaintPlannerSearch(inspect::SearchPicture& picture, const std::vector<PaintEvent>& events,
+                        const PlanResult& result) {
+    for (const PaintEvent& event : events) {
+        SearchPicture::Cell& cell =
+            picture.cells[static_cast<size_t>(event.cell.row) * static_cast<size_t>(picture.columns) +
+                          static_cast<size_t>(event.cell.col)];
+        switch (event.kind) {
+            case PaintEvent::kOpened: cell = SearchPicture::kOpen; break;
+            case PaintEvent::kClosed: cell = SearchPicture::kClosed; break;
+            case PaintEvent::kScanned:
+                if (cell == SearchPicture::kFloor) cell = SearchPicture::kScanned;
+                break;
+            case PaintEvent::kParentLine: picture.parentLines.emplace_back(event.cell, event.parent); break;
+        }
+    }
+    picture.route = result.cells;
+    picture.waypoints.clear();
+    for (const GridCoord& corner : result.waypoints)
+        picture.waypoints.push_back({static_cast<float>(corner.col) + 0.5f, static_cast<float>(corner.row) + 0.5f});
+}
+
 inspect::SearchPicture PictureOfGridQuery(const WallGrid& grid, GridCoord start, GridCoord goal, float weight,
-                                          int heuristicCalc) {
+                                          int heuristicCalc, PlannerKind planner) {
     SearchPicture picture;
     picture.rows = grid.GetRows();
     picture.columns = grid.GetColumns();
@@ -70,6 +92,16 @@ inspect::SearchPicture PictureOfGridQuery(const WallGrid& grid, GridCoord start,
         void Opened(GridCoord cell) { Paint(cell, SearchPicture::kOpen); }
         void Closed(GridCoord cell) { Paint(cell, SearchPicture::kClosed); }
     } painter{picture};
+    picture.start = start;
+    picture.goal = goal;
+    if (planner != PlannerKind::kAStar) {
+        const MoveMaskGrid moves(grid);
+        Planners<MoveMaskGrid> planners(moves);
+        RecordingPainter recorder;
+        const PlanResult result = planners.Plan(planner, start, goal, recorder, PlanOptions{weight, heuristicCalc});
+        PaintPlannerSearch(picture, recorder.events, result);
+        return picture;
+    }
     GridAStar<> search;
     const GridRoute route = search.Search(MoveMaskGrid(grid), start, SearchGoal{goal, weight, heuristicCalc}, painter);
     picture.start = start;
@@ -86,6 +118,10 @@ bool WriteSearchPng(const std::string& path, const inspect::SearchPicture& pictu
         error = "nothing to paint";
         return false;
     }
+    return WritePng(path, image, error);
+}
+
+bool WritePng(const std::string& path, const inspect::RgbImage& image, std::string& error) {
     // stb encodes into memory; the file is written here, where a failed
     // write or close (a full disk) is seen, which stb's own file writer hides.
     std::string encoded;
