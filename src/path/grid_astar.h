@@ -1,9 +1,9 @@
 #pragma once
 // Whole-route A* queries on grids of any size, for the lab and the
 // benchmarks: the same search as the demo's Movement (grid_search.h), with
-// node storage that grows with the grid and is reset only where the last
-// query wrote, so a query costs in proportion to the cells it touches, not
-// to the grid's size.
+// node storage that grows with the grid and is never reset as a whole (each
+// node carries the query that last wrote it), so a query costs in
+// proportion to the cells it touches, not to the grid's size.
 //
 //   GridAStar<> search;
 //   GridRoute route = search.Search(grid, start, goal, {goal, 1.0f, 1});
@@ -13,8 +13,10 @@
 // large grids.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "path/grid_search.h"
@@ -122,8 +124,29 @@ private:
     ptrdiff_t m_offset[8];
 };
 
+// The hot search record of GridAStar's own loop: 16 bytes, four to a cache
+// line, hot fields first. A node counts as untouched (the reset state of
+// PathNode) unless its stamp is the current query's, so nothing is reset
+// between queries. The parent is kept as the direction from the node to it.
+struct CompactNode {
+    float total;         // PathNode::m_totalCost
+    float given;         // PathNode::m_givenCost
+    uint32_t heapIndex;  // position in the open list while listed
+    uint16_t stamp;      // the query that last wrote the node
+    uint8_t parentDir;   // direction from this node to its parent; kNoParent when none
+    uint8_t flags;       // kOpen | kClosed, valid only when stamp is current
+
+    static constexpr uint8_t kNoParent = 0xFF;
+    static constexpr uint8_t kOpen = 1;
+    static constexpr uint8_t kClosed = 2;
+};
+
 template <class OpenListType = IndexedOpenList>
 class GridAStar {
+    // With the indexed open list (the default) the search runs on compact
+    // nodes of its own; any other open list runs the generic loop on PathNodes.
+    static constexpr bool kCompact = std::is_same_v<OpenListType, IndexedOpenList>;
+
 public:
     // Plans from start to goal.cell (both inside the grid; the goal a floor
     // cell) and returns the route's cells. The painter sees every opened and
@@ -135,7 +158,7 @@ public:
         route.found = outcome.found;
         route.expansions = outcome.expansions;
         if (!outcome.found) return route;
-        for (GridCoord cell = outcome.goal->m_cell; cell != kNoCell; cell = m_nodes.At(cell).m_parent)
+        for (GridCoord cell = outcome.goal->m_cell; cell != kNoCell; cell = GetNode(cell).m_parent)
             route.cells.push_back(cell);
         std::reverse(route.cells.begin(), route.cells.end());
         route.cost = RouteCost(grid, route.cells);
@@ -152,16 +175,40 @@ public:
         return RunWith<false>(grid, start, goal, painter);
     }
 
-    // The node of a cell as the last search left it.
-    const PathNode& GetNode(GridCoord cell) const { return m_nodes.At(cell); }
+    // The node of a cell as the last search left it (or, during a search,
+    // as it is now).
+    PathNode GetNode(GridCoord cell) const {
+        if constexpr (kCompact) {
+            PathNode node;
+            node.Reset(cell);
+            const CompactNode& c = m_compact[CompactIndex(cell)];
+            if (c.stamp != m_stamp) return node;
+            node.m_totalCost = c.total;
+            node.m_givenCost = c.given;
+            node.m_parent = c.parentDir == CompactNode::kNoParent ? kNoCell : cell.Neighbor(c.parentDir);
+            node.m_onOpenList = (c.flags & CompactNode::kOpen) != 0;
+            node.m_onClosedList = (c.flags & CompactNode::kClosed) != 0;
+            return node;
+        } else {
+            return m_nodes.At(cell);
+        }
+    }
 
 private:
+    template <bool kCosts, class Grid, class Painter>
+    GridSearchOutcome RunWith(const Grid& grid, GridCoord start, const SearchGoal& goal, Painter& painter) {
+        if constexpr (kCompact)
+            return RunCompact<kCosts>(grid, start, goal, painter);
+        else
+            return RunGeneric<kCosts>(grid, start, goal, painter);
+    }
+
     // The whole loop, heap operations included, is compiled as one function
     // (flatten): the calls would otherwise cost a fifth of the time on small
     // grids.
     template <bool kCosts, class Grid, class Painter>
-    __attribute__((flatten)) GridSearchOutcome RunWith(const Grid& grid, GridCoord start, const SearchGoal& goal,
-                                                       Painter& painter) {
+    __attribute__((flatten)) GridSearchOutcome RunGeneric(const Grid& grid, GridCoord start, const SearchGoal& goal,
+                                                          Painter& painter) {
         m_nodes.Begin(grid.GetRows(), grid.GetColumns());
         m_open.Clear();
         PrepareOpenList();
@@ -194,13 +241,200 @@ private:
         }
     }
 
+    // Heap entries: the key (the node's total when pushed or updated) and
+    // the node's index; the node keeps its heap index.
+    struct HeapEntry {
+        float key;
+        uint32_t node;
+    };
+    struct HeapPolicy {
+        CompactNode* nodes;
+        static float Key(const HeapEntry& entry) { return entry.key; }
+        void Placed(const HeapEntry& entry, size_t index) const {
+            nodes[entry.node].heapIndex = static_cast<uint32_t>(index);
+        }
+    };
+
+    // The allowed moves of a cell, by node index where the grid can tell
+    // them so (no row and column needed).
+    template <class Grid>
+    static unsigned MovesAt(const Grid& grid, uint32_t index, GridCoord cell) {
+        if constexpr (requires { grid.GetMoveMaskAt(size_t{0}); })
+            return grid.GetMoveMaskAt(index);
+        else
+            return MovesOf(grid, cell);
+    }
+
+    // Starts a query on the compact nodes: sized for the grid, every node
+    // untouched (a new stamp; all stamps cleared when they wrap around).
+    void BeginCompact(int rows, int columns) {
+        if (rows != m_rows || columns != m_columns) {
+            m_rows = rows;
+            m_columns = columns;
+            m_compact.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), CompactNode{});
+            m_stamp = 0;
+        }
+        if (++m_stamp == 0) {
+            for (CompactNode& node : m_compact) node.stamp = 0;
+            m_stamp = 1;
+        }
+    }
+
+    size_t CompactIndex(GridCoord cell) const {
+        return static_cast<size_t>(cell.row) * static_cast<size_t>(m_columns) + static_cast<size_t>(cell.col);
+    }
+
+    // The same search as ExpandNextNodeWith, step for step: the same float
+    // operations in the same order, the same comparisons, the same heap
+    // algorithms (open_list.h) on the same keys, so the same expansions in
+    // the same order.
+    template <bool kCosts, class Grid, class Painter>
+    GridSearchOutcome RunCompact(const Grid& grid, GridCoord start, const SearchGoal& goal, Painter& painter) {
+        BeginCompact(grid.GetRows(), grid.GetColumns());
+        if (PrepareHeuristicTable(goal)) return RunCompactWith<kCosts, true>(grid, start, goal, painter);
+        return RunCompactWith<kCosts, false>(grid, start, goal, painter);
+    }
+
+    // The weighted heuristic of every cell difference (rows and columns from
+    // -(size - 1) to size - 1), for grids small enough: each entry is exactly
+    // Heuristic(...) * weight, the same two float operations the loop would
+    // do, done once. Kept while the grid's size, the heuristic and the weight
+    // stay the same. Returns whether the table is in use.
+    bool PrepareHeuristicTable(const SearchGoal& goal) {
+        const size_t width = 2 * static_cast<size_t>(m_columns) - 1;
+        const size_t height = 2 * static_cast<size_t>(m_rows) - 1;
+        if (width * height > kMaxTableEntries) return false;
+        const int calc = goal.heuristicCalc == kHeuristicEuclidean ? kHeuristicEuclidean : 1;
+        const uint32_t weightBits = std::bit_cast<uint32_t>(goal.weight);
+        if (m_tableRows == m_rows && m_tableColumns == m_columns && m_tableCalc == calc && m_tableWeight == weightBits)
+            return true;
+        m_table.resize(width * height);
+        for (int dr = -(m_rows - 1); dr <= m_rows - 1; ++dr)
+            for (int dc = -(m_columns - 1); dc <= m_columns - 1; ++dc)
+                m_table[static_cast<size_t>(dr + m_rows - 1) * width + static_cast<size_t>(dc + m_columns - 1)] =
+                    Heuristic(GridCoord{0, 0}, GridCoord{dr, dc}, calc) * goal.weight;
+        m_tableRows = m_rows;
+        m_tableColumns = m_columns;
+        m_tableCalc = calc;
+        m_tableWeight = weightBits;
+        return true;
+    }
+
+    template <bool kCosts, bool kTable, class Grid, class Painter>
+    __attribute__((flatten)) GridSearchOutcome RunCompactWith(const Grid& grid, GridCoord start,
+                                                              const SearchGoal& goalIn, Painter& painter) {
+        m_heap.clear();
+        CompactNode* const nodes = m_compact.data();
+        HeapPolicy policy{nodes};
+        const uint16_t stamp = m_stamp;
+        const int columns = m_columns;
+        ptrdiff_t offset[8];
+        for (int direction = 0; direction < 8; ++direction) {
+            const GridCoord step = GridCoord{0, 0}.Neighbor(direction);
+            offset[direction] = static_cast<ptrdiff_t>(step.row) * columns + step.col;
+        }
+        const SearchGoal goal = goalIn;
+        const uint32_t goalIndex = static_cast<uint32_t>(CompactIndex(goal.cell));
+        // With the table, the weighted heuristic of every cell of this grid
+        // to this goal, by node index: row r is the table's row of difference
+        // goal.row - r, columns in increasing order (the heuristic depends only
+        // on the differences' sizes).
+        const float* toGoal = nullptr;
+        if constexpr (kTable) {
+            const size_t tableWidth = 2 * static_cast<size_t>(columns) - 1;
+            m_toGoal.resize(m_compact.size());
+            for (int row = 0; row < m_rows; ++row) {
+                const float* from = m_table.data() +
+                                    static_cast<size_t>(goal.cell.row - row + m_rows - 1) * tableWidth +
+                                    static_cast<size_t>(columns - 1 - goal.cell.col);
+                std::copy(from, from + columns, m_toGoal.begin() + static_cast<ptrdiff_t>(row) * columns);
+            }
+            toGoal = m_toGoal.data();
+        }
+        const uint32_t startIndex = static_cast<uint32_t>(CompactIndex(start));
+        {
+            CompactNode& s = nodes[startIndex];
+            s.given = 0.0f;
+            s.total = Heuristic(start, goal.cell, goal.heuristicCalc) * goal.weight;
+            s.parentDir = CompactNode::kNoParent;
+            s.flags = CompactNode::kOpen;
+            s.stamp = stamp;
+            open_list_detail::Push(m_heap, HeapEntry{s.total, startIndex}, policy);
+        }
+        GridSearchOutcome outcome;
+        while (!m_heap.empty()) {
+            const uint32_t index = open_list_detail::Pop(m_heap, policy).node;
+            CompactNode& node = nodes[index];
+            node.flags = static_cast<uint8_t>(node.flags & ~CompactNode::kOpen);
+            ++outcome.expansions;
+            const GridCoord cell{static_cast<int>(index / static_cast<uint32_t>(columns)),
+                                 static_cast<int>(index % static_cast<uint32_t>(columns))};
+            if (index == goalIndex) {
+                outcome.found = true;
+                m_goalNode = GetNode(goal.cell);
+                outcome.goal = &m_goalNode;
+                return outcome;
+            }
+            const float nodeGiven = node.given;
+            ForEachMove<kCosts>(grid, cell, MovesAt(grid, index, cell), [&](int direction, GridCoord next, float step) {
+                const float given = nodeGiven + step;
+                const uint32_t neighborIndex = static_cast<uint32_t>(static_cast<ptrdiff_t>(index) + offset[direction]);
+                float total;
+                if constexpr (kTable)
+                    total = given + toGoal[neighborIndex];
+                else
+                    total = given + Heuristic(next, goal.cell, goal.heuristicCalc) * goal.weight;
+                CompactNode& neighbor = nodes[neighborIndex];
+                const uint8_t parentDir = static_cast<uint8_t>((direction + 4) & 7);
+                uint8_t flags = neighbor.stamp == stamp ? neighbor.flags : 0;
+                // A closed neighbour reached more cheaply is reopened.
+                if ((flags & CompactNode::kClosed) && neighbor.total > total) flags = 0;
+                if (flags & CompactNode::kOpen) {
+                    if (neighbor.total > total) {
+                        neighbor.given = given;
+                        neighbor.total = total;
+                        neighbor.parentDir = parentDir;
+                        open_list_detail::SiftUp(m_heap, neighbor.heapIndex, HeapEntry{total, neighborIndex}, policy);
+                    }
+                } else if (!(flags & CompactNode::kClosed)) {
+                    neighbor.given = given;
+                    neighbor.total = total;
+                    neighbor.parentDir = parentDir;
+                    neighbor.flags = CompactNode::kOpen;
+                    neighbor.stamp = stamp;
+                    open_list_detail::Push(m_heap, HeapEntry{total, neighborIndex}, policy);
+                    painter.Opened(next);
+                }
+            });
+            node.flags = static_cast<uint8_t>(node.flags | CompactNode::kClosed);
+            painter.Closed(cell);
+        }
+        return outcome;
+    }
+
     void PrepareOpenList() {
         if constexpr (requires(OpenListType& o) { o.SetNodeArray(nullptr, 0); })
             m_open.SetNodeArray(m_nodes.Data(), m_nodes.Size());
     }
 
+    // The generic loop's storage (open lists other than IndexedOpenList).
     NodePool m_nodes;
     OpenListType m_open;
+    // The compact loop's storage.
+    std::vector<CompactNode> m_compact;
+    std::vector<HeapEntry> m_heap;
+    PathNode m_goalNode{};  // the goal as the last found route left it
+    // The heuristic table (PrepareHeuristicTable) and what it was built for.
+    static constexpr size_t kMaxTableEntries = size_t{1} << 16;
+    std::vector<float> m_table;
+    std::vector<float> m_toGoal;  // the table's entries for the current goal, by node index
+    int m_tableRows = -1;
+    int m_tableColumns = -1;
+    int m_tableCalc = -1;
+    uint32_t m_tableWeight = 0;
+    int m_rows = -1;
+    int m_columns = -1;
+    uint16_t m_stamp = 0;
 };
 
 }  // namespace astar

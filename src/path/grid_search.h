@@ -182,6 +182,35 @@ void OpenStartNode(PathNode& start, const SearchGoal& goal, OpenList& open) {
     open.Push(&start);
 }
 
+// Calls visit(direction, neighbour cell, step cost) for every allowed move
+// from a cell, lowest direction first. Grids that know their moves
+// (move_mask_grid.h) give them as a bit set (MovesOf); all others run the
+// move test on all eight.
+// On a grid with dearer cells each step costs StepCostInto; on one without
+// (kCosts false) the loop is compiled without the cost lookup.
+template <class Grid>
+unsigned MovesOf(const Grid& grid, GridCoord cell) {
+    if constexpr (requires { grid.GetMoveMask(cell); })
+        return grid.GetMoveMask(cell);
+    else
+        return 0xFFu;
+}
+
+// `moves` is MovesOf(grid, cell).
+template <bool kCosts, class Grid, class Visit>
+inline void ForEachMove(const Grid& grid, GridCoord cell, unsigned moves, Visit&& visit) {
+    for (; moves != 0; moves &= moves - 1) {
+        const int direction = std::countr_zero(moves);
+        const GridCoord next = cell.Neighbor(direction);
+        if constexpr (!requires { grid.GetMoveMask(cell); }) {
+            if (!IsValidMove(grid, cell, next)) continue;
+        }
+        float step = StepCost(direction);
+        if constexpr (kCosts) step = StepCostInto(grid, direction, next);
+        visit(direction, next, step);
+    }
+}
+
 // One iteration of the search: pops the cheapest node into `popped`; if it
 // is the goal, stops there; otherwise relaxes its eight neighbours in
 // direction order and closes it. A closed neighbour reached more cheaply is
@@ -207,18 +236,7 @@ SearchStep ExpandNextNodeWith(const Grid& grid, NodeAt&& nodeAt, OpenList& open,
     const float nodeGiven = node->m_givenCost;
     if (cell == target.cell) return SearchStep::kGoalReached;
 
-    // Grids that know their moves (move_mask_grid.h) give them as a bit set,
-    // visited lowest direction first; all others run the move test.
-    unsigned moves = 0xFFu;
-    if constexpr (requires { grid.GetMoveMask(cell); }) moves = grid.GetMoveMask(cell);
-    for (; moves != 0; moves &= moves - 1) {
-        const int direction = std::countr_zero(moves);
-        const GridCoord next = cell.Neighbor(direction);
-        if constexpr (!requires { grid.GetMoveMask(cell); }) {
-            if (!IsValidMove(grid, cell, next)) continue;
-        }
-        float step = StepCost(direction);
-        if constexpr (kCosts) step = StepCostInto(grid, direction, next);
+    ForEachMove<kCosts>(grid, cell, MovesOf(grid, cell), [&](int direction, GridCoord next, float step) {
         const float given = nodeGiven + step;
         const float total = given + Heuristic(next, target.cell, target.heuristicCalc) * target.weight;
         // Node storage that knows its layout finds a neighbour from the node
@@ -245,7 +263,7 @@ SearchStep ExpandNextNodeWith(const Grid& grid, NodeAt&& nodeAt, OpenList& open,
             open.Push(&neighbor);
             painter.Opened(next);
         }
-    }
+    });
     node->m_onClosedList = true;
     painter.Closed(cell);
     return SearchStep::kExpanded;

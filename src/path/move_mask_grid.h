@@ -43,6 +43,8 @@ public:
     bool HasCosts() const { return !m_costs.empty(); }
     // Directions (bits 0..7) in which a step from the cell is allowed.
     uint8_t GetMoveMask(GridCoord cell) const { return m_moves[Index(cell.row, cell.col)]; }
+    // The same by row-major cell index (row * columns + column).
+    uint8_t GetMoveMaskAt(size_t index) const { return m_moves[index]; }
 
 private:
     size_t Index(int row, int col) const {
