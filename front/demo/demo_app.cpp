@@ -23,6 +23,7 @@
 #include "screenshot_name.h"
 #include "shell/controls.h"
 #include "shell/panel_text.h"
+#include "terrain/terrain.h"
 #include "world/clock.h"
 #include "world/game_object.h"
 #include "world/world.h"
@@ -36,6 +37,35 @@ constexpr const char* kFloorTexture = "floor.jpg";  // TXFILE_FLOOR
 constexpr const char* kEffectFile = "Troupe.fx";
 
 }  // namespace
+
+// The inspector comes first on the input path: its keys, the keys typed
+// into its fields, and presses and the wheel over its windows.
+class DemoApp::InspectorInput : public InputConsumer {
+public:
+    explicit InspectorInput(DemoApp& app) : m_app(app) {}
+    bool OnKey(const KeyEvent& event) override { return m_app.InspectorTakesKey(event); }
+    bool OnPointer(const PointerEvent& event) override { return m_app.InspectorTakesPointer(event); }
+
+private:
+    DemoApp& m_app;
+};
+
+// The shell's own keys, after the button panel: F10 resets the hero,
+// Escape quits (each without a modifier).
+class DemoApp::ShellKeys : public InputConsumer {
+public:
+    explicit ShellKeys(DemoApp& app) : m_app(app) {}
+    bool OnKey(const KeyEvent& event) override {
+        if (IsBarePress(event, Key::Escape)) {
+            m_app.m_framework->RequestQuit();
+            return true;
+        }
+        return m_app.m_shell->OnKey(event);
+    }
+
+private:
+    DemoApp& m_app;
+};
 
 DemoApp::DemoApp(const DemoCommandLine& options)
     : m_options(options), m_media(options.mediaDir, ExecutableDirectory()) {}
@@ -56,6 +86,33 @@ void DemoApp::InitApp() {
     m_world->CreateSingletons();
     // The shell's rules: options, camera at the start view.
     m_shell = std::make_unique<Shell>();
+    BuildInputPath();
+}
+
+void DemoApp::BuildInputPath() {
+    WorkbenchHooks hooks;
+    hooks.pickGoal = [this](int x, int y) { m_shell->OnLeftClick(x, y, WindowViewport()); };
+    hooks.cellAt = [this](int x, int y) -> std::optional<GridCell> {
+        const std::optional<Vector3> point = m_shell->FloorPointAt(x, y, WindowViewport());
+        if (!point) return std::nullopt;
+        return CellUnderPoint(GRID_SIZE, GRID_SIZE, point->x, point->z);
+    };
+    // The single-step pace waits for the movement's nodes-a-frame setting.
+    hooks.paceChanged = [](int nodesPerFrame) {
+        std::printf("pace: %d nodes a frame (not available in this build)\n", nodesPerFrame);
+        std::fflush(stdout);
+    };
+    m_workbench = std::make_unique<Workbench>(std::move(hooks));
+    // Painting waits for a terrain whose cells can be edited: until then
+    // only the goal click and the pace keys work.
+    m_workbench->SetCanvas(nullptr, "");
+    m_inspectorInput = std::make_unique<InspectorInput>(*this);
+    m_shellKeys = std::make_unique<ShellKeys>(*this);
+    m_router.Add(m_inspectorInput.get());
+    m_router.Add(&m_panel);
+    m_router.Add(m_shellKeys.get());
+    m_router.Add(m_workbench.get());
+    m_router.Add(&m_cameraBindings);
 }
 
 int DemoApp::Run() {
@@ -73,7 +130,7 @@ int DemoApp::Run() {
         m_script.Load(std::move(script.events));
     }
     if (!m_options.recordFile.empty()) {
-        m_recording = std::make_unique<ScriptRecording>();
+        m_recording = std::make_unique<InputRecording>();
         std::string error;
         if (!m_recording->Open(m_options.recordFile, &error)) {
             ShowFatalMessage(kWindowTitle, error);
@@ -99,7 +156,6 @@ int DemoApp::Run() {
     callbacks.onDeviceLost = [this] { OnDeviceLost(); };
     callbacks.onDeviceDestroyed = [this] { OnDeviceDestroyed(); };
     callbacks.onMessage = [this](const SDL_Event& e) { return OnMessage(e); };
-    callbacks.onKeyboard = [this](SDL_Keycode k, bool down) { OnKeyboard(k, down); };
     callbacks.onFrameRender = [this](double t, double dt) { OnFrameRender(t, dt); };
     callbacks.onFrameMove = [this](double t, double dt) { OnFrameMove(t, dt); };
     callbacks.beforeEvents = [this](long frame) {
@@ -220,62 +276,99 @@ void DemoApp::OnDeviceDestroyed() {
 }
 
 bool DemoApp::OnMessage(const SDL_Event& event) {
-    if (m_recording) m_recording->Observe(event, m_framework->FrameCount());
-    // The GUI sees every message first, then the panel; what the panel takes
-    // goes no further.
+    // The GUI sees every event first, as the window system gives it (its
+    // text fields read the typed characters); then the event is the shell's
+    // input, once, and takes the input path.
     m_gui.ProcessEvent(event);
-    if (HandleInspectorInput(event)) return true;
-    if (m_panel.HandleEvent(event)) return true;
-    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
-        m_shell->OnLeftClick(event.button.x, event.button.y, Viewport{0, 0, m_width, m_height, 0.0f, 1.0f});
-        return true;  // the camera never sees the left button
+    const TranslatedInput in = m_input.Translate(event);
+    const long frame = m_framework->FrameCount();
+    if (in.focusLost) m_router.FocusLost();
+    if (in.pointer) {
+        if (m_recording) m_recording->Observe(*in.pointer, frame);
+        m_router.Dispatch(*in.pointer);
+        return true;
     }
-    if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) return true;
-    m_cameraBindings.HandleEvent(event);
+    if (in.key) {
+        if (m_recording) m_recording->Observe(*in.key, frame);
+        m_router.Dispatch(*in.key);
+        return true;  // every key has had its way: none goes on to the framework's defaults
+    }
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) return true;  // a key without a name (Shift)
+    if (m_recording) {
+        ScriptEvent line;
+        line.frame = frame;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            line.type = ScriptEventType::Resize;
+            line.width = event.window.data1;
+            line.height = event.window.data2;
+            m_recording->Observe(line);
+        } else if (event.type == SDL_DROPFILE && event.drop.file) {
+            line.type = ScriptEventType::Drop;
+            line.file = event.drop.file;
+            m_recording->Observe(line);
+        }
+    }
+    if (event.type == SDL_DROPFILE) {
+        if (event.drop.file) {
+            OnDrop(event.drop.file);
+            SDL_free(event.drop.file);
+        }
+        return true;
+    }
+    if (event.type == ScriptPlayer::ReportEventType()) {
+        OnReport(m_script.ReportFile(event));
+        return true;
+    }
     return false;
 }
 
-bool DemoApp::HandleInspectorInput(const SDL_Event& event) {
-    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
-        const SDL_Keycode key = event.key.keysym.sym;
-        if (key == SDLK_F1 || key == SDLK_F12) {
-            // The inspector's keys reach neither the shell nor the camera.
-            if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-                if (key == SDLK_F1)
-                    m_inspector.Toggle();
-                else
-                    m_datedShotPending = true;
-            }
-            return true;
+void DemoApp::OnDrop(const std::string& file) {
+    std::printf("drop %s: not available in this build (maps from files come with the workbench's terrain)\n",
+                file.c_str());
+    std::fflush(stdout);
+}
+
+void DemoApp::OnReport(const std::string& file) {
+    std::printf("report %s: not available in this build\n", file.c_str());
+    std::fflush(stdout);
+}
+
+bool DemoApp::InspectorTakesKey(const KeyEvent& event) {
+    if (event.key == Key::F1 || event.key == Key::F12) {
+        // The inspector's keys reach neither the shell nor the camera.
+        if (event.down && !event.repeat && event.mods == kModNone) {
+            if (event.key == Key::F1)
+                m_inspector.Toggle();
+            else
+                m_datedShotPending = true;
         }
-        // While the log's filter field is being typed in, the key presses
-        // are the field's: no button hotkeys, no camera, no shell keys. The
-        // releases go on, so that no camera key stays held.
-        return event.type == SDL_KEYDOWN && m_inspector.IsVisible() && m_gui.IsCreated() &&
-               ImGui::GetIO().WantCaptureKeyboard;
+        return true;
     }
-    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && m_inspector.IsVisible()) {
+    // While the log's filter field is being typed in, the key presses are
+    // the field's: no button hotkeys, no camera, no shell keys. The releases
+    // go on, so that no camera key stays held.
+    return event.down && m_inspector.IsVisible() && m_gui.IsCreated() && ImGui::GetIO().WantCaptureKeyboard;
+}
+
+bool DemoApp::InspectorTakesPointer(const PointerEvent& event) {
+    if (!m_inspector.IsVisible()) return false;
+    if (event.phase == PointerPhase::Press && event.button == PointerButton::Left) {
         // ImGui's capture flag is the one of the last frame, when the mouse
         // may have been elsewhere (a scripted click jumps there in one
         // event), so the press is judged by where it lands: on one of the
         // inspector's windows as last drawn, or anywhere while one of its
         // pop-ups (the log's object list) is open, it is the inspector's.
-        const float x = static_cast<float>(event.button.x);
-        const float y = static_cast<float>(event.button.y);
+        const float x = static_cast<float>(event.x);
+        const float y = static_cast<float>(event.y);
         return m_inspector.IsOverWindows(x, y) ||
                (m_gui.IsCreated() && ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel));
     }
-    if (event.type == SDL_MOUSEWHEEL && m_inspector.IsVisible() && m_gui.IsCreated()) {
+    if (event.phase == PointerPhase::Wheel && m_gui.IsCreated()) {
         // The wheel over a window scrolls it and leaves the camera where it is.
         const ImVec2 mouse = ImGui::GetIO().MousePos;
         return m_inspector.IsOverWindows(mouse.x, mouse.y);
     }
     return false;
-}
-
-void DemoApp::OnKeyboard(SDL_Keycode key, bool keyDown) {
-    if (!keyDown) return;
-    if (const std::optional<Key> shellKey = FromSdlKey(key)) m_shell->OnKeyDown(*shellKey);
 }
 
 void DemoApp::OnGuiEvent(int controlId) { m_shell->OnGuiEvent(controlId); }
@@ -318,6 +411,7 @@ void DemoApp::OnFrameRender(double /*time*/, double elapsed) {
     anim::CTroupe& troupe = m_cast->Troupe();
     troupe.SetDeferredDrawing(true);
     m_world->Render(nullptr, viewProjection, elapsed, eye);
+    DrawToolHints(viewProjection);
     ImDrawData* gui = BuildGui();
 
     const ScreenRect window{0, 0, m_width, m_height};
@@ -390,6 +484,19 @@ ImDrawData* DemoApp::BuildGui() {
     return m_gui.Finish();
 }
 
+void DemoApp::DrawToolHints(const Matrix4& viewProjection) {
+    const EditCanvas* canvas = m_workbench->Canvas();
+    if (!canvas) return;
+    constexpr float kLift = 0.002f;  // just above the tiles
+    for (const GridCell& cell : m_workbench->Hints()) {
+        const CellSquare s = CellSquareOnFloor(canvas->Rows(), canvas->Columns(), cell);
+        const Vector3 outline[5] = {{s.x0, kLift, s.z0}, {s.x1, kLift, s.z0}, {s.x1, kLift, s.z1},
+                                    {s.x0, kLift, s.z1}, {s.x0, kLift, s.z0}};
+        DebugDrawing::GetSingleton().DrawLine(nullptr, outline, 5, viewProjection,
+                                              DebugDrawing::ToRgba(DEBUG_COLOR_MAGENTA), false);
+    }
+}
+
 void DemoApp::ReportRenderFailure(const char* call, const std::string& detail) {
     // Reported once; drawing goes on.
     if (m_renderFailureReported) return;
@@ -400,7 +507,12 @@ void DemoApp::ReportRenderFailure(const char* call, const std::string& detail) {
 void DemoApp::RenderText() {
     TextWriter writer(m_gui.TextFont(), kTextCellHeight);
     writer.Begin();
-    for (const TextLine& line : m_shell->PanelText()) {
+    // The pace line waits for the movement's nodes-a-frame setting: until
+    // then the pace changes nothing, and the panel does not claim it does.
+    const StrokeHistory& history = m_workbench->History();
+    const std::vector<std::string> workbench =
+        WorkbenchPanelLines(history.UndoCount(), history.RedoCount(), kSlowestPace);
+    for (const TextLine& line : m_shell->PanelText(workbench)) {
         writer.SetInsertionPos(line.x, line.y);
         writer.SetForegroundColor({line.color.r, line.color.g, line.color.b, line.color.a});
         writer.DrawTextLine(line.text);

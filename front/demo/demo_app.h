@@ -18,9 +18,13 @@
 #include "platform/gui_context.h"
 #include "platform/media_search.h"
 #include "platform/result.h"
+#include "platform/sdl_input.h"
 #include "shell/demo_command_line.h"
 #include "shell/frame_damage.h"
 #include "shell/frame_stats.h"
+#include "shell/edit_tools.h"
+#include "shell/input_events.h"
+#include "shell/input_recording.h"
 #include "shell/shell.h"
 
 namespace astar {
@@ -55,20 +59,32 @@ private:
     void OnDeviceLost();
     void OnDeviceDestroyed();
     bool OnMessage(const SDL_Event& event);
-    void OnKeyboard(SDL_Keycode key, bool keyDown);
     void OnFrameRender(double time, double elapsed);
     void OnFrameMove(double time, double elapsed);
     void OnGuiEvent(int controlId);
 
     void InitApp();
     void RenderText();
+    // Outlines the cells the workbench's tool names, in the drawing lists.
+    void DrawToolHints(const Matrix4& viewProjection);
     // The text panel, the button panel and the inspector, built; what the GUI
     // will draw (null without a GUI).
     ImDrawData* BuildGui();
     void AfterRender(long frame, bool lastFrame);
+    // The input path's consumers before and after the button panel (the
+    // panel, the workbench and the camera are consumers of their own).
+    class InspectorInput;
+    class ShellKeys;
+    void BuildInputPath();
     // The inspector's keys (F1, F12) and what it keeps from the rest of the
     // demo; true when the event goes no further.
-    bool HandleInspectorInput(const SDL_Event& event);
+    bool InspectorTakesKey(const KeyEvent& event);
+    bool InspectorTakesPointer(const PointerEvent& event);
+    // What the script's and the window's drops and reports do until the
+    // workbench's maps and reports are connected.
+    void OnDrop(const std::string& file);
+    void OnReport(const std::string& file);
+    Viewport WindowViewport() const { return Viewport{0, 0, m_width, m_height, 0.0f, 1.0f}; }
     void SaveDatedScreenshot();
     void ReportSelfTests();
     std::string MediaFolderList() const;
@@ -80,9 +96,14 @@ private:
     GuiContext m_gui;
     ButtonPanel m_panel;
     CameraBindings m_cameraBindings;
+    SdlInput m_input;  // SDL events -> the shell's input events, once
+    InputRouter m_router;
+    std::unique_ptr<InspectorInput> m_inspectorInput;
+    std::unique_ptr<ShellKeys> m_shellKeys;
+    std::unique_ptr<Workbench> m_workbench;
     ScriptPlayer m_script;
     std::vector<std::string> m_pendingShots;  // screenshots asked for this frame
-    std::unique_ptr<ScriptRecording> m_recording;
+    std::unique_ptr<InputRecording> m_recording;
     RunStats m_stats;
     Inspector m_inspector;            // lives as long as the ImGui context; holds no GL resources
     bool m_datedShotPending = false;  // F12 was pressed this frame

@@ -1,16 +1,24 @@
 #include "demo/script_player.h"
 
-#include <array>
+#include <cctype>
 #include <utility>
 
 namespace astar::front {
 namespace {
 
-void PushMouseButton(SDL_Window* window, Uint32 type, int x, int y) {
+Uint8 ToSdlButton(PointerButton button) {
+    switch (button) {
+        case PointerButton::Right: return SDL_BUTTON_RIGHT;
+        case PointerButton::Middle: return SDL_BUTTON_MIDDLE;
+        default: return SDL_BUTTON_LEFT;
+    }
+}
+
+void PushMouseButton(SDL_Window* window, Uint32 type, Uint8 button, int x, int y) {
     SDL_Event e{};
     e.type = type;
     e.button.windowID = SDL_GetWindowID(window);
-    e.button.button = SDL_BUTTON_LEFT;
+    e.button.button = button;
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
     e.button.x = x;
@@ -18,86 +26,135 @@ void PushMouseButton(SDL_Window* window, Uint32 type, int x, int y) {
     SDL_PushEvent(&e);
 }
 
-void PushMotion(SDL_Window* window, int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = SDL_GetWindowID(window);
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-}
-
-void PushKey(SDL_Window* window, Uint32 type, SDL_Keycode code) {
+void PushKey(SDL_Window* window, Uint32 type, SDL_Keycode code, Modifiers held) {
     SDL_Event e{};
     e.type = type;
     e.key.windowID = SDL_GetWindowID(window);
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = code;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
-    e.key.keysym.mod = KMOD_NONE;
+    e.key.keysym.mod = static_cast<Uint16>(ToSdlModifiers(held));
     SDL_PushEvent(&e);
 }
 
-// The character a key types (no modifier held), as the window system sends
-// it after the key press while text input is on; none for other keys.
-void PushTypedText(SDL_Window* window, SDL_Keycode code) {
-    const bool printable = (code >= SDLK_a && code <= SDLK_z) || (code >= SDLK_0 && code <= SDLK_9) || code == SDLK_SPACE;
-    if (!printable || !SDL_IsTextInputActive()) return;
+// The character a key types, as the window system sends it after the key
+// press while text input is on; none for other keys, or with Ctrl or Alt.
+void PushTypedText(SDL_Window* window, SDL_Keycode code, Modifiers held) {
+    const bool printable = (code >= SDLK_a && code <= SDLK_z) || (code >= SDLK_0 && code <= SDLK_9) ||
+                           code == SDLK_SPACE || code == SDLK_LEFTBRACKET || code == SDLK_RIGHTBRACKET;
+    if (!printable || (held & (kModCtrl | kModAlt)) != 0 || !SDL_IsTextInputActive()) return;
+    char typed = static_cast<char>(code);
+    if ((held & kModShift) != 0) {
+        if (code >= SDLK_a && code <= SDLK_z) typed = static_cast<char>(std::toupper(static_cast<unsigned char>(typed)));
+        else return;  // a shifted digit or bracket types what the keyboard's layout says
+    }
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     e.text.windowID = SDL_GetWindowID(window);
-    e.text.text[0] = static_cast<char>(code);
+    e.text.text[0] = typed;
     e.text.text[1] = '\0';
     SDL_PushEvent(&e);
 }
 
-// Keys whose SDL and script names differ; letters, digits and F1..F12 are
-// mapped by their codes.
-constexpr std::array<std::pair<Key, SDL_Keycode>, 15> kNamedKeys = {{
-    {Key::Backspace, SDLK_BACKSPACE}, {Key::Tab, SDLK_TAB},         {Key::Enter, SDLK_RETURN},
-    {Key::Escape, SDLK_ESCAPE},       {Key::Space, SDLK_SPACE},     {Key::PageUp, SDLK_PAGEUP},
-    {Key::PageDown, SDLK_PAGEDOWN},   {Key::End, SDLK_END},         {Key::Home, SDLK_HOME},
-    {Key::Left, SDLK_LEFT},           {Key::Up, SDLK_UP},           {Key::Right, SDLK_RIGHT},
-    {Key::Down, SDLK_DOWN},           {Key::Insert, SDLK_INSERT},   {Key::Delete, SDLK_DELETE},
-}};
+Uint32 ButtonMask(PointerButton button) { return SDL_BUTTON(ToSdlButton(button)); }
 
 }  // namespace
 
-SDL_Keycode ToSdlKey(Key key) {
-    const int code = KeyCode(key);
-    if (code >= KeyCode(Key::A) && code <= KeyCode(Key::Z)) return SDLK_a + (code - KeyCode(Key::A));
-    if (code >= KeyCode(Key::Digit0) && code <= KeyCode(Key::Digit9)) return SDLK_0 + (code - KeyCode(Key::Digit0));
-    if (code >= KeyCode(Key::F1) && code <= KeyCode(Key::F12)) return SDLK_F1 + (code - KeyCode(Key::F1));
-    for (const auto& [k, sdl] : kNamedKeys)
-        if (k == key) return sdl;
-    return SDLK_UNKNOWN;
+Uint32 ScriptPlayer::ReportEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
 }
 
-std::optional<Key> FromSdlKey(SDL_Keycode code) {
-    if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(KeyCode(Key::A) + (code - SDLK_a));
-    if (code >= SDLK_0 && code <= SDLK_9) return static_cast<Key>(KeyCode(Key::Digit0) + (code - SDLK_0));
-    if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<Key>(KeyCode(Key::F1) + (code - SDLK_F1));
-    for (const auto& [k, sdl] : kNamedKeys)
-        if (sdl == code) return k;
-    return std::nullopt;
+std::string ScriptPlayer::ReportFile(const SDL_Event& event) const {
+    if (event.type != ReportEventType() || event.user.code < 0) return "";
+    const size_t index = static_cast<size_t>(event.user.code);
+    return index < m_events.size() ? m_events[index].file : std::string();
+}
+
+void ScriptPlayer::PushModifiers(SDL_Window* window, Modifiers wanted) {
+    for (const Modifiers bit : {kModShift, kModCtrl, kModAlt}) {
+        const bool want = (wanted & bit) != 0;
+        const bool held = (m_heldMods & bit) != 0;
+        if (want == held) continue;
+        m_heldMods = want ? (m_heldMods | bit) : (m_heldMods & ~bit);
+        PushKey(window, want ? SDL_KEYDOWN : SDL_KEYUP, ModifierKey(bit), m_heldMods);
+    }
+}
+
+void ScriptPlayer::PushMotion(SDL_Window* window, int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(window);
+    e.motion.state = m_heldButtons;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = x - m_x;
+    e.motion.yrel = y - m_y;
+    m_x = x;
+    m_y = y;
+    SDL_PushEvent(&e);
 }
 
 std::vector<std::string> ScriptPlayer::PushFrame(long frame, SDL_Window* window) {
     std::vector<std::string> shots;
     while (m_next < m_events.size() && m_events[m_next].frame <= frame) {
-        const ScriptEvent& event = m_events[m_next++];
+        const size_t index = m_next++;
+        const ScriptEvent& event = m_events[index];
+        // The modifiers that held buttons' presses keep down.
+        Modifiers pressed = kModNone;
+        for (const Modifiers mods : m_pressMods) pressed |= mods;
         switch (event.type) {
             case ScriptEventType::Click:
+                PushModifiers(window, pressed | event.mods);
                 PushMotion(window, event.x, event.y);
-                PushMouseButton(window, SDL_MOUSEBUTTONDOWN, event.x, event.y);
-                PushMouseButton(window, SDL_MOUSEBUTTONUP, event.x, event.y);
+                PushMouseButton(window, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, event.x, event.y);
+                PushMouseButton(window, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, event.x, event.y);
+                PushModifiers(window, pressed);
                 break;
+            case ScriptEventType::Press:
+                m_pressMods[static_cast<int>(event.button)] = event.mods;
+                PushModifiers(window, pressed | event.mods);
+                PushMotion(window, event.x, event.y);
+                m_heldButtons |= ButtonMask(event.button);
+                PushMouseButton(window, SDL_MOUSEBUTTONDOWN, ToSdlButton(event.button), event.x, event.y);
+                break;
+            case ScriptEventType::Move:
+                PushMotion(window, event.x, event.y);
+                break;
+            case ScriptEventType::Release: {
+                if (event.x != m_x || event.y != m_y) PushMotion(window, event.x, event.y);
+                m_heldButtons &= ~ButtonMask(event.button);
+                PushMouseButton(window, SDL_MOUSEBUTTONUP, ToSdlButton(event.button), event.x, event.y);
+                m_pressMods[static_cast<int>(event.button)] = kModNone;
+                Modifiers still = kModNone;
+                for (const Modifiers mods : m_pressMods) still |= mods;
+                PushModifiers(window, still);
+                break;
+            }
             case ScriptEventType::Key: {
                 const SDL_Keycode code = ToSdlKey(event.key);
                 if (code == SDLK_UNKNOWN) break;
-                PushKey(window, SDL_KEYDOWN, code);
-                PushTypedText(window, code);
-                PushKey(window, SDL_KEYUP, code);
+                PushModifiers(window, pressed | event.mods);
+                PushKey(window, SDL_KEYDOWN, code, m_heldMods);
+                PushTypedText(window, code, m_heldMods);
+                PushKey(window, SDL_KEYUP, code, m_heldMods);
+                PushModifiers(window, pressed);
+                break;
+            }
+            case ScriptEventType::Drop: {
+                SDL_Event e{};
+                e.type = SDL_DROPFILE;
+                e.drop.windowID = SDL_GetWindowID(window);
+                e.drop.file = SDL_strdup(event.file.c_str());  // freed by whoever handles the drop, as SDL's own
+                SDL_PushEvent(&e);
+                break;
+            }
+            case ScriptEventType::Report: {
+                SDL_Event e{};
+                e.type = ReportEventType();
+                e.user.windowID = SDL_GetWindowID(window);
+                e.user.code = static_cast<Sint32>(index);
+                SDL_PushEvent(&e);
                 break;
             }
             case ScriptEventType::Resize:
@@ -117,46 +174,6 @@ std::vector<std::string> ScriptPlayer::PushFrame(long frame, SDL_Window* window)
         }
     }
     return shots;
-}
-
-void ScriptRecording::Observe(const SDL_Event& event, long frame) {
-    if (!m_recorder.IsOpen()) return;
-    ScriptEvent out;
-    out.frame = frame;
-    switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button != SDL_BUTTON_LEFT) return;
-            out.type = ScriptEventType::Click;
-            out.x = event.button.x;
-            out.y = event.button.y;
-            break;
-        case SDL_KEYDOWN: {
-            if (event.key.repeat) return;
-            const std::optional<Key> key = FromSdlKey(event.key.keysym.sym);
-            if (!key) return;
-            out.type = ScriptEventType::Key;
-            out.key = *key;
-            break;
-        }
-        case SDL_WINDOWEVENT:
-            if (event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
-            out.type = ScriptEventType::Resize;
-            out.width = event.window.data1;
-            out.height = event.window.data2;
-            break;
-        default:
-            return;
-    }
-    m_recorder.Record(out);
-}
-
-void ScriptRecording::Quit(long frame) {
-    if (!m_recorder.IsOpen()) return;
-    ScriptEvent out;
-    out.frame = frame;
-    out.type = ScriptEventType::Quit;
-    m_recorder.Record(out);
-    m_recorder.Close();
 }
 
 }  // namespace astar::front

@@ -2,11 +2,14 @@
 // Scripted input: each event of a script file is turned, at the start of its
 // frame, into the SDL events a person would cause (a click is a motion, a
 // left press and a left release at the pixel; a key is a press and a
-// release; a resize asks the window system for the new size; quit is the
-// window's close). They are pushed on SDL's queue, so they take the path of
-// real input. Screenshots are taken once the frame is drawn.
-// The recording writes the input that reaches the program in the same
-// format, so a run with --fixed-dt can be replayed exactly.
+// release; modifiers are presses of the left Shift, Ctrl and Alt keys held
+// around what they modify; a drop is the window system's file drop; a
+// resize asks the window system for the new size; quit is the window's
+// close). They are pushed on SDL's queue, so they take the path of real
+// input. Screenshots are taken once the frame is drawn; a report is an event
+// of its own on the queue, so that it sees everything before it.
+// The recording (shell/input_recording.h) writes the input that reaches the
+// program in the same format, so a run with --fixed-dt replays exactly.
 
 #include <SDL.h>
 
@@ -14,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl_input.h"
+#include "shell/input_events.h"
 #include "shell/keys.h"
 #include "shell/script.h"
 
@@ -26,26 +31,21 @@ public:
     // Pushes the input of this frame; returns the screenshots asked for it.
     std::vector<std::string> PushFrame(long frame, SDL_Window* window);
 
+    // The SDL event type of a scripted report, and the file a report event
+    // names (empty for any other event).
+    static Uint32 ReportEventType();
+    std::string ReportFile(const SDL_Event& event) const;
+
 private:
+    void PushModifiers(SDL_Window* window, Modifiers wanted);
+    void PushMotion(SDL_Window* window, int x, int y);
+
     std::vector<ScriptEvent> m_events;
     size_t m_next = 0;
+    Modifiers m_heldMods = kModNone;       // the modifier keys the script holds down
+    Uint32 m_heldButtons = 0;              // SDL button mask of the pressed buttons
+    Modifiers m_pressMods[4] = {};         // by PointerButton: the modifiers its press holds
+    int m_x = 0, m_y = 0;                  // the pointer, as last moved
 };
-
-class ScriptRecording {
-public:
-    // False with *error when the file cannot be written.
-    bool Open(const std::string& path, std::string* error) { return m_recorder.Open(path, error); }
-    // Every event as the program receives it, in the frame it arrives.
-    void Observe(const SDL_Event& event, long frame);
-    void Quit(long frame);
-
-private:
-    ScriptRecorder m_recorder;
-};
-
-// The SDL key of a script key, SDLK_UNKNOWN when there is none.
-SDL_Keycode ToSdlKey(Key key);
-// The script's key for an SDL key; none when the script has no name for it.
-std::optional<Key> FromSdlKey(SDL_Keycode code);
 
 }  // namespace astar::front

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <string>
+
+#include "platform/sdl_input.h"
 
 namespace astar::front {
 namespace {
@@ -15,8 +18,13 @@ ImU32 Gray(float level, float alpha) { return ImGui::GetColorU32(ImVec4(level, l
 }  // namespace
 
 int FindHotkeyButton(const std::vector<PanelButton>& buttons, SDL_Keycode key) {
-    if (key < SDLK_a || key > SDLK_z) return -1;
-    const int capital = 'A' + static_cast<int>(key - SDLK_a);
+    const std::optional<Key> named = FromSdlKey(key);
+    return named ? FindHotkeyButton(buttons, *named) : -1;
+}
+
+int FindHotkeyButton(const std::vector<PanelButton>& buttons, Key key) {
+    if (key < Key::A || key > Key::Z) return -1;
+    const int capital = KeyCode(key);
     for (size_t i = 0; i < buttons.size(); ++i) {
         if (buttons[i].hotkey != 0 && buttons[i].hotkey == capital) return static_cast<int>(i);
     }
@@ -37,35 +45,40 @@ void ButtonPanel::Fire(int id) {
 }
 
 bool ButtonPanel::HandleEvent(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_KEYDOWN: {
-            const int i = FindHotkeyButton(m_buttons, event.key.keysym.sym);
-            if (i < 0) return false;
-            Fire(m_buttons[static_cast<size_t>(i)].id);
-            return true;
-        }
-        case SDL_KEYUP:
-            return FindHotkeyButton(m_buttons, event.key.keysym.sym) >= 0;
-        case SDL_MOUSEBUTTONDOWN: {
-            if (event.button.button != SDL_BUTTON_LEFT) return false;
-            const PanelButton* b = ButtonAt(event.button.x, event.button.y);
-            if (!b) return false;
-            m_pressedId = b->id;
-            m_leftCaptured = true;
-            return true;
-        }
-        case SDL_MOUSEBUTTONUP: {
-            if (event.button.button != SDL_BUTTON_LEFT || !m_leftCaptured) return false;
-            m_leftCaptured = false;
-            const PanelButton* b = ButtonAt(event.button.x, event.button.y);
-            const int pressed = m_pressedId;
-            m_pressedId = -1;
-            if (b && b->id == pressed) Fire(pressed);
-            return true;
-        }
-        default:
-            return false;
+    const TranslatedInput in = TranslateSdlEvent(event, kModNone);
+    if (in.key) return OnKey(*in.key);
+    if (in.pointer) return OnPointer(*in.pointer);
+    return false;
+}
+
+bool ButtonPanel::OnKey(const KeyEvent& event) {
+    const int i = FindHotkeyButton(m_buttons, event.key);
+    if (i < 0) return false;
+    if (!event.down) return true;
+    if (event.mods != kModNone) return false;  // not the bare hotkey
+    Fire(m_buttons[static_cast<size_t>(i)].id);
+    return true;
+}
+
+bool ButtonPanel::OnPointer(const PointerEvent& event) {
+    if (event.button != PointerButton::Left) return false;
+    if (event.phase == PointerPhase::Press) {
+        const PanelButton* b = ButtonAt(event.x, event.y);
+        if (!b) return false;
+        m_pressedId = b->id;
+        m_leftCaptured = true;
+        return true;
     }
+    if (event.phase == PointerPhase::Release) {
+        if (!m_leftCaptured) return false;
+        m_leftCaptured = false;
+        const PanelButton* b = ButtonAt(event.x, event.y);
+        const int pressed = m_pressedId;
+        m_pressedId = -1;
+        if (b && b->id == pressed) Fire(pressed);
+        return true;
+    }
+    return false;
 }
 
 void ButtonPanel::Render() {

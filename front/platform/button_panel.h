@@ -1,9 +1,10 @@
 #pragma once
 // The button panel: buttons with ids, captions, places and hotkeys inside one
 // undecorated ImGui window, in the manner of the original framework's
-// dialogs. The panel sees window events before anything else:
-// - a key press whose letter is a button's hotkey presses that button; the
-//   key (press and release) goes no further;
+// dialogs. The panel is the input path's consumer after the inspector:
+// - a key press whose letter is a button's hotkey, with no modifier held,
+//   presses that button; the key (press and release) goes no further
+//   (Ctrl+S is not the smoothing button's S);
 // - a left press on a button is taken (it picks nothing), and the release
 //   on the same button fires it, within that event;
 // - anything else is left for the next handler.
@@ -14,6 +15,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "shell/input_events.h"
 
 struct ImFont;
 
@@ -26,7 +29,7 @@ struct PanelButton {
     int hotkey;               // code of the capital letter ('N' = 78), 0 for none
 };
 
-class ButtonPanel {
+class ButtonPanel : public InputConsumer {
 public:
     using EventCallback = std::function<void(int controlId)>;
 
@@ -47,6 +50,9 @@ public:
     int Y() const { return m_y; }
 
     // True when the event was taken by the panel.
+    bool OnKey(const KeyEvent& event) override;
+    bool OnPointer(const PointerEvent& event) override;
+    // The same for an SDL event, with no modifier held.
     bool HandleEvent(const SDL_Event& event);
     // The button under window pixel (x, y), or null.
     const PanelButton* ButtonAt(int x, int y) const;
@@ -67,5 +73,6 @@ private:
 // The button that a hotkey of the given SDL key fires: letters compare as
 // capitals; any other key matches nothing. Returns the index or -1.
 int FindHotkeyButton(const std::vector<PanelButton>& buttons, SDL_Keycode key);
+int FindHotkeyButton(const std::vector<PanelButton>& buttons, Key key);
 
 }  // namespace astar::front

@@ -1,55 +1,58 @@
 #include "platform/camera_bindings.h"
 
+#include "platform/sdl_input.h"
+
 namespace astar::front {
 
 bool CameraBindings::HandleEvent(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const bool down = event.type == SDL_KEYDOWN;
-            bool CameraControls::*key = nullptr;
-            switch (event.key.keysym.sym) {
-                case SDLK_UP: key = &CameraControls::forward; break;
-                case SDLK_DOWN: key = &CameraControls::back; break;
-                case SDLK_LEFT: key = &CameraControls::left; break;
-                case SDLK_RIGHT: key = &CameraControls::right; break;
-                case SDLK_PAGEUP: key = &CameraControls::up; break;
-                case SDLK_PAGEDOWN: key = &CameraControls::down; break;
-                default: return false;
-            }
-            m_controls.*key = down;
-            if (down) m_tapped.*key = true;
-            return true;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button != SDL_BUTTON_RIGHT) return false;
-            m_turning = true;
-            return true;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button != SDL_BUTTON_RIGHT) return false;
-            m_turning = false;
-            return true;
-        case SDL_MOUSEMOTION:
-            if (!m_turning) return false;
-            m_controls.turnX += static_cast<float>(event.motion.xrel);
-            m_controls.turnY += static_cast<float>(event.motion.yrel);
-            return true;
-        case SDL_MOUSEWHEEL: {
-            const float notches = static_cast<float>(event.wheel.y);
-            m_controls.wheel += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches;
-            return true;
-        }
-        case SDL_WINDOWEVENT:
-            // Keys released while the window had no focus never arrive.
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                m_controls = CameraControls();
-                m_tapped = CameraControls();
-                m_turning = false;
-            }
-            return false;
-        default:
-            return false;
+    const TranslatedInput in = TranslateSdlEvent(event, kModNone);
+    if (in.focusLost) OnFocusLost();
+    if (in.key) return OnKey(*in.key);
+    if (in.pointer) return OnPointer(*in.pointer);
+    return false;
+}
+
+bool CameraBindings::OnKey(const KeyEvent& event) {
+    // The camera's keys move while held, whatever modifiers are held with them.
+    bool CameraControls::*key = nullptr;
+    switch (event.key) {
+        case Key::Up: key = &CameraControls::forward; break;
+        case Key::Down: key = &CameraControls::back; break;
+        case Key::Left: key = &CameraControls::left; break;
+        case Key::Right: key = &CameraControls::right; break;
+        case Key::PageUp: key = &CameraControls::up; break;
+        case Key::PageDown: key = &CameraControls::down; break;
+        default: return false;
     }
+    m_controls.*key = event.down;
+    if (event.down) m_tapped.*key = true;
+    return true;
+}
+
+bool CameraBindings::OnPointer(const PointerEvent& event) {
+    switch (event.phase) {
+        case PointerPhase::Press:
+        case PointerPhase::Release:
+            if (event.button != PointerButton::Right) return false;
+            m_turning = event.phase == PointerPhase::Press;
+            return true;
+        case PointerPhase::Drag:
+        case PointerPhase::Move:
+            if (!m_turning) return false;
+            m_controls.turnX += static_cast<float>(event.dx);
+            m_controls.turnY += static_cast<float>(event.dy);
+            return true;
+        case PointerPhase::Wheel:
+            m_controls.wheel += event.wheel;
+            return true;
+    }
+    return false;
+}
+
+void CameraBindings::OnFocusLost() {
+    m_controls = CameraControls();
+    m_tapped = CameraControls();
+    m_turning = false;
 }
 
 CameraControls CameraBindings::TakeFrameControls() {

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include "shell/input_events.h"
+
 namespace astar::front {
 
 struct CameraControls {
@@ -16,9 +18,15 @@ struct CameraControls {
     float wheel = 0.0f;  // wheel notches since the last frame, forward positive
 };
 
-class CameraBindings {
+// The last consumer of the input path: it sees what no one before took.
+class CameraBindings : public InputConsumer {
 public:
     // True when the event is one of the camera's.
+    bool OnKey(const KeyEvent& event) override;
+    bool OnPointer(const PointerEvent& event) override;
+    // Keys released while the window had no focus never arrive.
+    void OnFocusLost() override;
+    // The same for an SDL event.
     bool HandleEvent(const SDL_Event& event);
     // What the camera reads this frame; the drag and wheel start again from 0.
     CameraControls TakeFrameControls();

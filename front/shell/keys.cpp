@@ -20,6 +20,7 @@ const std::vector<NamedKey>& KeyNames() {
             {Key::PageDown, "PageDown"},   {Key::End, "End"},       {Key::Home, "Home"},
             {Key::Left, "Left"},           {Key::Up, "Up"},         {Key::Right, "Right"},
             {Key::Down, "Down"},           {Key::Insert, "Insert"}, {Key::Delete, "Delete"},
+            {Key::BracketLeft, "["},       {Key::BracketRight, "]"},
         };
         for (char c = 'A'; c <= 'Z'; ++c) table.push_back({static_cast<Key>(c), std::string(1, c)});
         for (char c = '0'; c <= '9'; ++c) table.push_back({static_cast<Key>(c), std::string(1, c)});
@@ -33,15 +34,15 @@ const std::vector<NamedKey>& KeyNames() {
     return names;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
+}  // namespace
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
-
-}  // namespace
 
 std::string_view KeyName(Key key) {
     for (const NamedKey& named : KeyNames())
@@ -51,7 +52,7 @@ std::string_view KeyName(Key key) {
 
 std::optional<Key> KeyFromName(std::string_view name) {
     for (const NamedKey& named : KeyNames())
-        if (SameIgnoringCase(name, named.name)) return named.key;
+        if (SameNameIgnoringCase(name, named.name)) return named.key;
     return std::nullopt;
 }
 

@@ -44,10 +44,13 @@ std::vector<std::string> SettingsLines(const ShellOptions& options, int mapIndex
 
 }  // namespace
 
-std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex) {
+std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
+                                     const std::vector<std::string>& extraSettings) {
     std::vector<TextLine> text;
     int y = kPanelTextTop;
-    for (std::string& line : SettingsLines(options, mapIndex)) {
+    std::vector<std::string> settings = SettingsLines(options, mapIndex);
+    settings.insert(settings.end(), extraSettings.begin(), extraSettings.end());
+    for (std::string& line : settings) {
         text.push_back(TextLine{std::move(line), kPanelTextLeft, y, kBlack});
         y += kSettingsLineStep;
     }

@@ -38,6 +38,9 @@ constexpr int kStateLineStep = 12;
 
 // The panel's lines in drawing order, shadows included. mapIndex is
 // Terrain::GetMapIndex(). Without a Database the state list is empty.
-std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex);
+// `extraSettings` follow the settings lines, in the same style (the
+// workbench's lines, shown only when they say something).
+std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
+                                     const std::vector<std::string>& extraSettings = {});
 
 }  // namespace astar::front

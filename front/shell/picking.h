@@ -8,6 +8,8 @@
 // the previous goal's x and z are kept. The result's y is always 0. Whether
 // the point is a usable cell is for the agent to decide.
 
+#include <optional>
+
 #include "core/vector.h"
 #include "shell/lh_math.h"
 
@@ -15,6 +17,10 @@ namespace astar::front {
 
 // x, y: window coordinates in pixels (y down), continuous; the centre of
 // pixel (px, py) is (px + 0.5, py + 0.5). World = identity.
+// The floor point under (x, y); none when the ray never reaches the floor.
+std::optional<Vector3> PickFloor(float x, float y, const Viewport& viewport, const Matrix4& view,
+                                 const Matrix4& projection);
+
 Vector3 PickGoal(float x, float y, const Viewport& viewport, const Matrix4& view, const Matrix4& projection,
                  const Vector3& previousGoal);
 

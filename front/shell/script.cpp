@@ -39,12 +39,13 @@ bool ParseWhole(std::string_view word, Int lo, Int hi, Int* value) {
     return true;
 }
 
-bool EndsWithPng(std::string_view file) {
-    if (file.size() < 5) return false;  // a name before the suffix
-    std::string suffix(file.substr(file.size() - 4));
-    for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return suffix == ".png";
+// Whether the file name ends in the suffix (any case) with a name before it.
+bool EndsWith(std::string_view file, std::string_view suffixWanted) {
+    if (file.size() <= suffixWanted.size()) return false;
+    return SameNameIgnoringCase(file.substr(file.size() - suffixWanted.size()), suffixWanted);
 }
+
+bool EndsWithPng(std::string_view file) { return EndsWith(file, ".png"); }
 
 bool IsOneWord(std::string_view text) {
     if (text.empty()) return false;
@@ -71,22 +72,71 @@ std::string ParseEvent(const std::vector<std::string_view>& words, ScriptEvent* 
         if (*usage != '\0') error += std::string(" ") + usage;
         return error;
     };
-    if (verb == "click") {
-        event->type = ScriptEventType::Click;
-        if (arguments != 2) return wrongCount(2, "X Y");
+    if (verb == "click" || verb == "press" || verb == "move" || verb == "release") {
+        event->type = verb == "click"   ? ScriptEventType::Click
+                      : verb == "press" ? ScriptEventType::Press
+                      : verb == "move"  ? ScriptEventType::Move
+                                        : ScriptEventType::Release;
+        // After X Y: click [MODS], press [BUTTON] [MODS], release [BUTTON], move nothing.
+        const bool button = event->type == ScriptEventType::Press || event->type == ScriptEventType::Release;
+        const bool mods = event->type == ScriptEventType::Click || event->type == ScriptEventType::Press;
+        const char* usage = event->type == ScriptEventType::Click   ? "X Y [MODS]"
+                            : event->type == ScriptEventType::Press ? "X Y [BUTTON] [MODS]"
+                            : event->type == ScriptEventType::Move  ? "X Y"
+                                                                    : "X Y [BUTTON]";
+        const size_t most = 2 + (button ? 1 : 0) + (mods ? 1 : 0);
+        if (arguments < 2 || arguments > most) return wrongCount(arguments < 2 ? 2 : most, usage);
         if (!ParseWhole(words[2], 0, kMaxScriptWindowSide, &event->x))
-            return "click X " + Quote(words[2]) + " is not a pixel (a whole number from 0)";
+            return std::string(verb) + " X " + Quote(words[2]) + " is not a pixel (a whole number from 0)";
         if (!ParseWhole(words[3], 0, kMaxScriptWindowSide, &event->y))
-            return "click Y " + Quote(words[3]) + " is not a pixel (a whole number from 0)";
+            return std::string(verb) + " Y " + Quote(words[3]) + " is not a pixel (a whole number from 0)";
+        size_t next = 4;
+        if (button && next < words.size()) {
+            if (const std::optional<PointerButton> b = PointerButtonFromName(words[next])) {
+                event->button = *b;
+                ++next;
+            } else if (!mods && !std::isdigit(static_cast<unsigned char>(words[next][0]))) {
+                return "unknown button " + Quote(words[next]) + " (left, right or middle)";
+            }
+        }
+        // A stray number is a word too many; a word is a name that is wrong.
+        const bool name = next < words.size() && !std::isdigit(static_cast<unsigned char>(words[next][0]));
+        if (mods && name) {
+            const std::optional<Modifiers> m = ModifiersFromName(words[next]);
+            if (!m)
+                return "unknown " + std::string(button ? "button or modifier " : "modifier ") + Quote(words[next]) +
+                       " (" + (button ? "left, right or middle; " : "") + "shift, ctrl or alt, joined by '+')";
+            event->mods = *m;
+            ++next;
+        }
+        if (next < words.size()) return "unexpected " + Quote(words[next]) + " after " + std::string(verb) + " " + usage;
         return "";
     }
     if (verb == "key") {
         event->type = ScriptEventType::Key;
         if (arguments != 1) return wrongCount(1, "NAME");
-        const std::optional<Key> key = KeyFromName(words[2]);
-        if (!key) return "unknown key name " + Quote(words[2]) + " (a letter, a digit, F1..F12, Left, Right, Up, Down, "
-                                                                "PageUp, PageDown, Home, End, Escape, ...)";
+        // The name is what follows the last '+', unless the word is a lone '+'.
+        std::string_view name = words[2];
+        const size_t plus = name.rfind('+');
+        if (plus != std::string_view::npos && plus + 1 < name.size()) {
+            const std::optional<Modifiers> m = ModifiersFromName(name.substr(0, plus));
+            if (!m)
+                return "unknown modifier in " + Quote(words[2]) + " (shift, ctrl or alt, joined by '+', before the key)";
+            event->mods = *m;
+            name = name.substr(plus + 1);
+        }
+        const std::optional<Key> key = KeyFromName(name);
+        if (!key) return "unknown key name " + Quote(name) + " (a letter, a digit, F1..F12, Left, Right, Up, Down, "
+                                                             "PageUp, PageDown, Home, End, Escape, Delete, [, ], ...)";
         event->key = *key;
+        return "";
+    }
+    if (verb == "drop" || verb == "report") {
+        const bool report = verb == "report";
+        event->type = report ? ScriptEventType::Report : ScriptEventType::Drop;
+        if (arguments != 1) return wrongCount(1, report ? "FILE.json" : "FILE");
+        if (report && !EndsWith(words[2], ".json")) return "report file " + Quote(words[2]) + " must end in .json";
+        event->file = std::string(words[2]);
         return "";
     }
     if (verb == "resize") {
@@ -112,7 +162,8 @@ std::string ParseEvent(const std::vector<std::string_view>& words, ScriptEvent* 
         if (arguments != 0) return wrongCount(0, "");
         return "";
     }
-    return "unknown event " + Quote(verb) + " (click, key, resize, screenshot or quit)";
+    return "unknown event " + Quote(verb) +
+           " (click, press, move, release, key, drop, report, resize, screenshot or quit)";
 }
 
 }  // namespace
@@ -120,8 +171,14 @@ std::string ParseEvent(const std::vector<std::string_view>& words, ScriptEvent* 
 bool ScriptEvent::operator==(const ScriptEvent& other) const {
     if (frame != other.frame || type != other.type) return false;
     switch (type) {
-        case ScriptEventType::Click: return x == other.x && y == other.y;
-        case ScriptEventType::Key: return key == other.key;
+        case ScriptEventType::Click: return x == other.x && y == other.y && mods == other.mods;
+        case ScriptEventType::Press:
+            return x == other.x && y == other.y && button == other.button && mods == other.mods;
+        case ScriptEventType::Move: return x == other.x && y == other.y;
+        case ScriptEventType::Release: return x == other.x && y == other.y && button == other.button;
+        case ScriptEventType::Key: return key == other.key && mods == other.mods;
+        case ScriptEventType::Drop:
+        case ScriptEventType::Report: return file == other.file;
         case ScriptEventType::Resize: return width == other.width && height == other.height;
         case ScriptEventType::Screenshot: return file == other.file;
         case ScriptEventType::Quit: return true;
@@ -190,10 +247,24 @@ ScriptParseResult ParseScript(const std::string& path) {
 
 std::string FormatScriptEvent(const ScriptEvent& event) {
     std::string line = std::to_string(event.frame) + " ";
+    const std::string pixel = std::to_string(event.x) + " " + std::to_string(event.y);
+    // Words after the pixel: the modifiers if any, the button unless it is
+    // the left one (the default).
+    std::string mods;
+    if (event.mods != kModNone) mods.append(" ").append(ModifiersName(event.mods));
+    std::string button;
+    if (event.button != PointerButton::Left) button.append(" ").append(PointerButtonName(event.button));
     switch (event.type) {
-        case ScriptEventType::Click:
-            return line + "click " + std::to_string(event.x) + " " + std::to_string(event.y);
-        case ScriptEventType::Key: return line + "key " + std::string(KeyName(event.key));
+        case ScriptEventType::Click: return line + "click " + pixel + mods;
+        case ScriptEventType::Press: return line + "press " + pixel + button + mods;
+        case ScriptEventType::Move: return line + "move " + pixel;
+        case ScriptEventType::Release: return line + "release " + pixel + button;
+        case ScriptEventType::Key:
+            line.append("key ");
+            if (event.mods != kModNone) line.append(ModifiersName(event.mods)).append("+");
+            return line.append(KeyName(event.key));
+        case ScriptEventType::Drop: return line + "drop " + event.file;
+        case ScriptEventType::Report: return line + "report " + event.file;
         case ScriptEventType::Resize:
             return line + "resize " + std::to_string(event.width) + " " + std::to_string(event.height);
         case ScriptEventType::Screenshot: return line + "screenshot " + event.file;
@@ -226,7 +297,12 @@ bool ScriptRecorder::Record(const ScriptEvent& event, std::string* error) {
     // Refuse what would not read back as the same event.
     if (event.frame < m_lastFrame || event.frame < 0 || event.frame > kMaxScriptFrame ||
         (event.type == ScriptEventType::Key && KeyName(event.key).empty()) ||
-        (event.type == ScriptEventType::Screenshot && (!IsOneWord(event.file) || !EndsWithPng(event.file)))) {
+        ((event.type == ScriptEventType::Press || event.type == ScriptEventType::Release) &&
+         event.button == PointerButton::None) ||
+        (event.mods & ~kModAll) != 0 ||
+        (event.type == ScriptEventType::Screenshot && (!IsOneWord(event.file) || !EndsWithPng(event.file))) ||
+        (event.type == ScriptEventType::Drop && !IsOneWord(event.file)) ||
+        (event.type == ScriptEventType::Report && (!IsOneWord(event.file) || !EndsWith(event.file, ".json")))) {
         if (error) *error = m_path + ": cannot record " + Quote(FormatScriptEvent(event));
         return false;
     }

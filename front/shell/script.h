@@ -4,12 +4,19 @@
 // replays exactly (with a fixed frame step).
 //
 //   # a comment runs to the end of the line; blank lines are ignored
-//   FRAME click X Y          left press and release at window pixel (X, Y)
-//   FRAME key NAME           press and release of a key (see keys.h)
-//   FRAME resize W H         the window's client area becomes W x H
+//   FRAME click X Y [MODS]         left press and release at window pixel (X, Y)
+//   FRAME press X Y [BUTTON] [MODS] a button goes down (left, the default, right
+//                                  or middle) and stays down with the modifiers
+//   FRAME move X Y                 pointer motion; held buttons and modifiers stay held
+//   FRAME release X Y [BUTTON]     the button goes up, and the press's modifiers with it
+//   FRAME key [MODS+]NAME          press and release of a key (see keys.h), e.g. ctrl+S
+//   FRAME drop FILE                a file dropped on the window
+//   FRAME report FILE.json         the state of the map, hero and route, written at once
+//   FRAME resize W H               the window's client area becomes W x H
 //   FRAME screenshot FILE.png
 //   FRAME quit
 //
+// MODS is shift, ctrl or alt, or several joined by '+' (input_events.h).
 // FRAME is the number of the frame (0 = the first) before whose move step
 // the event takes effect. Frames never decrease from one line to the next;
 // events of the same frame happen in file order. Words are separated by
@@ -20,19 +27,22 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/input_events.h"
 #include "shell/keys.h"
 
 namespace astar::front {
 
-enum class ScriptEventType { Click, Key, Resize, Screenshot, Quit };
+enum class ScriptEventType { Click, Press, Move, Release, Key, Drop, Report, Resize, Screenshot, Quit };
 
 struct ScriptEvent {
     long frame = 0;
     ScriptEventType type = ScriptEventType::Quit;
-    int x = 0, y = 0;               // Click: window pixel
+    int x = 0, y = 0;               // Click, Press, Move, Release: window pixel
+    PointerButton button = PointerButton::Left;  // Press, Release
+    Modifiers mods = kModNone;      // Click, Press, Key
     Key key = Key::None;            // Key
     int width = 0, height = 0;      // Resize: pixels
-    std::string file;               // Screenshot: path of the PNG
+    std::string file;               // Screenshot (a PNG), Drop, Report (a .json)
     int line = 0;                   // line in the script it came from (0 when made in code)
 
     bool operator==(const ScriptEvent& other) const;

@@ -71,6 +71,18 @@ void Shell::OnKeyDown(Key key) {
     if (key == Key::F10) SendToAll(MSG_Reset);
 }
 
+bool Shell::OnKey(const KeyEvent& event) {
+    // Held, the key repeats the reset, as its presses always did.
+    if (!event.down || event.key != Key::F10 || event.mods != kModNone) return false;
+    OnKeyDown(Key::F10);
+    return true;
+}
+
+std::optional<Vector3> Shell::FloorPointAt(int x, int y, const Viewport& viewport) const {
+    return PickFloor(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, viewport, ViewMatrix(),
+                     ProjectionMatrix());
+}
+
 void Shell::OnLeftClick(int x, int y, const Viewport& viewport) {
     // The picture under pixel (x, y) is the scene at the pixel's centre.
     m_options.g_vGoal = PickGoal(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, viewport, ViewMatrix(),
@@ -86,9 +98,9 @@ void Shell::OnReset(int width, int height) {
     m_panel = PanelPlacement(width, height);
 }
 
-std::vector<TextLine> Shell::PanelText() const {
+std::vector<TextLine> Shell::PanelText(const std::vector<std::string>& workbenchLines) const {
     const int mapIndex = Terrain::HasSingleton() ? Terrain::GetSingleton().GetMapIndex() : 0;
-    return BuildPanelText(m_options, mapIndex);
+    return BuildPanelText(m_options, mapIndex, workbenchLines);
 }
 
 Matrix4 FloorWorldMatrix() {

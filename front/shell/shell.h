@@ -29,10 +29,13 @@
 //   ViewProjection(), LightDirection(), EyePosition(), PanelText() to draw
 
 #include <numbers>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "shell/controls.h"
 #include "shell/first_person_camera.h"
+#include "shell/input_events.h"
 #include "shell/keys.h"
 #include "shell/lh_math.h"
 #include "shell/panel_text.h"
@@ -59,10 +62,15 @@ public:
     void OnGuiEvent(int controlId);
     // A key press: F10 sends MSG_Reset; no other key does anything here.
     void OnKeyDown(Key key);
+    // A key of the input path: F10 without a modifier; true when taken.
+    bool OnKey(const KeyEvent& event);
     // A left button press at window pixel (x, y): picks the goal on the
     // floor through the camera's view and projection, stores it in g_vGoal
     // and sends MSG_SetGoal with it.
     void OnLeftClick(int x, int y, const Viewport& viewport);
+    // The floor point under window pixel (x, y), as a click would pick it;
+    // none when the pixel shows no floor plane (the sky).
+    std::optional<Vector3> FloorPointAt(int x, int y, const Viewport& viewport) const;
     // The back buffer has a new size: projection pi/3, width / height, 0.001,
     // 100, and the panel against the new right edge. A size without area
     // keeps the previous aspect.
@@ -81,8 +89,9 @@ public:
     // points towards it.
     Vector3 LightDirection() const { return -m_camera.GetWorldAhead(); }
     Vector3 EyePosition() const { return m_camera.GetEyePt(); }
-    // The text panel for the current options, map and objects.
-    std::vector<TextLine> PanelText() const;
+    // The text panel for the current options, map and objects, with the
+    // workbench's lines after the settings.
+    std::vector<TextLine> PanelText(const std::vector<std::string>& workbenchLines = {}) const;
 
 private:
     ShellOptions m_options;

@@ -289,6 +289,34 @@ TEST_F(DemoEndToEnd, HotkeysAndF10LeaveTheViewWhileArrowsMoveIt) {
     EXPECT_GT(DifferingPixels(start, Shot("moved.png")), 20000);
 }
 
+TEST_F(DemoEndToEnd, KeysAndClicksWithAModifierAreNotTheBareOnesAndAreRecordedWithIt) {
+    const View view = StartView();
+    const Pixel cell = view.Cell(12, 14);
+    const std::string at = std::to_string(cell.x) + " " + std::to_string(cell.y);
+    const std::string record = (m_dir / "recorded.txt").string();
+    const DemoRun run = RunScript(Frame(1, "key ctrl+S") + Frame(2, "key alt+W") + Frame(3, "key shift+F10") +
+                                      Frame(4, "click " + at + " alt") + Frame(5, "press " + at + " shift") +
+                                      Frame(6, "move " + std::to_string(cell.x + 40) + " " + std::to_string(cell.y)) +
+                                      Frame(7, "release " + std::to_string(cell.x + 40) + " " + std::to_string(cell.y)) +
+                                      Frame(8, "key ]") + Frame(8, "drop none.map") + Frame(9, "report state.json") +
+                                      Frame(10, "quit"),
+                                  {"--log", "log.txt", "--record", record});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = ReadFile((m_dir / "log.txt").string());
+    for (const char* message : {"MSG_SetSmoothing", "MSG_SetHeuristicWeight", "MSG_Reset", "MSG_SetGoal"})
+        EXPECT_EQ(log.find(message), std::string::npos) << message << "\n" << log;
+    // What waits for the workbench's terrain says so.
+    EXPECT_NE(run.out.find("drop none.map: not available"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("report state.json: not available"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("pace: 2 nodes a frame"), std::string::npos) << run.out;
+    const std::string lines = ReadFile(record);
+    for (const std::string& line : {std::string("1 key ctrl+S"), std::string("2 key alt+W"),
+                                    std::string("3 key shift+F10"), "4 click " + at + " alt", "5 press " + at + " shift",
+                                    "7 release " + std::to_string(cell.x + 40) + " " + std::to_string(cell.y),
+                                    std::string("8 key ]"), std::string("8 drop none.map")})
+        EXPECT_NE(lines.find(line + "\n"), std::string::npos) << line << "\n" << lines;
+}
+
 TEST_F(DemoEndToEnd, AfterAResizeThePanelSitsAtTheNewRightEdge) {
     const DemoRun run = RunScript(Frame(2, "resize 800 600") + Frame(8, "screenshot big.png") + Frame(9, "quit"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
