@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/debug_output.h"
+#include "path/movement.h"
 #include "draw/debug_drawing.h"
 #include "platform/error_trace.h"
 #include "platform/gui_damage.h"
@@ -23,8 +24,11 @@
 #include "screenshot_name.h"
 #include "shell/controls.h"
 #include "shell/panel_text.h"
+#include "snapshot/workbench_report.h"
+#include "terrain/moving_ai_map.h"
 #include "terrain/terrain.h"
 #include "world/clock.h"
+#include "world/database.h"
 #include "world/game_object.h"
 #include "world/world.h"
 #include "world/world_commands.h"
@@ -35,6 +39,7 @@ namespace {
 constexpr const char* kWindowTitle = "Tarnwick Project 2: A* Pathfinding";
 constexpr const char* kFloorTexture = "floor.jpg";  // TXFILE_FLOOR
 constexpr const char* kEffectFile = "Troupe.fx";
+constexpr double kMessageSeconds = 5.0;  // how long a refused file's message stays on the screen
 
 }  // namespace
 
@@ -58,6 +63,10 @@ public:
     bool OnKey(const KeyEvent& event) override {
         if (IsBarePress(event, Key::Escape)) {
             m_app.m_framework->RequestQuit();
+            return true;
+        }
+        if (event.down && !event.repeat && event.key == Key::S && event.mods == kModCtrl) {
+            m_app.SaveMap();
             return true;
         }
         return m_app.m_shell->OnKey(event);
@@ -95,16 +104,16 @@ void DemoApp::BuildInputPath() {
     hooks.cellAt = [this](int x, int y) -> std::optional<GridCell> {
         const std::optional<Vector3> point = m_shell->FloorPointAt(x, y, WindowViewport());
         if (!point) return std::nullopt;
-        return CellUnderPoint(GRID_SIZE, GRID_SIZE, point->x, point->z);
+        const Terrain& terrain = Terrain::GetSingleton();
+        return CellUnderPoint(terrain.GetRows(), terrain.GetColumns(), point->x, point->z);
     };
-    // The single-step pace waits for the movement's nodes-a-frame setting.
+    hooks.placeHero = [](GridCell cell) { PlaceHero(cell.row, cell.col); };
     hooks.paceChanged = [](int nodesPerFrame) {
-        std::printf("pace: %d nodes a frame (not available in this build)\n", nodesPerFrame);
-        std::fflush(stdout);
+        if (GameObject* hero = FindHero(); hero && hero->GetMovement()) hero->GetMovement()->SetNodesPerFrame(nodesPerFrame);
     };
     m_workbench = std::make_unique<Workbench>(std::move(hooks));
-    // Painting waits for a terrain whose cells can be edited: until then
-    // only the goal click and the pace keys work.
+    // The canvas comes with the world's first map (AfterMapChange); until
+    // then only the goal click and the pace keys work.
     m_workbench->SetCanvas(nullptr, "");
     m_inspectorInput = std::make_unique<InspectorInput>(*this);
     m_shellKeys = std::make_unique<ShellKeys>(*this);
@@ -181,6 +190,7 @@ int DemoApp::Run() {
     }
     m_framework->Run();
     if (m_recording) m_recording->Quit(m_framework->FrameCount() - 1);
+    if (!m_options.reportFile.empty()) OnReport(m_options.reportFile);
     const bool resetFailed = Failed(m_framework->RunFailure());  // already reported by the error trace
     m_cast->ReleaseSounds();  // the footstep sounds are deleted after the main loop
     m_framework->Shutdown();
@@ -246,6 +256,7 @@ Result DemoApp::OnDeviceReset(int width, int height) {
     if (firstReset) {
         const GameObject* hero = FindHero();
         if (hero == nullptr || !hero->HasModel()) return kResultFail;
+        OpenGivenMaps();
     }
 
     m_shell->OnReset(width, height);
@@ -284,6 +295,10 @@ bool DemoApp::OnMessage(const SDL_Event& event) {
     const long frame = m_framework->FrameCount();
     if (in.focusLost) m_router.FocusLost();
     if (in.pointer) {
+        if (in.pointer->phase != PointerPhase::Wheel) {
+            m_pointerX = in.pointer->x;
+            m_pointerY = in.pointer->y;
+        }
         if (m_recording) m_recording->Observe(*in.pointer, frame);
         m_router.Dispatch(*in.pointer);
         return true;
@@ -322,15 +337,83 @@ bool DemoApp::OnMessage(const SDL_Event& event) {
     return false;
 }
 
+void DemoApp::OpenGivenMaps() {
+    for (const std::string& file : m_options.mapFiles) {
+        std::string error;
+        if (!m_maps.Add(file, error)) ShowMessage(error);
+    }
+    m_maps.ShowFirstFile();
+    AfterMapChange();
+}
+
+void DemoApp::AfterMapChange() {
+    m_workbench->SetCanvas(&m_canvas, m_maps.MapKey());
+    const Terrain& terrain = Terrain::GetSingleton();
+    if (!terrain.IsBuiltInMap()) {
+        const std::string line = "map: " + terrain.GetMapName() + " (" + std::to_string(terrain.GetColumns()) +
+                                 " x " + std::to_string(terrain.GetRows()) + ")";
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        DebugOutput(line + "\n");
+    }
+}
+
+void DemoApp::NextMap() {
+    if (!Terrain::HasSingleton() || !Database::HasSingleton()) return;
+    m_maps.Next();
+    AfterMapChange();
+}
+
 void DemoApp::OnDrop(const std::string& file) {
-    std::printf("drop %s: not available in this build (maps from files come with the workbench's terrain)\n",
-                file.c_str());
+    std::string error;
+    if (!m_maps.Open(file, error)) {
+        ShowMessage(error);
+        return;
+    }
+    AfterMapChange();
+}
+
+void DemoApp::ShowMessage(const std::string& text) {
+    m_message = text;
+    m_messageUntil = m_framework->GetTime() + kMessageSeconds;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    DebugOutput(text + "\n");
+}
+
+void DemoApp::SaveMap() {
+    const std::string file = NextDatedPath("", std::time(nullptr), ".map");
+    std::string error;
+    if (!WriteMovingAiMap(file, Terrain::GetSingleton().ToWallGrid(), error)) {
+        ShowMessage(error);
+        return;
+    }
+    const std::string line = "map saved: " + file;
+    std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+    DebugOutput(line + "\n");
 }
 
 void DemoApp::OnReport(const std::string& file) {
-    std::printf("report %s: not available in this build\n", file.c_str());
-    std::fflush(stdout);
+    std::string error;
+    if (!inspect::WriteWorkbenchReport(file, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        DebugOutput(error + "\n");
+        m_exitCode = 1;
+    }
+}
+
+std::vector<std::string> DemoApp::WorkbenchLines() const {
+    const StrokeHistory& history = m_workbench->History();
+    std::vector<std::string> lines = WorkbenchPanelLines(history.UndoCount(), history.RedoCount(), m_workbench->Pace());
+    const Terrain& terrain = Terrain::GetSingleton();
+    if (terrain.HasCosts() && m_pointerX >= 0) {
+        const std::optional<Vector3> point = m_shell->FloorPointAt(m_pointerX, m_pointerY, WindowViewport());
+        if (point) {
+            const GridCell cell = CellUnderPoint(terrain.GetRows(), terrain.GetColumns(), point->x, point->z);
+            if (m_canvas.Contains(cell)) lines.push_back(CellCostLine(terrain, cell));
+        }
+    }
+    return lines;
 }
 
 bool DemoApp::InspectorTakesKey(const KeyEvent& event) {
@@ -371,7 +454,12 @@ bool DemoApp::InspectorTakesPointer(const PointerEvent& event) {
     return false;
 }
 
-void DemoApp::OnGuiEvent(int controlId) { m_shell->OnGuiEvent(controlId); }
+void DemoApp::OnGuiEvent(int controlId) {
+    if (controlId == IDC_NEXT_MAP)
+        NextMap();
+    else
+        m_shell->OnGuiEvent(controlId);
+}
 
 void DemoApp::OnFrameMove(double time, double elapsed) {
     if (m_fixedClock) m_fixedClock->Set(time);
@@ -507,15 +595,20 @@ void DemoApp::ReportRenderFailure(const char* call, const std::string& detail) {
 void DemoApp::RenderText() {
     TextWriter writer(m_gui.TextFont(), kTextCellHeight);
     writer.Begin();
-    // The pace line waits for the movement's nodes-a-frame setting: until
-    // then the pace changes nothing, and the panel does not claim it does.
-    const StrokeHistory& history = m_workbench->History();
-    const std::vector<std::string> workbench =
-        WorkbenchPanelLines(history.UndoCount(), history.RedoCount(), kSlowestPace);
-    for (const TextLine& line : m_shell->PanelText(workbench)) {
+    for (const TextLine& line : m_shell->PanelText(WorkbenchLines())) {
         writer.SetInsertionPos(line.x, line.y);
         writer.SetForegroundColor({line.color.r, line.color.g, line.color.b, line.color.a});
         writer.DrawTextLine(line.text);
+    }
+    if (!m_message.empty() && m_framework->GetTime() < m_messageUntil) {
+        // A refused file's message, at the bottom left, shadowed to read on any ground.
+        const int y = m_height - static_cast<int>(kTextCellHeight) - 5;
+        writer.SetInsertionPos(kPanelTextLeft + 1, y + 1);
+        writer.SetForegroundColor({0.0f, 0.0f, 0.0f, 1.0f});
+        writer.DrawTextLine(m_message);
+        writer.SetInsertionPos(kPanelTextLeft, y);
+        writer.SetForegroundColor({1.0f, 0.85f, 0.2f, 1.0f});
+        writer.DrawTextLine(m_message);
     }
     writer.End();
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace astar::front {
 
@@ -24,13 +25,16 @@ struct DemoCommandLine {
     bool noMessageBox = false;       // --no-message-box: errors on standard error only
     bool baseline = false;           // --baseline: a window that only clears and swaps
     std::string meshFile;            // --mesh FILE: the character's mesh; empty = "tiny_4anim.x" from the media
+    std::vector<std::string> mapFiles;  // --map FILE, as often as given: Moving AI maps, the first shown at start
+    std::string reportFile;          // --report FILE.json: the map, hero and route written at exit
     std::string error;               // empty when the command line is valid
 
     bool ok() const { return error.empty(); }
 };
 
 // Options may be written "--width 800" or "--width=800". --help stops the
-// parse. Later occurrences of an option replace earlier ones.
+// parse. Later occurrences of an option replace earlier ones, except --map,
+// whose files add up in the order given.
 DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv);
 
 // The --help text.

@@ -24,9 +24,9 @@ std::string Format(const char* format, int value) {
     return text;
 }
 
-std::vector<std::string> SettingsLines(const ShellOptions& options, int mapIndex) {
+std::vector<std::string> SettingsLines(const ShellOptions& options, int mapIndex, const std::string& mapFile) {
     std::vector<std::string> lines;
-    lines.push_back(Format("Map Index:             %d", mapIndex));
+    lines.push_back(mapFile.empty() ? Format("Map Index:             %d", mapIndex) : "Map:                     " + mapFile);
     if (!options.g_bFloydWarshall) {
         lines.push_back(Format("Heuristic Weight: %.2f", static_cast<double>(options.g_fHeuristicWeight)));
         lines.push_back(options.g_iHeuristicCalc == 0 ? "Heuristic Calc:       Euclidean"
@@ -45,18 +45,26 @@ std::vector<std::string> SettingsLines(const ShellOptions& options, int mapIndex
 }  // namespace
 
 std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
-                                     const std::vector<std::string>& extraSettings) {
+                                     const std::vector<std::string>& extraSettings, const std::string& mapFile) {
     std::vector<TextLine> text;
     int y = kPanelTextTop;
-    std::vector<std::string> settings = SettingsLines(options, mapIndex);
-    settings.insert(settings.end(), extraSettings.begin(), extraSettings.end());
-    for (std::string& line : settings) {
+    for (std::string& line : SettingsLines(options, mapIndex, mapFile)) {
         text.push_back(TextLine{std::move(line), kPanelTextLeft, y, kBlack});
         y += kSettingsLineStep;
     }
     const int base = y - kSettingsLineStep + kStateListGap;
+    // The extra lines come last, below everything else, so that no line
+    // moves when they appear.
+    int extraY = base;
+    const auto addExtras = [&] {
+        for (const std::string& line : extraSettings) {
+            text.push_back(TextLine{line, kPanelTextLeft, extraY, kBlack});
+            extraY += kSettingsLineStep;
+        }
+        return text;
+    };
 
-    if (!Database::HasSingleton()) return text;
+    if (!Database::HasSingleton()) return addExtras();
     std::vector<GameObject*> objects;
     Database::GetSingleton().ComposeList(objects, 0);
     int entry = 0;
@@ -65,6 +73,7 @@ std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
         const StateMachine* machine = object->GetStateMachineManager()->GetStateMachine(STATE_MACHINE_QUEUE_0);
         if (!machine) continue;
         const int entryY = base + kStateLineStep * entry++;
+        extraY = entryY + kStateListGap;
         const std::string name = object->GetName();
         const std::string state = machine->GetStateName();
         const std::string substate = machine->GetSubstateName();
@@ -80,7 +89,7 @@ std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
             text.push_back(TextLine{line, kPanelTextLeft, entryY, kWhite});
         }
     }
-    return text;
+    return addExtras();
 }
 
 }  // namespace astar::front

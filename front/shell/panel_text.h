@@ -11,6 +11,8 @@
 //             shown and the later lines sit 20 higher.
 //   states:   from the last settings line's y + 20, entries 12 apart; each
 //             drawn first in black one pixel higher, then in white.
+//   extras:   from the last entry's y + 20 (the last settings line's + 20
+//             without entries), 10 apart, in black.
 
 #include <string>
 #include <vector>
@@ -38,9 +40,12 @@ constexpr int kStateLineStep = 12;
 
 // The panel's lines in drawing order, shadows included. mapIndex is
 // Terrain::GetMapIndex(). Without a Database the state list is empty.
-// `extraSettings` follow the settings lines, in the same style (the
-// workbench's lines, shown only when they say something).
+// `extraSettings` come after the state list, in the settings' style, so
+// that no other line moves when they appear (the workbench's lines, shown
+// only when they say something). A map loaded from
+// a file is named by `mapFile` on the first line instead of the index.
 std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
-                                     const std::vector<std::string>& extraSettings = {});
+                                     const std::vector<std::string>& extraSettings = {},
+                                     const std::string& mapFile = {});
 
 }  // namespace astar::front

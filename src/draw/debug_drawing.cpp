@@ -1,5 +1,6 @@
 #include "draw/debug_drawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/check.h"
@@ -19,6 +20,13 @@ Rgba DebugDrawing::ToRgba(DebugDrawingColor color) {
         case DEBUG_COLOR_CYAN: return {0, 1, 1, 1};
     }
     return {0, 0, 0, 1};
+}
+
+Rgba DebugDrawing::CellRgba(DebugDrawingColor color, int cost) {
+    const Rgba rgba = ToRgba(color);
+    if (cost <= 1) return rgba;
+    const float shade = 1.0f - 0.055f * static_cast<float>(std::min(cost, 9) - 1);
+    return {rgba.r * shade, rgba.g * shade, rgba.b * shade, rgba.a};
 }
 
 void DebugDrawing::DrawLine(RenderDevice*, const Vector3* points, int count, const Matrix4&, const Rgba& color,
@@ -60,6 +68,10 @@ void DebugDrawing::DrawCircle(RenderDevice* device, const Matrix4& viewProjectio
 
 void DebugDrawing::DrawFloorTile(RenderDevice*, const Vector3& position, float scale, DebugDrawingColor color) {
     m_tiles.push_back({position, scale, ToRgba(color), false});
+}
+
+void DebugDrawing::DrawFloorTile(RenderDevice*, const Vector3& position, float scale, const Rgba& color) {
+    m_tiles.push_back({position, scale, color, false});
 }
 
 void DebugDrawing::DrawWallBlock(RenderDevice*, const Vector3& position, float scale) {

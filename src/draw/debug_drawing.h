@@ -35,6 +35,11 @@ class DebugDrawing : public Singleton<DebugDrawing> {
 public:
     // RGBA of a colour; DEBUG_COLOR_NULL is reported and drawn black.
     static Rgba ToRgba(DebugDrawingColor color);
+    // The colour a floor cell of that colour and cost (1..9) is drawn in:
+    // the colour itself at cost 1, darker the dearer the cell (down to 56 %
+    // at cost 9), so that dear ground stays recognisable under a search's
+    // colours. Grid drawings of any kind take a cell's colour from here.
+    static Rgba CellRgba(DebugDrawingColor color, int cost);
 
     void DrawLine(RenderDevice* device, const Vector3* points, int count, const Matrix4& viewProjection,
                   const Rgba& color, bool arrow);
@@ -43,6 +48,7 @@ public:
     void DrawCircle(RenderDevice* device, const Matrix4& viewProjection, const Vector3& center, float radius,
                     DebugDrawingColor color);
     void DrawFloorTile(RenderDevice* device, const Vector3& position, float scale, DebugDrawingColor color);
+    void DrawFloorTile(RenderDevice* device, const Vector3& position, float scale, const Rgba& color);
     void DrawWallBlock(RenderDevice* device, const Vector3& position, float scale);
 
     const std::vector<DebugPolyline>& GetLines() const { return m_lines; }

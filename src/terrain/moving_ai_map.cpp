@@ -7,6 +7,7 @@
 
 #include "core/input_file.h"
 #include "core/number_text.h"
+#include "core/output_file.h"
 
 namespace astar {
 namespace {
@@ -264,20 +265,7 @@ std::string MovingAiMapText(const WallGrid& grid) {
 }
 
 bool WriteMovingAiMap(const std::string& path, const WallGrid& grid, std::string& error) {
-    const std::string text = MovingAiMapText(grid);
-    const std::string temporary = path + ".part";
-    auto fail = [&](int code) {
-        error = path + ": cannot be written: " + std::strerror(code);
-        std::remove(temporary.c_str());
-        return false;
-    };
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return fail(errno);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int writeError = errno;
-    if (std::fclose(file) != 0 || !written) return fail(written ? errno : writeError);
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
-    return true;
+    return WriteOutputFile(path, MovingAiMapText(grid), error);
 }
 
 }  // namespace astar

@@ -175,7 +175,9 @@ void Terrain::Draw(RenderDevice* device) const {
             if (color == DEBUG_COLOR_BLACK)
                 drawing.DrawWallBlock(device, corner, size);
             else
-                drawing.DrawFloorTile(device, corner, size, static_cast<DebugDrawingColor>(color));
+                drawing.DrawFloorTile(device, corner, size,
+                                      DebugDrawing::CellRgba(static_cast<DebugDrawingColor>(color),
+                                                             m_costs[Index(row, column)]));
         }
     }
 }

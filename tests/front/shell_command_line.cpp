@@ -28,13 +28,15 @@ TEST(ShellCommandLine, NoOptionsGiveTheDefaults) {
     EXPECT_FALSE(line.noVsync || line.stats || line.noMessageBox || line.baseline);
     EXPECT_TRUE(line.screenshotFile.empty() && line.scriptFile.empty() && line.recordFile.empty());
     EXPECT_TRUE(line.meshFile.empty());
+    EXPECT_TRUE(line.mapFiles.empty() && line.reportFile.empty());
 }
 
 TEST(ShellCommandLine, EveryOptionIsRead) {
     const DemoCommandLine line =
         Parse({"--width", "800", "--height=450", "--media", "/opt/media", "--log", "log.txt", "--fixed-dt",
                "0.0166667", "--frames", "120", "--no-vsync", "--stats", "--screenshot", "end.png", "--script", "in.txt",
-               "--record=out.txt", "--no-message-box", "--baseline", "--mesh", "models/hero.fbx"});
+               "--record=out.txt", "--no-message-box", "--baseline", "--mesh", "models/hero.fbx",
+               "--map", "a.map", "--report=out.json"});
     ASSERT_TRUE(line.ok()) << line.error;
     EXPECT_EQ(line.width, 800);
     EXPECT_EQ(line.height, 450);
@@ -49,6 +51,8 @@ TEST(ShellCommandLine, EveryOptionIsRead) {
     EXPECT_EQ(line.scriptFile, "in.txt");
     EXPECT_EQ(line.recordFile, "out.txt");
     EXPECT_EQ(line.meshFile, "models/hero.fbx");
+    EXPECT_EQ(line.mapFiles, std::vector<std::string>{"a.map"});
+    EXPECT_EQ(line.reportFile, "out.json");
 }
 
 TEST(ShellCommandLine, HelpStopsTheParse) {
@@ -58,7 +62,7 @@ TEST(ShellCommandLine, HelpStopsTheParse) {
     const std::string usage = DemoUsage();
     for (const char* option : {"--help", "--width", "--height", "--media", "--log", "--fixed-dt", "--frames",
                                "--no-vsync", "--stats", "--screenshot", "--script", "--record", "--no-message-box",
-                               "--baseline", "--mesh"})
+                               "--baseline", "--mesh", "--map", "--report"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
@@ -86,6 +90,9 @@ TEST(ShellCommandLine, ABadOptionOrValueIsAnErrorNamingBoth) {
         {{"--media="}, "--media needs a value (a folder), not an empty one"},
         {{"--mesh"}, "--mesh needs a value (a mesh file)"},
         {{"--mesh="}, "--mesh needs a value (a mesh file), not an empty one"},
+        {{"--map"}, "--map needs a value (a .map file)"},
+        {{"--map", "a.map", "--map="}, "--map needs a value (a .map file), not an empty one"},
+        {{"--report"}, "--report needs a value (a .json file)"},
         {{"--stats=yes"}, "--stats takes no value (got 'yes')"},
         {{"--fullscreen"}, "unknown option '--fullscreen'"},
         {{"-w", "800"}, "unknown option '-w'"},
@@ -102,6 +109,12 @@ TEST(ShellCommandLine, ALaterOptionReplacesAnEarlierOne) {
     const DemoCommandLine line = Parse({"--width", "800", "--width=1024"});
     ASSERT_TRUE(line.ok());
     EXPECT_EQ(line.width, 1024);
+}
+
+TEST(ShellCommandLine, MapFilesAddUpInTheOrderGiven) {
+    const DemoCommandLine line = Parse({"--map", "b.map", "--map=a.map", "--map", "b.map"});
+    ASSERT_TRUE(line.ok()) << line.error;
+    EXPECT_EQ(line.mapFiles, (std::vector<std::string>{"b.map", "a.map", "b.map"}));
 }
 
 }  // namespace

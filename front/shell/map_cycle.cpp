@@ -1,0 +1,185 @@
+#include "shell/map_cycle.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+#include "core/debug_output.h"
+#include "fsm/msg.h"
+#include "path/movement.h"
+#include "terrain/moving_ai_map.h"
+#include "terrain/terrain.h"
+#include "world/body.h"
+#include "world/database.h"
+#include "world/game_object.h"
+#include "world/world_commands.h"
+
+namespace astar::front {
+namespace {
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code code;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, code);
+    return code ? path : absolute.lexically_normal().string();
+}
+
+std::string CellText(FileCell cell) {
+    std::string text = "(";
+    text += std::to_string(cell.x);
+    text += ", ";
+    text += std::to_string(cell.y);
+    text += ")";
+    return text;
+}
+
+}  // namespace
+
+bool ReadShownMap(const std::string& path, WallGrid& grid, std::string& error) {
+    WallGrid read;
+    if (!ReadMovingAiMap(path, read, error)) return false;
+    if (read.GetRows() > kMaxShownMapSide || read.GetColumns() > kMaxShownMapSide) {
+        error = path + ": " + std::to_string(read.GetColumns()) + " x " + std::to_string(read.GetRows()) +
+                " cells, larger than the " + std::to_string(kMaxShownMapSide) + " x " +
+                std::to_string(kMaxShownMapSide) + " the demo shows";
+        return false;
+    }
+    grid = std::move(read);
+    return true;
+}
+
+std::string MapFileName(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    return name.empty() ? path : name;
+}
+
+long MapCycle::FindFile(const std::string& key) const {
+    for (size_t i = 0; i < m_files.size(); ++i)
+        if (m_files[i] == key) return static_cast<long>(i);
+    return -1;
+}
+
+bool MapCycle::Add(const std::string& path, std::string& error) {
+    const std::string key = AbsolutePath(path);
+    if (FindFile(key) >= 0) return true;
+    WallGrid grid;
+    if (!ReadShownMap(path, grid, error)) return false;
+    m_files.push_back(key);
+    m_kept[key] = std::move(grid);
+    return true;
+}
+
+void MapCycle::ShowFirstFile() {
+    if (m_files.empty()) return;
+    KeepCurrent();
+    ShowFile(0);
+}
+
+bool MapCycle::Open(const std::string& path, std::string& error) {
+    if (!Add(path, error)) return false;
+    KeepCurrent();
+    ShowFile(static_cast<size_t>(FindFile(AbsolutePath(path))));
+    return true;
+}
+
+void MapCycle::Next() {
+    const bool fileNext = !m_files.empty() && ((m_current >= 0 && static_cast<size_t>(m_current) + 1 < m_files.size()) ||
+                                               (m_current < 0 && m_builtInRun >= Terrain::kMapCount));
+    KeepCurrent();
+    if (fileNext)
+        ShowFile(m_current >= 0 ? static_cast<size_t>(m_current) + 1 : 0);
+    else
+        ShowBuiltIn();
+}
+
+std::string MapCycle::MapKey() const {
+    if (m_current >= 0) return m_files[static_cast<size_t>(m_current)];
+    return Terrain::GetSingleton().GetMapName();
+}
+
+void MapCycle::KeepCurrent() {
+    const Terrain& terrain = Terrain::GetSingleton();
+    // A built-in map that was not drawn on is built again from its seed.
+    if (m_current < 0 && terrain.GetRevision() == terrain.GetMapRevision()) return;
+    m_kept[MapKey()] = terrain.ToWallGrid();
+}
+
+void MapCycle::ShowFile(size_t index) {
+    m_current = static_cast<long>(index);
+    m_builtInRun = 0;
+    Terrain::GetSingleton().LoadMap(m_kept.at(m_files[index]), MapFileName(m_files[index]));
+    Changed();
+}
+
+void MapCycle::ShowBuiltIn() {
+    Terrain& terrain = Terrain::GetSingleton();
+    terrain.NextMap();
+    m_current = -1;
+    ++m_builtInRun;
+    // What was drawn on this map before comes back.
+    const auto kept = m_kept.find(terrain.GetMapName());
+    if (kept != m_kept.end()) {
+        const WallGrid& grid = kept->second;
+        for (int row = 0; row < terrain.GetRows(); ++row) {
+            for (int column = 0; column < terrain.GetColumns(); ++column) {
+                const GridCoord file{terrain.GetRows() - 1 - row, column};
+                if (grid.IsWall(file.row, file.col))
+                    terrain.SetWall(row, column, true);
+                else
+                    terrain.SetCost(row, column, grid.GetCost(file.row, file.col));
+            }
+        }
+    }
+    Changed();
+}
+
+void MapCycle::Changed() {
+    if (Database::HasSingleton()) Database::GetSingleton().SendMsgToAllObjects(MSG_MapChange, MSG_Data());
+    if (!Terrain::GetSingleton().IsBuiltInMap()) MoveHeroOntoFloor();
+}
+
+bool MoveHeroOntoFloor() {
+    GameObject* hero = FindHero();
+    if (!hero || !hero->GetBody() || !hero->GetMovement()) return false;
+    const Terrain& terrain = Terrain::GetSingleton();
+    const Vector3 position = hero->GetBody()->GetPos();
+    int row = -1, column = -1;
+    const bool onGrid = terrain.GetRowColumn(position, &row, &column) && row >= 0 && column >= 0 &&
+                        row < terrain.GetRows() && column < terrain.GetColumns();
+    if (onGrid && !terrain.IsWall(row, column)) return false;
+    // The floor cell whose centre lies nearest the body.
+    float best = std::numeric_limits<float>::max();
+    GridCoord nearest = kNoCell;
+    for (int r = 0; r < terrain.GetRows(); ++r) {
+        for (int c = 0; c < terrain.GetColumns(); ++c) {
+            if (terrain.IsWall(r, c)) continue;
+            const Vector3 centre = terrain.GetCoordinates(r, c);
+            const float dx = centre.x - position.x, dz = centre.z - position.z;
+            const float distance = dx * dx + dz * dz;
+            if (distance < best) {
+                best = distance;
+                nearest = GridCoord{r, c};
+            }
+        }
+    }
+    if (nearest == kNoCell) {
+        DebugOutput(std::string(hero->GetName()) + ": " + terrain.GetMapName() + " has no floor cell to stand on\n");
+        return false;
+    }
+    const std::string from = onGrid ? "the wall at " + CellText(terrain.GridCellToFile(GridCoord{row, column}))
+                                    : std::string("off the grid");
+    PlaceHero(nearest.row, nearest.col);
+    DebugOutput(std::string(hero->GetName()) + ": moved from " + from + " to the nearest floor cell " +
+                CellText(terrain.GridCellToFile(nearest)) + " of " + terrain.GetMapName() + "\n");
+    return true;
+}
+
+void PlaceHero(int row, int column) {
+    GameObject* hero = FindHero();
+    if (!hero || !hero->GetMovement()) return;
+    // A hero stopped on its way hears that it has arrived: its machine goes
+    // to STATE_Idle and the body stands still.
+    if (hero->GetMovement()->Teleport(row, column) && Database::HasSingleton())
+        Database::GetSingleton().SendMsgToObject(hero, MSG_Arrived, MSG_Data());
+}
+
+}  // namespace astar::front
