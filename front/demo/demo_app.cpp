@@ -340,7 +340,7 @@ bool DemoApp::OnMessage(const SDL_Event& event) {
 void DemoApp::OpenGivenMaps() {
     for (const std::string& file : m_options.mapFiles) {
         std::string error;
-        if (!m_maps.Add(file, error)) ShowMessage(error);
+        if (!m_maps.Add(file, error)) ShowMessage(error, file);
     }
     m_maps.ShowFirstFile();
     AfterMapChange();
@@ -367,14 +367,17 @@ void DemoApp::NextMap() {
 void DemoApp::OnDrop(const std::string& file) {
     std::string error;
     if (!m_maps.Open(file, error)) {
-        ShowMessage(error);
+        ShowMessage(error, file);
         return;
     }
     AfterMapChange();
 }
 
-void DemoApp::ShowMessage(const std::string& text) {
+void DemoApp::ShowMessage(const std::string& text, const std::string& file) {
+    // The screen names the file without its folders, which would crowd
+    // the message off the window.
     m_message = text;
+    if (!file.empty() && text.rfind(file, 0) == 0) m_message = MapFileName(file) + text.substr(file.size());
     m_messageUntil = m_framework->GetTime() + kMessageSeconds;
     std::fprintf(stderr, "%s\n", text.c_str());
     DebugOutput(text + "\n");

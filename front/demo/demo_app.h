@@ -95,8 +95,9 @@ private:
     void NextMap();
     // Ctrl+S: the map in force as a .map file named by date and time.
     void SaveMap();
-    // A message on the screen for a few seconds and on the debug log.
-    void ShowMessage(const std::string& text);
+    // A message on the screen for a few seconds, on standard error and on
+    // the debug log; on the screen a leading `file` is named without its folders.
+    void ShowMessage(const std::string& text, const std::string& file = {});
     // The workbench's panel lines: undo and redo steps, the pace, the cost
     // of the cell under the pointer on a map with dearer cells.
     std::vector<std::string> WorkbenchLines() const;
