@@ -107,7 +107,7 @@ void DemoApp::BuildInputPath() {
         const Terrain& terrain = Terrain::GetSingleton();
         return CellUnderPoint(terrain.GetRows(), terrain.GetColumns(), point->x, point->z);
     };
-    hooks.placeHero = [](GridCell cell) { PlaceHero(cell.row, cell.col); };
+    hooks.placeHero = [](GridCell cell) { TeleportHero(cell.row, cell.col); };
     hooks.paceChanged = [](int nodesPerFrame) {
         if (GameObject* hero = FindHero(); hero && hero->GetMovement()) hero->GetMovement()->SetNodesPerFrame(nodesPerFrame);
     };

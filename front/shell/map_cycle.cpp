@@ -1,17 +1,9 @@
 #include "shell/map_cycle.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <limits>
 
-#include "core/debug_output.h"
-#include "fsm/msg.h"
-#include "path/movement.h"
 #include "terrain/moving_ai_map.h"
 #include "terrain/terrain.h"
-#include "world/body.h"
-#include "world/database.h"
-#include "world/game_object.h"
 #include "world/world_commands.h"
 
 namespace astar::front {
@@ -21,15 +13,6 @@ std::string AbsolutePath(const std::string& path) {
     std::error_code code;
     const std::filesystem::path absolute = std::filesystem::absolute(path, code);
     return code ? path : absolute.lexically_normal().string();
-}
-
-std::string CellText(FileCell cell) {
-    std::string text = "(";
-    text += std::to_string(cell.x);
-    text += ", ";
-    text += std::to_string(cell.y);
-    text += ")";
-    return text;
 }
 
 }  // namespace
@@ -106,80 +89,27 @@ void MapCycle::KeepCurrent() {
 void MapCycle::ShowFile(size_t index) {
     m_current = static_cast<long>(index);
     m_builtInRun = 0;
-    Terrain::GetSingleton().LoadMap(m_kept.at(m_files[index]), MapFileName(m_files[index]));
-    Changed();
+    GoToLoadedMap(m_kept.at(m_files[index]), MapFileName(m_files[index]));
 }
 
 void MapCycle::ShowBuiltIn() {
-    Terrain& terrain = Terrain::GetSingleton();
-    terrain.NextMap();
+    GoToNextMap();
     m_current = -1;
     ++m_builtInRun;
     // What was drawn on this map before comes back.
+    Terrain& terrain = Terrain::GetSingleton();
     const auto kept = m_kept.find(terrain.GetMapName());
-    if (kept != m_kept.end()) {
-        const WallGrid& grid = kept->second;
-        for (int row = 0; row < terrain.GetRows(); ++row) {
-            for (int column = 0; column < terrain.GetColumns(); ++column) {
-                const GridCoord file{terrain.GetRows() - 1 - row, column};
-                if (grid.IsWall(file.row, file.col))
-                    terrain.SetWall(row, column, true);
-                else
-                    terrain.SetCost(row, column, grid.GetCost(file.row, file.col));
-            }
+    if (kept == m_kept.end()) return;
+    const WallGrid& grid = kept->second;
+    for (int row = 0; row < terrain.GetRows(); ++row) {
+        for (int column = 0; column < terrain.GetColumns(); ++column) {
+            const GridCoord file{terrain.GetRows() - 1 - row, column};
+            if (grid.IsWall(file.row, file.col))
+                terrain.SetWall(row, column, true);
+            else
+                terrain.SetCost(row, column, grid.GetCost(file.row, file.col));
         }
     }
-    Changed();
-}
-
-void MapCycle::Changed() {
-    if (Database::HasSingleton()) Database::GetSingleton().SendMsgToAllObjects(MSG_MapChange, MSG_Data());
-    if (!Terrain::GetSingleton().IsBuiltInMap()) MoveHeroOntoFloor();
-}
-
-bool MoveHeroOntoFloor() {
-    GameObject* hero = FindHero();
-    if (!hero || !hero->GetBody() || !hero->GetMovement()) return false;
-    const Terrain& terrain = Terrain::GetSingleton();
-    const Vector3 position = hero->GetBody()->GetPos();
-    int row = -1, column = -1;
-    const bool onGrid = terrain.GetRowColumn(position, &row, &column) && row >= 0 && column >= 0 &&
-                        row < terrain.GetRows() && column < terrain.GetColumns();
-    if (onGrid && !terrain.IsWall(row, column)) return false;
-    // The floor cell whose centre lies nearest the body.
-    float best = std::numeric_limits<float>::max();
-    GridCoord nearest = kNoCell;
-    for (int r = 0; r < terrain.GetRows(); ++r) {
-        for (int c = 0; c < terrain.GetColumns(); ++c) {
-            if (terrain.IsWall(r, c)) continue;
-            const Vector3 centre = terrain.GetCoordinates(r, c);
-            const float dx = centre.x - position.x, dz = centre.z - position.z;
-            const float distance = dx * dx + dz * dz;
-            if (distance < best) {
-                best = distance;
-                nearest = GridCoord{r, c};
-            }
-        }
-    }
-    if (nearest == kNoCell) {
-        DebugOutput(std::string(hero->GetName()) + ": " + terrain.GetMapName() + " has no floor cell to stand on\n");
-        return false;
-    }
-    const std::string from = onGrid ? "the wall at " + CellText(terrain.GridCellToFile(GridCoord{row, column}))
-                                    : std::string("off the grid");
-    PlaceHero(nearest.row, nearest.col);
-    DebugOutput(std::string(hero->GetName()) + ": moved from " + from + " to the nearest floor cell " +
-                CellText(terrain.GridCellToFile(nearest)) + " of " + terrain.GetMapName() + "\n");
-    return true;
-}
-
-void PlaceHero(int row, int column) {
-    GameObject* hero = FindHero();
-    if (!hero || !hero->GetMovement()) return;
-    // A hero stopped on its way hears that it has arrived: its machine goes
-    // to STATE_Idle and the body stands still.
-    if (hero->GetMovement()->Teleport(row, column) && Database::HasSingleton())
-        Database::GetSingleton().SendMsgToObject(hero, MSG_Arrived, MSG_Data());
 }
 
 }  // namespace astar::front

@@ -14,9 +14,10 @@
 // A file that cannot be read, is malformed or holds a map larger than
 // kMaxShownMapSide on a side is refused: the message names the file (and
 // the line, where the reader knows it), the map in force stays and the
-// cycle does not change. After each change of map every object hears
-// MSG_MapChange, and a hero whose cell is a wall or off the grid of a
-// loaded map is put on the nearest floor cell (with a line on the debug log).
+// cycle does not change. Maps change through the world's commands
+// (GoToNextMap, GoToLoadedMap): every object hears MSG_MapChange, and a hero
+// whose cell is a wall or off the grid of a loaded map goes to the nearest
+// floor cell.
 
 #include <map>
 #include <string>
@@ -65,21 +66,11 @@ private:
     void KeepCurrent();
     void ShowFile(size_t index);
     void ShowBuiltIn();
-    // Sends MSG_MapChange and puts the hero on floor.
-    void Changed();
 
     std::vector<std::string> m_files;   // absolute paths, in cycle order
     std::map<std::string, WallGrid> m_kept;  // cells of the maps left, file orientation, by key
     long m_current = -1;                // index of the file in force; -1: a built-in map
     int m_builtInRun = 0;               // built-in maps shown since the last file
 };
-
-// Puts the hero on the floor cell nearest its body when it stands on a wall
-// or off the grid, with a line on the debug log; stops it there. True when
-// it was moved. Nothing happens on a map without floor.
-bool MoveHeroOntoFloor();
-
-// T: the hero onto a floor cell (row, column), stopped, its route cleared.
-void PlaceHero(int row, int column);
 
 }  // namespace astar::front

@@ -6,7 +6,7 @@
 
 namespace astar {
 
-bool WriteOutputFile(const std::string& path, std::string_view text, std::string& error) {
+bool WriteTextFile(const std::string& path, std::string_view text, std::string& error) {
     const std::string temporary = path + ".part";
     auto fail = [&](int code) {
         error = path + ": cannot be written: " + std::strerror(code);
@@ -17,7 +17,8 @@ bool WriteOutputFile(const std::string& path, std::string_view text, std::string
     if (!file) return fail(errno);
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     const int writeError = errno;
-    if (std::fclose(file) != 0 || !written) return fail(written ? errno : writeError);
+    if (std::fclose(file) != 0) return fail(errno);
+    if (!written) return fail(writeError);
     if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
     return true;
 }

@@ -120,12 +120,26 @@ public:
         return route;
     }
 
-    // The same search, leaving the route in the nodes. The whole loop,
-    // heap operations included, is compiled as one function (flatten): the
-    // calls would otherwise cost a fifth of the time on small grids.
+    // The same search, leaving the route in the nodes. Whether the grid has
+    // dearer cells is asked once, and the loop compiled for either case.
     template <class Grid, class Painter = NoPainter>
-    __attribute__((flatten)) GridSearchOutcome Run(const Grid& grid, GridCoord start, const SearchGoal& goal,
-                                                   Painter&& painter = Painter()) {
+    GridSearchOutcome Run(const Grid& grid, GridCoord start, const SearchGoal& goal, Painter&& painter = Painter()) {
+        if constexpr (requires { grid.GetCost(0, 0); }) {
+            if (GridHasCosts(grid)) return RunWith<true>(grid, start, goal, painter);
+        }
+        return RunWith<false>(grid, start, goal, painter);
+    }
+
+    // The node of a cell as the last search left it.
+    const PathNode& GetNode(GridCoord cell) const { return m_nodes.At(cell); }
+
+private:
+    // The whole loop, heap operations included, is compiled as one function
+    // (flatten): the calls would otherwise cost a fifth of the time on small
+    // grids.
+    template <bool kCosts, class Grid, class Painter>
+    __attribute__((flatten)) GridSearchOutcome RunWith(const Grid& grid, GridCoord start, const SearchGoal& goal,
+                                                       Painter& painter) {
         m_nodes.Begin(grid.GetRows(), grid.GetColumns());
         m_open.Clear();
         PrepareOpenList();
@@ -145,7 +159,7 @@ public:
         GridSearchOutcome outcome;
         for (;;) {
             PathNode* popped = nullptr;
-            const SearchStep step = ExpandNextNode(grid, nodeAt, m_open, goal, noting, popped);
+            const SearchStep step = ExpandNextNodeWith<kCosts>(grid, nodeAt, m_open, goal, noting, popped);
             if (step == SearchStep::kExhausted) return outcome;
             ++outcome.expansions;
             if (step == SearchStep::kGoalReached) {
@@ -156,10 +170,6 @@ public:
         }
     }
 
-    // The node of a cell as the last search left it.
-    const PathNode& GetNode(GridCoord cell) const { return m_nodes.At(cell); }
-
-private:
     void PrepareOpenList() {
         if constexpr (requires(OpenListType& o) { o.SetNodeArray(nullptr, 0); })
             m_open.SetNodeArray(m_nodes.Data(), m_nodes.Size());

@@ -9,7 +9,9 @@
 // charged at the cost of the next cell entered. So a straight unit step
 // between two centres costs exactly 1 x c and a diagonal one sqrt(2) x c,
 // c being the cost of the cell entered: a polyline through the centres of a
-// cell route costs what the route does.
+// cell route costs what the route does. (A longer segment is not the sum of
+// its steps: between centres k cells apart in a row it costs 1.5 c1 + c2 +
+// ... + c(k-1) + 0.5 ck; on uniform ground it costs its length times c.)
 
 #include <algorithm>
 #include <cmath>
@@ -71,27 +73,34 @@ void ForEachCellOnSegment(double ax, double ay, double bx, double by, Visit&& vi
 
 // The cost of walking the segment a -> b (cell units) on the grid, as the
 // header describes; cells outside the grid, and walls, count 1.
+//
+// A piece shorter than kCornerPiece cells is where a segment meant to pass
+// through a corner misses it by rounding: it is charged at its own cell's
+// cost, and the first cell's piece waits for the next cell really entered.
+constexpr double kCornerPiece = 1e-4;
+
 template <class Grid>
 double SegmentCost(const Grid& grid, double ax, double ay, double bx, double by) {
     const double length = std::hypot(bx - ax, by - ay);
     double cost = 0.0;
-    double firstPiece = 0.0;  // the first cell's piece, until the next cell entered is known
-    bool first = true;
+    double firstPiece = -1.0;  // the first cell's piece (cells) while the next cell entered is not known
+    double firstCost = 1.0;    // the first cell's own cost
     ForEachCellOnSegment(ax, ay, bx, by, [&](GridCoord cell, double from, double to) {
-        if (to <= from && !first) return;  // a corner's side cell: nothing to charge
+        const double piece = (to - from) * length;
         const double cellCost = IsInside(grid, cell) ? CellCost(grid, cell.row, cell.col) : 1;
-        if (first) {
-            firstPiece = to - from;
-            first = false;
-            if (to >= 1.0) cost += firstPiece * length * cellCost;  // the segment never leaves its cell
+        if (firstPiece < 0.0) {
+            firstPiece = piece;
+            firstCost = cellCost;
             return;
         }
-        if (firstPiece > 0.0) {
-            cost += firstPiece * length * cellCost;
+        if (firstPiece > 0.0 && piece >= kCornerPiece) {
+            cost += firstPiece * cellCost;
             firstPiece = 0.0;
         }
-        cost += (to - from) * length * cellCost;
+        cost += piece * cellCost;
     });
+    // A segment that never really leaves its first cell pays that cell's cost.
+    if (firstPiece > 0.0) cost += firstPiece * firstCost;
     return cost;
 }
 

@@ -1,9 +1,11 @@
 #include "snapshot/workbench_report.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <charconv>
+#include <vector>
 
 #include "core/output_file.h"
+#include "fsm/msg.h"
 #include "fsm/state_machine.h"
 #include "fsm/state_machine_manager.h"
 #include "path/movement.h"
@@ -16,115 +18,80 @@
 namespace astar::inspect {
 namespace {
 
-void AppendCell(std::string& out, const Terrain& terrain, GridCoord cell, bool asObject) {
-    const FileCell file = terrain.GridCellToFile(cell);
-    out += asObject ? "{\"x\": " : "[";
-    out += std::to_string(file.x);
-    out += asObject ? ", \"y\": " : ", ";
-    out += std::to_string(file.y);
-    out += asObject ? "}" : "]";
-}
-
 // The shortest text that reads back as the same double.
 std::string Number(double value) {
-    char text[32];
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::strtod(text, nullptr) == value) break;
-    }
-    return text;
+    if (value == 0.0) return "0";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }
 
-void AppendMap(std::string& out, const Terrain& terrain) {
-    out += "{\"name\": ";
-    AppendJsonString(out, terrain.GetMapName());
-    out += ", \"columns\": ";
-    out += std::to_string(terrain.GetColumns());
-    out += ", \"rows\": ";
-    out += std::to_string(terrain.GetRows());
-    out += ", \"lines\": [";
-    bool first = true;
-    for (const std::string& line : terrain.GetMapLines()) {
-        if (!first) out += ", ";
-        first = false;
-        AppendJsonString(out, line);
-    }
-    out += "]}";
+std::string CellObject(const Terrain& terrain, GridCoord cell) {
+    const FileCell file = terrain.GridCellToFile(cell);
+    return "{\"x\": " + std::to_string(file.x) + ", \"y\": " + std::to_string(file.y) + "}";
 }
 
-void AppendHero(std::string& out, const Terrain& terrain, const GameObject& hero) {
-    out += "{";
-    int row = -1, column = -1;
-    const bool onGrid = hero.GetBody() && terrain.GetRowColumn(hero.GetBody()->GetPos(), &row, &column) &&
-                        row >= 0 && column >= 0 && row < terrain.GetRows() && column < terrain.GetColumns();
-    if (onGrid) {
-        const FileCell cell = terrain.GridCellToFile(GridCoord{row, column});
-        out += "\"x\": ";
-        out += std::to_string(cell.x);
-        out += ", \"y\": ";
-        out += std::to_string(cell.y);
-    } else {
-        out += "\"x\": null, \"y\": null";
+std::string MapJson(const Terrain& terrain) {
+    std::string text = "{\"name\": " + JsonString(terrain.GetMapName()) +
+                       ", \"columns\": " + std::to_string(terrain.GetColumns()) +
+                       ", \"rows\": " + std::to_string(terrain.GetRows()) + ",\n          \"lines\": [";
+    const std::vector<std::string> lines = terrain.GetMapLines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        text += i ? ",\n            " : "\n            ";
+        AppendJsonString(text, lines[i]);
     }
-    out += ", \"state\": ";
-    const StateMachineManager* manager = hero.GetStateMachineManager();
-    const StateMachine* machine = manager ? manager->GetStateMachine(STATE_MACHINE_QUEUE_0) : nullptr;
-    if (machine)
-        AppendJsonString(out, machine->GetStateName());
-    else
-        out += "null";
-    out += "}";
+    return text + "]}";
 }
 
-void AppendRoute(std::string& out, const Terrain& terrain, const Movement& movement) {
+std::string HeroJson(const Terrain& terrain, const GameObject& hero) {
+    GridCoord cell{0, 0};
+    if (const Body* body = hero.GetBody()) {
+        if (!terrain.GetRowColumn(body->GetPos(), &cell.row, &cell.col)) cell = GridCoord{0, 0};
+        cell.row = std::clamp(cell.row, 0, terrain.GetRows() - 1);
+        cell.col = std::clamp(cell.col, 0, terrain.GetColumns() - 1);
+    }
+    const char* state = "";
+    if (const StateMachineManager* manager = hero.GetStateMachineManager())
+        if (const StateMachine* machine = manager->GetStateMachine(STATE_MACHINE_QUEUE_0)) state = machine->GetStateName();
+    const FileCell file = terrain.GridCellToFile(cell);
+    return "{\"x\": " + std::to_string(file.x) + ", \"y\": " + std::to_string(file.y) +
+           ", \"state\": " + JsonString(state) + "}";
+}
+
+std::string RouteJson(const Terrain& terrain, const Movement& movement) {
     const PlanStatistics& plan = movement.GetPlanStatistics();
-    const std::vector<GridCoord>& cells = movement.GetRouteCells();
-    const bool found = plan.finished && plan.found && !cells.empty();
-    out += "{\"found\": ";
-    out += found ? "true" : "false";
-    out += ", \"cells\": [";
-    if (found) {
-        for (size_t i = 0; i < cells.size(); ++i) {
-            if (i > 0) out += ", ";
-            AppendCell(out, terrain, cells[i], false);
-        }
+    if (!movement.HasLastPlan() || !plan.finished) return "null";
+    std::string cells = "[";
+    const std::vector<GridCoord>& route = movement.GetRouteCells();
+    for (size_t i = 0; i < route.size(); ++i) {
+        const FileCell file = terrain.GridCellToFile(route[i]);
+        cells += (i ? ", [" : "[") + std::to_string(file.x) + ", " + std::to_string(file.y) + "]";
     }
-    out += "], \"cost\": ";
-    out += found ? Number(plan.routeCost) : "null";
-    out += ", \"expansions\": ";
-    out += std::to_string(plan.method == PlanMethod::kAStar ? movement.GetExpansionCount() : 0);
-    out += ", \"planner\": ";
-    out += plan.method == PlanMethod::kFloydWarshall ? "\"floyd-warshall\"" : "\"astar\"";
-    out += "}";
+    cells += "]";
+    const bool table = plan.method == PlanMethod::kFloydWarshall;
+    return std::string("{\"found\": ") + (plan.found ? "true" : "false") + ", \"cells\": " + cells +
+           ", \"cost\": " + Number(plan.found ? plan.routeCost : 0.0) +
+           ", \"expansions\": " + std::to_string(table ? 0 : movement.GetExpansionCount()) +
+           ", \"planner\": " + (table ? "\"floyd-warshall\"" : "\"astar\"") + "}";
 }
 
 }  // namespace
 
-std::string WorkbenchReportJson(const Terrain& terrain, const GameObject* hero) {
-    std::string out = "{\"map\": ";
-    AppendMap(out, terrain);
-    out += ", \"hero\": ";
+std::string WorkbenchReportJson() {
+    if (!Terrain::HasSingleton()) return "null\n";
+    const Terrain& terrain = Terrain::GetSingleton();
+    std::string text = "{\"map\": " + MapJson(terrain) + ",\n";
+    const GameObject* hero = FindHero();
     const Movement* movement = hero ? hero->GetMovement() : nullptr;
-    if (hero)
-        AppendHero(out, terrain, *hero);
-    else
-        out += "null";
-    out += ", \"goal\": ";
-    if (movement && movement->HasLastPlan())
-        AppendCell(out, terrain, movement->GetLastGoal(), true);
-    else
-        out += "null";
-    out += ", \"route\": ";
-    if (movement && movement->HasLastPlan())
-        AppendRoute(out, terrain, *movement);
-    else
-        out += "null";
-    out += "}\n";
-    return out;
+    text += " \"hero\": " + (hero ? HeroJson(terrain, *hero) : std::string("null")) + ",\n";
+    const GridCoord goal = movement ? movement->GetLastGoal() : kNoCell;
+    text += " \"goal\": " + (goal == kNoCell ? std::string("null") : CellObject(terrain, goal)) + ",\n";
+    text += " \"route\": " + (movement ? RouteJson(terrain, *movement) : std::string("null")) + "}\n";
+    return text;
 }
 
 bool WriteWorkbenchReport(const std::string& path, std::string& error) {
-    return WriteOutputFile(path, WorkbenchReportJson(Terrain::GetSingleton(), FindHero()), error);
+    return WriteTextFile(path, WorkbenchReportJson(), error);
 }
 
 }  // namespace astar::inspect

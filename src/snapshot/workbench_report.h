@@ -1,8 +1,7 @@
 #pragma once
-// The workbench's report: the map in force, the hero, its goal and the last
-// route planned, as one JSON object for tests, bug reports and experiments.
-// Every cell is in the map file's coordinates (x the column, y the line from
-// the top):
+// The workbench report: the state of the running world as one JSON object,
+// for tests, bug reports and experiments. Every cell is in the map file's
+// coordinates (x the column, y the line from the top):
 //
 //   {"map": {"name": "maze64.map", "columns": 64, "rows": 64,
 //            "lines": ["..@@...", ...]},
@@ -11,30 +10,28 @@
 //    "route": {"found": true, "cells": [[3, 60], ..., [40, 2]], "cost": 71.4,
 //              "expansions": 812, "planner": "astar"} or null}
 //
-// "lines" are the rows as a saved .map file holds them. "route" is the last
-// route planned on the map in force (kept after arrival, until the next
-// plan, a map change or a teleport), its cells the cell route from the start
-// to the goal before rubberbanding and smoothing; "found" is false, with no
-// cells and a null cost, while a search is still under way or when none
-// exists. "planner" is "astar" or "floyd-warshall". A built-in map is named
-// "built-in N". The hero's "x" and "y" are null when its body stands off
-// the grid, and the hero is null when there is none.
+// - map.lines: the map exactly as a saved .map file holds it; map.name is
+//   "built-in N" for a built-in map (N the panel's Map Index).
+// - hero: the cell under the hero (clamped to the grid) and its agent's state.
+// - goal and route: the last plan on the map in force, kept after arrival
+//   until the next plan, a map change or a teleport; null when there is none
+//   (and route null while a search is under way). route.cells is the cell
+//   route before rubberbanding and smoothing, start to goal (empty when no
+//   route was found); route.cost follows the step rule; route.planner is
+//   "astar", or "floyd-warshall" for a route read from the table (which
+//   expands nothing).
 
 #include <string>
 
-namespace astar {
-class GameObject;
-class Terrain;
-}  // namespace astar
-
 namespace astar::inspect {
 
-// The report of the terrain and the hero (null: no hero), one line of JSON
-// ending in a line break.
-std::string WorkbenchReportJson(const Terrain& terrain, const GameObject* hero);
+// The report of the world in force (Terrain, Database and the hero
+// "Hero1"), ending with a line break; "null" and a line break without a
+// Terrain.
+std::string WorkbenchReportJson();
 
-// The report of the running world (Terrain::GetSingleton(), FindHero())
-// written to `path`; false with "PATH: cannot be written: REASON".
+// Writes the report to a file (core/output_file.h); false with "PATH: cannot be written: REASON"
+// in `error` when that fails.
 bool WriteWorkbenchReport(const std::string& path, std::string& error);
 
 }  // namespace astar::inspect

@@ -1,13 +1,10 @@
 #include "terrain/moving_ai_map.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <tuple>
 
 #include "core/input_file.h"
-#include "core/number_text.h"
 #include "core/output_file.h"
+#include "core/number_text.h"
 
 namespace astar {
 namespace {
@@ -80,9 +77,9 @@ struct HeaderKey {
 
 }  // namespace
 
-bool ReadMovingAiMap(const std::string& path, WallGrid& grid, std::string& error) {
+bool ReadMovingAiMap(const std::string& path, WallGrid& grid, std::string& error, const MapLimits& limits) {
     std::string text;
-    return ReadInputFile(path, text, error) && ParseMovingAiMap(text, path, grid, error);
+    return ReadInputFile(path, text, error) && ParseMovingAiMap(text, path, grid, error, limits);
 }
 
 bool ReadMovingAiScenarios(const std::string& path, const WallGrid& grid, std::vector<Scenario>& scenarios,
@@ -91,7 +88,8 @@ bool ReadMovingAiScenarios(const std::string& path, const WallGrid& grid, std::v
     return ReadInputFile(path, text, error) && ParseMovingAiScenarios(text, path, grid, scenarios, error);
 }
 
-bool ParseMovingAiMap(std::string_view text, const std::string& name, WallGrid& grid, std::string& error) {
+bool ParseMovingAiMap(std::string_view text, const std::string& name, WallGrid& grid, std::string& error,
+                      const MapLimits& limits) {
     LineCursor lines(text);
     std::string_view line;
     HeaderKey type{"type"}, height{"height"}, width{"width"};
@@ -126,9 +124,9 @@ bool ParseMovingAiMap(std::string_view text, const std::string& name, WallGrid& 
             continue;
         }
         int& value = key == &height ? rows : columns;
-        if (!ParseInt(words[1], value) || value < 1 || value > kMaxMapSide) {
+        if (!ParseInt(words[1], value) || value < 1 || value > limits.maxSide) {
             error = At(name, lines.Number()) +
-                    Expects(key->name, "a whole number from 1 to " + std::to_string(kMaxMapSide), words[1]);
+                    Expects(key->name, "a whole number from 1 to " + std::to_string(limits.maxSide), words[1]);
             return false;
         }
     }
@@ -137,9 +135,9 @@ bool ParseMovingAiMap(std::string_view text, const std::string& name, WallGrid& 
                 "header needs 'type octile', 'height', 'width' and 'map'";
         return false;
     }
-    if (static_cast<long>(rows) * columns > kMaxMapCells) {
+    if (static_cast<long>(rows) * columns > limits.maxCells) {
         error = At(name, lines.Number()) + std::to_string(rows) + " rows of " + std::to_string(columns) +
-                " cells are more than the " + std::to_string(kMaxMapCells) + " cells a map may have";
+                " cells are more than the " + std::to_string(limits.maxCells) + " cells a map may have";
         return false;
     }
 
@@ -265,7 +263,7 @@ std::string MovingAiMapText(const WallGrid& grid) {
 }
 
 bool WriteMovingAiMap(const std::string& path, const WallGrid& grid, std::string& error) {
-    return WriteOutputFile(path, MovingAiMapText(grid), error);
+    return WriteTextFile(path, MovingAiMapText(grid), error);
 }
 
 }  // namespace astar

@@ -32,6 +32,15 @@ namespace astar {
 constexpr int kMaxMapSide = 16384;          // rows, and columns
 constexpr long kMaxMapCells = 16777216;     // rows x columns, e.g. 4096 x 4096
 
+struct MapLimits {
+    int maxSide;    // rows, and columns
+    long maxCells;  // rows x columns
+};
+// Maps for the lab and the tests.
+constexpr MapLimits kMapFileLimits{kMaxMapSide, kMaxMapCells};
+// Maps the demo's Terrain shows (about 60 bytes a cell with the hero's search).
+constexpr MapLimits kTerrainMapLimits{1024, 1024L * 1024L};
+
 struct Scenario {
     int line = 0;             // line in the scenario file
     std::string bucket;       // as written
@@ -44,13 +53,15 @@ struct Scenario {
 // Both return false and set `error` when the file cannot be read or is
 // malformed. Scenarios are checked against the map: same size, start and
 // goal inside it and passable.
-bool ReadMovingAiMap(const std::string& path, WallGrid& grid, std::string& error);
+bool ReadMovingAiMap(const std::string& path, WallGrid& grid, std::string& error,
+                     const MapLimits& limits = kMapFileLimits);
 bool ReadMovingAiScenarios(const std::string& path, const WallGrid& grid, std::vector<Scenario>& scenarios,
                            std::string& error);
 
 // The same on a file's text already in memory; `name` stands for the file
 // in the messages.
-bool ParseMovingAiMap(std::string_view text, const std::string& name, WallGrid& grid, std::string& error);
+bool ParseMovingAiMap(std::string_view text, const std::string& name, WallGrid& grid, std::string& error,
+                      const MapLimits& limits = kMapFileLimits);
 bool ParseMovingAiScenarios(std::string_view text, const std::string& name, const WallGrid& grid,
                             std::vector<Scenario>& scenarios, std::string& error);
 
@@ -60,9 +71,8 @@ std::vector<std::string> MovingAiMapLines(const WallGrid& grid);
 // The whole file: "type octile", "height H", "width W", "map", the rows,
 // each line ended by '\n'.
 std::string MovingAiMapText(const WallGrid& grid);
-// Writes the file (replacing one of that name); false with "PATH: cannot be
-// written: REASON" in `error` when that fails. Nothing is left half-written
-// under the name: the text goes to a temporary file first.
+// Writes the file (replacing one of that name) with core/output_file.h;
+// false with "PATH: cannot be written: REASON" in `error` when that fails.
 bool WriteMovingAiMap(const std::string& path, const WallGrid& grid, std::string& error);
 
 }  // namespace astar

@@ -1,13 +1,62 @@
 #include "world/world_commands.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "core/debug_output.h"
 #include "fsm/msg.h"
+#include "path/movement.h"
 #include "terrain/terrain.h"
+#include "world/body.h"
 #include "world/database.h"
+#include "world/game_object.h"
 
 namespace astar {
+namespace {
+
+bool IsFloorInside(const Terrain& terrain, GridCoord cell) {
+    return cell.row >= 0 && cell.row < terrain.GetRows() && cell.col >= 0 && cell.col < terrain.GetColumns() &&
+           !terrain.IsWall(cell.row, cell.col);
+}
+
+std::string FileCellText(const Terrain& terrain, GridCoord cell) {
+    const FileCell file = terrain.GridCellToFile(cell);
+    return "x " + std::to_string(file.x) + ", y " + std::to_string(file.y);
+}
+
+// On a loaded map, a hero on a wall or off the grid goes to the nearest floor cell.
+void MoveHeroToFloor(const Terrain& terrain) {
+    GameObject* hero = FindHero();
+    if (!hero || !hero->GetBody()) return;
+    GridCoord cell = kNoCell;
+    const bool onSquare = terrain.GetRowColumn(hero->GetBody()->GetPos(), &cell.row, &cell.col);
+    const bool inside = onSquare && cell.row >= 0 && cell.row < terrain.GetRows() && cell.col >= 0 &&
+                        cell.col < terrain.GetColumns();
+    if (inside && !terrain.IsWall(cell.row, cell.col)) return;
+    if (!onSquare) cell = GridCoord{0, 0};
+    const std::string where = inside ? "stood on a wall of " + terrain.GetMapName()
+                                     : "stood outside the grid of " + terrain.GetMapName();
+    const GridCoord floor = NearestFloorCell(terrain, cell);
+    if (floor == kNoCell) {
+        DebugOutput(std::string(hero->GetName()) + " " + where + ", which has no floor cell\n");
+        return;
+    }
+    TeleportHero(floor.row, floor.col);
+    DebugOutput(std::string(hero->GetName()) + " " + where + "; moved to the nearest floor cell, " +
+                FileCellText(terrain, floor) + "\n");
+}
+
+}  // namespace
 
 void GoToNextMap() {
     Terrain::GetSingleton().NextMap();
+    Database::GetSingleton().SendMsgToAllObjects(MSG_MapChange, MSG_Data());
+}
+
+void GoToLoadedMap(const WallGrid& grid, const std::string& name) {
+    Terrain& terrain = Terrain::GetSingleton();
+    terrain.LoadMap(grid, name);
+    MoveHeroToFloor(terrain);
     Database::GetSingleton().SendMsgToAllObjects(MSG_MapChange, MSG_Data());
 }
 
@@ -16,6 +65,50 @@ GameObject* FindHero() {
     const Database& database = Database::GetSingleton();
     const objectID id = database.FindIDByName("Hero1");
     return id == INVALID_OBJECT_ID ? nullptr : database.Find(id);
+}
+
+bool TeleportHero(int row, int col) {
+    GameObject* hero = FindHero();
+    if (!hero || !hero->GetMovement() || !Terrain::HasSingleton()) return false;
+    if (!IsFloorInside(Terrain::GetSingleton(), GridCoord{row, col})) return false;
+    const bool moving = hero->GetBody() && hero->GetBody()->GetSpeed() != 0.0f;
+    if (hero->GetMovement()->Teleport(row, col) && moving)
+        Database::GetSingleton().SendMsgToObject(hero, MSG_Arrived, MSG_Data());
+    return true;
+}
+
+GridCoord NearestFloorCell(const Terrain& terrain, GridCoord from) {
+    const int rows = terrain.GetRows();
+    const int columns = terrain.GetColumns();
+    const GridCoord start{std::clamp(from.row, 0, rows - 1), std::clamp(from.col, 0, columns - 1)};
+    GridCoord best = kNoCell;
+    int64_t bestDistance = INT64_MAX;
+    auto consider = [&](int row, int col) {
+        if (row < 0 || row >= rows || col < 0 || col >= columns || terrain.IsWall(row, col)) return;
+        const int64_t dr = row - from.row, dc = col - from.col;
+        const int64_t distance = dr * dr + dc * dc;
+        if (distance < bestDistance || (distance == bestDistance && (row < best.row || (row == best.row && col < best.col)))) {
+            bestDistance = distance;
+            best = GridCoord{row, col};
+        }
+    };
+    // Rings of growing Chebyshev radius around the start; a cell of ring r
+    // is at least r - offset from `from`, so the search ends once the rings
+    // are farther than the best cell found.
+    const int64_t offset = std::max(std::abs(from.row - start.row), std::abs(from.col - start.col));
+    const int maxRadius = std::max(rows, columns);
+    for (int r = 0; r <= maxRadius; ++r) {
+        if (best != kNoCell && (r - offset) * (r - offset) > bestDistance) break;
+        for (int col = start.col - r; col <= start.col + r; ++col) {
+            consider(start.row - r, col);
+            if (r > 0) consider(start.row + r, col);
+        }
+        for (int row = start.row - r + 1; row <= start.row + r - 1; ++row) {
+            consider(row, start.col - r);
+            consider(row, start.col + r);
+        }
+    }
+    return best;
 }
 
 }  // namespace astar

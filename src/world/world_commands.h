@@ -1,18 +1,43 @@
 #pragma once
 // Commands on the running world that several front ends share: the shell's
 // "(N)ext Map" button, the lab and the tests all switch maps and find the
-// hero the same way.
+// hero the same way; the workbench's tools load maps, place the hero and
+// edit the map through them.
+
+#include <string>
+
+#include "path/grid_search.h"
 
 namespace astar {
 
 class GameObject;
+class Terrain;
+class WallGrid;
 
 // Builds the next map of the cycle, then sends MSG_MapChange (no payload) to
 // every object at once, so that each can rebuild what depends on the map.
 void GoToNextMap();
 
+// Puts a loaded map in force (Terrain::LoadMap; the grid in file
+// orientation, `name` its file name), moves a hero that now stands on a wall
+// or off the grid to the nearest floor cell (with a line on the debug log),
+// then sends MSG_MapChange to every object as GoToNextMap does.
+void GoToLoadedMap(const WallGrid& grid, const std::string& name);
+
 // The hero "Hero1", or null when it does not exist (no Database, or before
 // World::Initialize).
 GameObject* FindHero();
+
+// Puts the hero on a floor cell: it stops there and its route is cleared.
+// A hero that was searching or walking is sent MSG_Arrived, so that its
+// agent goes idle as it does on arrival; a standing one stays in its state.
+// False, changing nothing, without a hero or for a cell that is a wall or
+// outside the grid.
+bool TeleportHero(int row, int col);
+
+// The floor cell nearest (by distance between centres) to `from`, which may
+// lie outside the grid; the first in row-major order among equals. kNoCell
+// on a map without floor.
+GridCoord NearestFloorCell(const Terrain& terrain, GridCoord from);
 
 }  // namespace astar

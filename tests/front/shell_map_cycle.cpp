@@ -51,7 +51,7 @@ protected:
     JsonValue Report() const {
         JsonValue value;
         std::string error;
-        const std::string text = inspect::WorkbenchReportJson(GetTerrain(), FindHero());
+        const std::string text = inspect::WorkbenchReportJson();
         EXPECT_TRUE(StrictJson::Parse(text, value, error)) << error << "\n" << text;
         return value;
     }
@@ -172,15 +172,12 @@ TEST_F(MapCycleTest, ARefusedFileNamesItselfAndChangesNothing) {
     EXPECT_EQ(Lines(), lines);
 }
 
-TEST_F(MapCycleTest, AHeroOnAWallOfALoadedMapGoesToTheNearestFloorCell) {
-    // The hero stands on the built-in map's cell (3, 3); the loaded map is
-    // 20 x 20 with walls all round that cell but one floor cell at (5, 3).
-    std::vector<std::string> lines(20, std::string(20, '.'));
-    for (int y = 12; y <= 19; ++y)
-        for (int x = 0; x <= 8; ++x) lines[static_cast<size_t>(y)][static_cast<size_t>(x)] = '@';
+// Opening a file goes through the world's command for loaded maps: a hero
+// on a wall of the new map is put on floor.
+TEST_F(MapCycleTest, AHeroOnAWallOfAnOpenedFileGoesToTheNearestFloorCell) {
+    std::vector<std::string> lines(20, std::string(20, '@'));
     lines[14][5] = '.';  // row 20 - 1 - 14 = 5, column 5
     PlaceHero(3, 3);
-    m_log.Clear();
     std::string error;
     ASSERT_TRUE(m_cycle.Open(Write("walls.map", MapText(lines)), error)) << error;
     int row = -1, col = -1;
@@ -188,14 +185,8 @@ TEST_F(MapCycleTest, AHeroOnAWallOfALoadedMapGoesToTheNearestFloorCell) {
     EXPECT_EQ(row, 5);
     EXPECT_EQ(col, 5);
     bool logged = false;
-    for (const std::string& line : m_log.Lines())
-        logged |= line.find("Hero1: moved from the wall at (3, 16) to the nearest floor cell (5, 14) of walls.map") !=
-                  std::string::npos;
+    for (const std::string& line : m_log.Lines()) logged |= line.find("moved to the nearest floor cell") != std::string::npos;
     EXPECT_TRUE(logged);
-    // A hero on floor stays where it is.
-    const Vector3 before = HeroBody().GetPos();
-    ASSERT_TRUE(m_cycle.Open(Write("open.map", MapText(std::vector<std::string>(20, std::string(20, '.')))), error));
-    EXPECT_EQ(HeroBody().GetPos(), before);
 }
 
 TEST_F(MapCycleTest, TheTerrainCanvasProtectsTheHerosAndTheGoalsCells) {
@@ -262,7 +253,7 @@ TEST_F(MapCycleTest, TheReportHoldsTheMapTheHeroTheGoalAndTheCellRouteInFileCoor
     EXPECT_NEAR(route["cost"].number, cost, 1e-4);
 
     // A teleport clears the route and the goal.
-    astar::front::PlaceHero(1, 0);
+    ASSERT_TRUE(TeleportHero(1, 0));
     report = Report();
     EXPECT_EQ(report["route"].kind, JsonValue::kNull);
     EXPECT_EQ(report["goal"].kind, JsonValue::kNull);

@@ -1,10 +1,15 @@
 // astar-lab plan: one route planned by the hero's own planner in a headless
-// world, driven by the same messages the shell sends, printed as JSON.
+// world, driven by the same messages the shell sends, printed as JSON. The
+// map is a built-in one (--map N, cells as ROW,COL of the grid) or a Moving
+// AI map file (--map-file FILE, cells as X,Y of the file: x the column, y the
+// line from the top), read by the simulation's reader with the Terrain's
+// limits; a file's digits are dearer ground.
 
 #include <cstdio>
 #include <list>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "commands.h"
@@ -16,6 +21,7 @@
 #include "path/movement.h"
 #include "path/terrain_grid.h"
 #include "search_png.h"
+#include "terrain/moving_ai_map.h"
 #include "terrain/terrain.h"
 #include "world/body.h"
 #include "world/database.h"
@@ -26,11 +32,15 @@ namespace astar::lab {
 namespace {
 
 constexpr const char* kCommand = "plan";
-constexpr long kMaxFrames = 100000;  // single-step search: one node per frame, at most 400
+// Single-step search at the fastest pace (the same expansions as one node a
+// frame): 4096 nodes a frame, so a 1024 x 1024 map needs at most 256 frames.
+constexpr long kMaxFrames = 100000;
 
 struct PlanRequest {
     int map = -1;
-    GridCoord from = kNoCell;
+    std::string mapFile;  // --map-file FILE instead of --map N
+    std::string fromText, toText;
+    GridCoord from = kNoCell;  // grid cells (for a map file, converted from X,Y once it is read)
     GridCoord to = kNoCell;
     float weight = 1.0f;
     int heuristicCalc = kHeuristicEuclidean;
@@ -56,6 +66,9 @@ std::string ParseRequest(int argc, char** argv, PlanRequest& request) {
         } else if (option == "--png") {
             if (!hasValue) return "--png needs a file name";
             request.pngPath = argv[++i];
+        } else if (option == "--map-file") {
+            if (!hasValue) return "--map-file needs a file name";
+            request.mapFile = argv[++i];
         } else if (option == "--map" || option == "--from" || option == "--to" || option == "--weight" ||
                    option == "--heuristic") {
             if (!hasValue) return std::string(option) + " needs a value";
@@ -64,11 +77,7 @@ std::string ParseRequest(int argc, char** argv, PlanRequest& request) {
                 if (!ParseInt(value, request.map) || request.map < 0 || request.map >= Terrain::kMapCount)
                     return Expects(option, "a map number from 0 to 13", value);
             } else if (option == "--from" || option == "--to") {
-                GridCoord& cell = option == "--from" ? request.from : request.to;
-                if (!ParseCell(value, cell.row, cell.col))
-                    return Expects(option, "ROW,COL", value);
-                if (!InGrid(cell))
-                    return std::string(option) + " cell " + std::string(value) + " is outside the 20 x 20 grid";
+                (option == "--from" ? request.fromText : request.toText) = value;
             } else if (option == "--weight") {
                 if (!ParseFloat(value, request.weight) || request.weight < 0.0f)
                     return Expects(option, "a number of at least 0", value);
@@ -83,16 +92,47 @@ std::string ParseRequest(int argc, char** argv, PlanRequest& request) {
             return "unknown argument '" + std::string(option) + "'";
         }
     }
-    if (request.map < 0) return "--map is required";
-    if (request.from == kNoCell) return "--from is required";
-    if (request.to == kNoCell) return "--to is required";
+    if (request.map >= 0 && !request.mapFile.empty()) return "--map and --map-file exclude each other";
+    if (request.map < 0 && request.mapFile.empty()) return "--map or --map-file is required";
+    for (const auto& [option, text, cell] : {std::tuple{"--from", &request.fromText, &request.from},
+                                             std::tuple{"--to", &request.toText, &request.to}}) {
+        if (text->empty()) return std::string(option) + " is required";
+        if (!request.mapFile.empty()) {
+            // X,Y, read as they stand; placed on the grid once the map is read.
+            if (!ParseCell(*text, cell->col, cell->row)) return Expects(option, "X,Y", *text);
+            continue;
+        }
+        if (!ParseCell(*text, cell->row, cell->col)) return Expects(option, "ROW,COL", *text);
+        if (!InGrid(*cell)) return std::string(option) + " cell " + *text + " is outside the 20 x 20 grid";
+    }
     return {};
 }
 
-std::string CellsJson(const std::vector<GridCoord>& cells) {
+// For a map file: the request's X,Y as grid cells of the terrain, or the error text.
+std::string PlaceFileCells(const Terrain& terrain, PlanRequest& request) {
+    for (const auto& [option, text, cell] : {std::tuple{"--from", &request.fromText, &request.from},
+                                             std::tuple{"--to", &request.toText, &request.to}}) {
+        const FileCell file{cell->col, cell->row};
+        if (file.x < 0 || file.x >= terrain.GetColumns() || file.y < 0 || file.y >= terrain.GetRows())
+            return std::string(option) + " cell " + *text + " is outside the map's " +
+                   std::to_string(terrain.GetColumns()) + " x " + std::to_string(terrain.GetRows()) + " cells";
+        *cell = terrain.FileCellToGrid(file);
+    }
+    return {};
+}
+
+// [row, col] of the grid for a built-in map, [x, y] of the file for a map file.
+std::string CellsJson(const std::vector<GridCoord>& cells, const Terrain& terrain, bool fileCells) {
     std::string text = "[";
-    for (size_t i = 0; i < cells.size(); ++i)
-        text += (i ? ", [" : "[") + std::to_string(cells[i].row) + ", " + std::to_string(cells[i].col) + "]";
+    for (size_t i = 0; i < cells.size(); ++i) {
+        int first = cells[i].row, second = cells[i].col;
+        if (fileCells) {
+            const FileCell file = terrain.GridCellToFile(cells[i]);
+            first = file.x;
+            second = file.y;
+        }
+        text += (i ? ", [" : "[") + std::to_string(first) + ", " + std::to_string(second) + "]";
+    }
     return text + "]";
 }
 
@@ -144,18 +184,28 @@ int PlanCommand(int argc, char** argv) {
     HeadlessWorld world;  // the hero on the open map, its agent in STATE_Initialize
     Terrain& terrain = Terrain::GetSingleton();
     Database& database = Database::GetSingleton();
-    // Switch maps the way the shell's button does.
-    while (terrain.GetMapIndex() != request.map + 1) GoToNextMap();
-    for (const auto& [name, cell] : {std::pair{"--from", request.from}, std::pair{"--to", request.to}}) {
+    if (request.mapFile.empty()) {
+        // Switch maps the way the shell's button does.
+        while (terrain.GetMapIndex() != request.map + 1) GoToNextMap();
+    } else {
+        WallGrid grid;
+        std::string error;
+        if (!ReadMovingAiMap(request.mapFile, grid, error, kTerrainMapLimits)) return ReportBadInput(kCommand, error);
+        GoToLoadedMap(grid, request.mapFile);
+        if (error = PlaceFileCells(terrain, request); !error.empty()) return ReportBadInput(kCommand, error);
+    }
+    for (const auto& [name, cell, text] : {std::tuple{"--from", request.from, &request.fromText},
+                                           std::tuple{"--to", request.to, &request.toText}}) {
         if (terrain.IsWall(cell.row, cell.col))
-            return ReportBadInput(kCommand, std::string(name) + " cell " + std::to_string(cell.row) + "," +
-                                                std::to_string(cell.col) + " is a wall on map " +
-                                                std::to_string(request.map));
+            return ReportBadInput(kCommand, std::string(name) + " cell " + *text + " is a wall " +
+                                                (request.mapFile.empty() ? "on map " + std::to_string(request.map)
+                                                                         : "in " + request.mapFile));
     }
 
     GameObject* hero = FindHero();
     hero->GetBody()->SetPos(terrain.GetCoordinates(request.from.row, request.from.col));
     Movement& movement = *hero->GetMovement();
+    movement.SetNodesPerFrame(Movement::kMaxNodesPerFrame);
 
     database.SendMsgToAllObjects(MSG_SetHeuristicWeight, MSG_Data(request.weight));
     database.SendMsgToAllObjects(MSG_SetHeuristicCalc, MSG_Data(request.heuristicCalc));
@@ -182,7 +232,7 @@ int PlanCommand(int argc, char** argv) {
     }
     std::printf("{\"found\": %s, \"cost\": %s, \"expansions\": %ld, \"cells\": %s, \"waypoints\": %s}\n",
                 found ? "true" : "false", FormatNumber(RouteCost(TerrainGrid(terrain), cells)).c_str(), expansions,
-                CellsJson(cells).c_str(), WaypointsJson(movement.GetPath()).c_str());
+                CellsJson(cells, terrain, !request.mapFile.empty()).c_str(), WaypointsJson(movement.GetPath()).c_str());
     return FinishOutput(kCommand, kExitOk);
 }
 

@@ -17,10 +17,11 @@ using inspect::SearchPicture;
 inspect::SearchPicture PictureOfTerrainPlan(const Terrain& terrain, GridCoord start, GridCoord goal,
                                             const std::vector<GridCoord>& route, const std::list<Vector3>& waypoints) {
     SearchPicture picture;
-    picture.rows = picture.columns = GRID_SIZE;
-    picture.cells.resize(GRID_SIZE * GRID_SIZE);
-    for (int row = 0; row < GRID_SIZE; ++row)
-        for (int col = 0; col < GRID_SIZE; ++col) {
+    picture.rows = terrain.GetRows();
+    picture.columns = terrain.GetColumns();
+    picture.cells.resize(static_cast<size_t>(picture.rows) * static_cast<size_t>(picture.columns));
+    for (int row = 0; row < picture.rows; ++row)
+        for (int col = 0; col < picture.columns; ++col) {
             SearchPicture::Cell cell = SearchPicture::kFloor;
             if (terrain.IsWall(row, col))
                 cell = SearchPicture::kWall;
@@ -28,14 +29,23 @@ inspect::SearchPicture PictureOfTerrainPlan(const Terrain& terrain, GridCoord st
                 cell = SearchPicture::kOpen;
             else if (terrain.GetColor(row, col) == DEBUG_COLOR_YELLOW)
                 cell = SearchPicture::kClosed;
-            picture.cells[static_cast<size_t>(row * GRID_SIZE + col)] = cell;
+            picture.cells[static_cast<size_t>(row) * static_cast<size_t>(picture.columns) + static_cast<size_t>(col)] =
+                cell;
         }
     picture.start = start;
     picture.goal = goal;
     picture.route = route;
-    // World x runs along the columns and z along the rows, 20 cells a unit.
-    for (const Vector3& w : waypoints)
-        picture.waypoints.push_back({w.x * static_cast<float>(GRID_SIZE), w.z * static_cast<float>(GRID_SIZE)});
+    // World x runs along the columns and z along the rows (20 cells a unit
+    // on a built-in map); the picture counts in cells.
+    const Vector3 origin = terrain.GetCorner(0, 0);
+    const float size = terrain.GetCellSize();
+    const bool builtIn = picture.rows == GRID_SIZE && picture.columns == GRID_SIZE;
+    for (const Vector3& w : waypoints) {
+        if (builtIn)
+            picture.waypoints.push_back({w.x * static_cast<float>(GRID_SIZE), w.z * static_cast<float>(GRID_SIZE)});
+        else
+            picture.waypoints.push_back({(w.x - origin.x) / size, (w.z - origin.z) / size});
+    }
     return picture;
 }
 
