@@ -55,13 +55,12 @@ std::vector<std::string> RandomLines(std::mt19937& random, int columns, int rows
     return lines;
 }
 
-// What the script did up to a report: the frames of the last event that may
-// have changed the map or the hero's place, and of the last goal click.
+// A report, and for one after a quiet stretch's goal click the report
+// taken just before the click: a route that differs from that one's was
+// planned after every edit.
 struct Report {
     std::string file;
-    long frame;
-    long lastEdit;
-    long lastGoal;
+    std::string before;  // empty: not in a quiet stretch
 };
 
 class WorkbenchStress : public DemoSession {
@@ -97,16 +96,10 @@ TEST_F(WorkbenchStress, ThousandsOfRandomEventsEndCleanlyAndKeepTheRulesInEveryR
     const char* const keys[] = {"N", "T", "T", "1", "3", "5", "9", "]", "[", "ctrl+Z", "ctrl+Z", "ctrl+Y",
                                 "ctrl+shift+Z", "Delete", "ctrl+S", "F1", "C", "W", "H", "S", "R", "A", "P",
                                 "F", "F10", "Up", "Left", "shift+T", "alt+N", "ctrl+N"};
-    // Edits and moves of the hero: what may leave a route planned before it
-    // on a wall.
-    auto isEdit = [](const std::string& key) {
-        return key == "N" || key == "T" || key.rfind("ctrl+", 0) == 0 || key == "Delete" || key == "F10";
-    };
-
     int width = 640, height = 480;
     std::string script;
     std::vector<Report> reports;
-    long frame = 1, lastEdit = 0, lastGoal = -1;
+    long frame = 1;
     bool held = false;  // a left button is down
     const auto point = [&] {
         return std::to_string(random() % static_cast<unsigned>(width)) + " " +
@@ -124,27 +117,23 @@ TEST_F(WorkbenchStress, ThousandsOfRandomEventsEndCleanlyAndKeepTheRulesInEveryR
             } else {
                 script += at + "move " + point() + "\n";
             }
-            lastEdit = frame;
         } else if (kind < 3) {
-            // A quiet stretch: a goal clicked, then two reports while the
-            // search and the walk go on undisturbed.
-            script += at + "click " + point() + "\n";
-            lastGoal = frame;
+            // A quiet stretch: a report, a goal clicked, then two reports
+            // while the search and the walk go on undisturbed.
+            const std::string before = "before" + std::to_string(reports.size()) + ".json";
+            script += at + "report " + before + "\n" + at + "click " + point() + "\n";
+            reports.push_back({before, ""});
             for (long wait : {40, 150}) {
                 const std::string file = "report" + std::to_string(reports.size()) + ".json";
                 script += std::to_string(frame + wait) + " report " + file + "\n";
-                reports.push_back({file, frame + wait, lastEdit, lastGoal});
+                reports.push_back({file, before});
             }
             frame += 151;
         } else if (kind < 20) {
-            const std::string mod = pick(mods);
-            script += at + "click " + point() + mod + "\n";
-            if (mod.empty()) lastGoal = frame;
-            lastEdit = mod.empty() ? lastEdit : frame;
+            script += at + "click " + point() + pick(mods) + "\n";
         } else if (kind < 35) {
             script += at + "press " + point() + " left" + pick(mods) + "\n";
             held = true;
-            lastEdit = frame;
         } else if (kind < 40) {
             // A right drag turns the camera.
             script += at + "press " + point() + " right\n" + at + "move " + point() + "\n" + at + "release " +
@@ -152,12 +141,9 @@ TEST_F(WorkbenchStress, ThousandsOfRandomEventsEndCleanlyAndKeepTheRulesInEveryR
         } else if (kind < 42) {
             script += at + "move " + point() + "\n";
         } else if (kind < 75) {
-            const std::string key = pick(keys);
-            script += at + "key " + key + "\n";
-            if (isEdit(key)) lastEdit = frame;
+            script += at + "key " + pick(keys) + "\n";
         } else if (kind < 83) {
             script += at + "drop " + pick(drops) + "\n";
-            lastEdit = frame;
         } else if (kind < 86) {
             width = 420 + static_cast<int>(random() % 500);
             height = 320 + static_cast<int>(random() % 400);
@@ -165,24 +151,27 @@ TEST_F(WorkbenchStress, ThousandsOfRandomEventsEndCleanlyAndKeepTheRulesInEveryR
         } else {
             const std::string file = "report" + std::to_string(reports.size()) + ".json";
             script += at + "report " + file + "\n";
-            reports.push_back({file, frame, lastEdit, lastGoal});
+            reports.push_back({file, ""});
         }
     }
     if (held) script += std::to_string(frame) + " release " + point() + "\n";
     script += std::to_string(frame + 1) + " report last.json\n" + std::to_string(frame + 2) + " quit\n";
-    reports.push_back({"last.json", frame + 1, lastEdit, lastGoal});
+    reports.push_back({"last.json", ""});
 
     const DemoRun run = RunDemo({"--script", Write("stress.txt", script), "--log", "log.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 4000);
     for (const char* sanitizer : {"Sanitizer", "runtime error"})
         EXPECT_EQ(run.err.find(sanitizer), std::string::npos) << run.err.substr(0, 4000);
 
-    int checkedRoutes = 0, checkedHeroes = 0;
-    for (const Report& report : reports) {
+    const auto read = [&](const std::string& file) {
         JsonValue value;
         std::string error;
-        const std::string text = ReadFile((m_dir / report.file).string());
-        ASSERT_TRUE(StrictJson::Parse(text, value, error)) << report.file << ": " << error;
+        EXPECT_TRUE(StrictJson::Parse(ReadFile((m_dir / file).string()), value, error)) << file << ": " << error;
+        return value;
+    };
+    int checkedRoutes = 0, checkedHeroes = 0;
+    for (const Report& report : reports) {
+        const JsonValue value = read(report.file);
         const JsonValue& map = value["map"];
         const int columns = static_cast<int>(map["columns"].number), rows = static_cast<int>(map["rows"].number);
         ASSERT_EQ(map["lines"].items.size(), static_cast<size_t>(rows)) << report.file;
@@ -192,17 +181,29 @@ TEST_F(WorkbenchStress, ThousandsOfRandomEventsEndCleanlyAndKeepTheRulesInEveryR
         };
         const JsonValue& hero = value["hero"];
         const std::string state = hero["state"].text;
-        if (map["name"].text.rfind("built-in ", 0) != 0 && (state == "STATE_Idle" || state == "STATE_Initialize")) {
+        const bool builtIn = map["name"].text.rfind("built-in ", 0) == 0;
+        if (!builtIn && (state == "STATE_Idle" || state == "STATE_Initialize")) {
             EXPECT_FALSE(wall(static_cast<int>(hero["x"].number), static_cast<int>(hero["y"].number)))
                 << report.file << ": an idle hero on a wall of " << map["name"].text;
             ++checkedHeroes;
         }
         const JsonValue& route = value["route"];
-        if (route.kind != JsonValue::kObject || !route["found"].boolean) continue;
-        if (!(report.lastGoal > report.lastEdit && report.lastGoal < report.frame)) continue;
+        if (report.before.empty() || route.kind != JsonValue::kObject || !route["found"].boolean) continue;
+        // Planned after the quiet stretch began: the route before the click
+        // was finished (or there was none and no search) and this one differs.
+        const JsonValue before = read(report.before);
+        const JsonValue& earlier = before["route"];
+        const bool searching = earlier.kind == JsonValue::kNull && before["hero"]["state"].text == "STATE_MoveToGoal";
+        if (searching) continue;
+        auto cellsOf = [](const JsonValue& r) {
+            std::vector<std::pair<double, double>> cells;
+            if (r.kind == JsonValue::kObject)
+                for (const JsonValue& cell : r["cells"].items) cells.emplace_back(cell.items[0].number, cell.items[1].number);
+            return cells;
+        };
+        if (cellsOf(earlier) == cellsOf(route) && before["map"]["name"].text == map["name"].text) continue;
         // On a built-in map the hero may stand on a wall after N, as it always
         // could, and its route then starts there.
-        const bool builtIn = map["name"].text.rfind("built-in ", 0) == 0;
         const std::vector<JsonValue>& cells = route["cells"].items;
         for (size_t i = builtIn ? 1 : 0; i < cells.size(); ++i)
             EXPECT_FALSE(wall(static_cast<int>(cells[i].items[0].number), static_cast<int>(cells[i].items[1].number)))

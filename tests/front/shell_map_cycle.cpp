@@ -3,12 +3,14 @@
 // terrain as the tools' canvas, and the workbench's report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "shell/edit_tools.h"
 #include "shell/map_cycle.h"
 #include "shell/terrain_canvas.h"
 #include "shell_test_support.h"
@@ -149,7 +151,9 @@ TEST_F(MapCycleTest, ARefusedFileNamesItselfAndChangesNothing) {
         {"directory", m_dir.string(), ": is a directory"},
         {"empty", Write("empty.map", ""), ":"},
         {"binary", Write("binary.map", binary), ":1:"},
-        {"too large", Write("big.map", big), ": 1025 x 1 cells, larger than the 1024 x 1024 the demo shows"},
+        {"too wide", Write("big.map", big), ": 1025 x 1 cells, larger than the 1024 x 1024 the demo shows"},
+        {"too tall", Write("tall.map", MapText(std::vector<std::string>(1025, "..."))),
+         ": 3 x 1025 cells, larger than the 1024 x 1024 the demo shows"},
         {"short row", Write("short.map", "type octile\nheight 2\nwidth 3\nmap\n...\n..\n"), ":6:"},
     };
     std::string error;
@@ -259,6 +263,66 @@ TEST_F(MapCycleTest, TheReportHoldsTheMapTheHeroTheGoalAndTheCellRouteInFileCoor
     EXPECT_EQ(report["goal"].kind, JsonValue::kNull);
     EXPECT_EQ(report["hero"]["x"].number, 0);
     EXPECT_EQ(report["hero"]["y"].number, 1);
+}
+
+// The workbench on the running world's terrain: an undo that puts walls back
+// across the route being walked makes the hero plan again, and it never
+// stands on a wall on its way to the goal.
+TEST_F(MapCycleTest, AnUndoThatPutsWallsOnTheRouteMakesTheWalkingHeroPlanAgain) {
+    TerrainCanvas canvas;
+    WorkbenchHooks hooks;
+    hooks.cellAt = [](int x, int y) { return std::optional<GridCell>(GridCell{y, x}); };  // pixel = cell
+    hooks.pickGoal = [this](int x, int y) { ClickCell(y, x); };
+    Workbench bench(std::move(hooks));
+    bench.SetCanvas(&canvas, m_cycle.MapKey());
+    auto pointer = [&](PointerPhase phase, int row, int col, Modifiers mods) {
+        PointerEvent e;
+        e.x = col;
+        e.y = row;
+        e.phase = phase;
+        e.button = PointerButton::Left;
+        e.mods = mods;
+        bench.OnPointer(e);
+    };
+    auto key = [&](Key k, Modifiers mods) {
+        KeyEvent e;
+        e.key = k;
+        e.mods = mods;
+        bench.OnKey(e);
+    };
+    // A wall across the open map's row 10, columns 0..17, then cleared.
+    pointer(PointerPhase::Press, 10, 0, kModShift);
+    pointer(PointerPhase::Drag, 10, 17, kModShift);
+    pointer(PointerPhase::Release, 10, 17, kModShift);
+    ASSERT_TRUE(GetTerrain().IsWall(10, 9));
+    key(Key::Delete, kModNone);
+    ASSERT_FALSE(GetTerrain().IsWall(10, 9));
+    // The hero walks straight up column 2 through row 10 ...
+    PlaceHero(2, 2);
+    pointer(PointerPhase::Press, 18, 2, kModNone);
+    pointer(PointerPhase::Release, 18, 2, kModNone);
+    ASSERT_TRUE(m_world.RunUntil([&] { return HeroMovement().GetMode() == MOVE_FollowPath; }, 2000));
+    m_world.RunFrames(30);
+    // ... and the undo of the clear puts the wall back in its way.
+    key(Key::Z, kModCtrl);
+    ASSERT_TRUE(GetTerrain().IsWall(10, 2));
+    bool onWall = false;
+    ASSERT_TRUE(m_world.RunUntil(
+        [&] {
+            int row = -1, col = -1;
+            GetTerrain().GetRowColumn(HeroBody().GetPos(), &row, &col);
+            onWall |= GetTerrain().IsWall(row, col);
+            return AgentState() == Agent::STATE_Idle;
+        },
+        20000));
+    EXPECT_FALSE(onWall);
+    int row = -1, col = -1;
+    GetTerrain().GetRowColumn(HeroBody().GetPos(), &row, &col);
+    EXPECT_EQ(row, 18);
+    EXPECT_EQ(col, 2);
+    for (const GridCoord cell : HeroMovement().GetRouteCells()) EXPECT_FALSE(GetTerrain().IsWall(cell.row, cell.col));
+    EXPECT_TRUE(std::any_of(HeroMovement().GetRouteCells().begin(), HeroMovement().GetRouteCells().end(),
+                            [](GridCoord cell) { return cell.row == 10 && cell.col >= 18; }));
 }
 
 }  // namespace
