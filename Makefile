@@ -2,6 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD_RELEASE := build/release
 BUILD_SANITIZE := build/sanitize
+BUILD_RUN := build/run
 
 .PHONY: run check deps release sanitize test-release test-sanitize bench clean
 
@@ -16,9 +17,19 @@ sanitize: deps
 	@cmake -S . -B $(BUILD_SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DASTAR_SANITIZE=ON -DASTAR_WERROR=ON >/dev/null
 	@cmake --build $(BUILD_SANITIZE) -j $(JOBS)
 
-# Starts the windowed demonstration (needs a display).
-run: release
-	$(BUILD_RELEASE)/bin/astar-demo
+# Starts the windowed demonstration. Without a display it says so (and what
+# to do instead) before anything is installed or built. It builds astar-demo
+# alone in a folder of its own, build/run, without warnings as errors: a
+# newer compiler's new warning must not keep anyone from running the program
+# (`make check` keeps them errors, in build/release and build/sanitize, whose
+# cached ASTAR_WERROR=ON this never touches).
+run:
+	@scripts/check-display.sh
+	@scripts/install-deps.sh
+	@cmake -S . -B $(BUILD_RUN) -DCMAKE_BUILD_TYPE=Release -DASTAR_WERROR=OFF \
+	  -DASTAR_BUILD_TESTS=OFF -DASTAR_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD_RUN) --target astar-demo -j $(JOBS)
+	$(BUILD_RUN)/bin/astar-demo
 
 test-release: release
 	cd $(BUILD_RELEASE) && ctest --output-on-failure -j $(JOBS)
@@ -29,8 +40,12 @@ test-sanitize: sanitize
 
 check: test-release test-sanitize
 
+# All three benchmark programs: the planners, the character's CPU side and
+# the skinned draw (which starts its own Xvfb when DISPLAY is unset).
 bench: release
 	$(BUILD_RELEASE)/bin/astar-bench
+	$(BUILD_RELEASE)/bin/astar-anim-bench
+	$(BUILD_RELEASE)/bin/astar-skin-bench
 
 clean:
 	rm -rf build

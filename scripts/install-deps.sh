@@ -7,9 +7,10 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libboost-graph-dev
-  # the windowed front end (astar-demo) and its tests under a virtual display
+  # the windowed front end (astar-demo) and its tests under a virtual display;
+  # EGL for astar-demo --offscreen
   libsdl2-dev libimgui-dev libassimp-dev libstb-dev libepoxy-dev libx11-dev
-  fonts-liberation2 libgl1-mesa-dri libglx-mesa0 mesa-utils
+  fonts-liberation2 libgl1-mesa-dri libglx-mesa0 libegl1 libegl-mesa0 mesa-utils
   xvfb xauth x11-utils
   clang libclang-rt-14-dev
 )

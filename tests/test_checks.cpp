@@ -43,11 +43,20 @@ TEST(ChecksDeathTest, AbortOnCheckStopsThere) {
 }
 
 TEST(DebugOutput, SinkCanBeReplacedAndRestored) {
-    std::string seen;
-    DebugOutputSink previous = SetDebugOutputSink([&](std::string_view text) { seen += text; });
+    ::testing::internal::CaptureStderr();
+    std::string outer, inner;
+    DebugOutputSink standardError = SetDebugOutputSink([&](std::string_view text) { outer += text; });
+    DebugOutputSink previous = SetDebugOutputSink([&](std::string_view text) { inner += text; });
     DebugOutput("UnitTest1 Success\n");
+    // Restoring gives the earlier sink back, and then the default one.
     SetDebugOutputSink(std::move(previous));
-    EXPECT_EQ(seen, "UnitTest1 Success\n");
+    DebugOutput("UnitTest2 Success\n");
+    SetDebugOutputSink(std::move(standardError));
+    DebugOutput("UnitTest3 Success\n");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(inner, "UnitTest1 Success\n");
+    EXPECT_EQ(outer, "UnitTest2 Success\n");
+    EXPECT_EQ(err, "UnitTest3 Success\n");
 }
 
 }  // namespace

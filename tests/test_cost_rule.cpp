@@ -134,8 +134,10 @@ TEST(CostRule, LabScenarioRunFollowsTheRuleOnAMapWithDigits) {
     const test::LabResult result = test::RunLab("scen " + base + ".map " + base + ".scen");
     std::remove((base + ".map").c_str());
     std::remove((base + ".scen").c_str());
-    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_EQ(test::Lines(result.out).back(), std::to_string(queries) + " passed, 0 failed");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> lines = test::Lines(result.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), std::to_string(queries) + " passed, 0 failed");
 }
 
 }  // namespace

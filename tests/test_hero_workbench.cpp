@@ -181,9 +181,14 @@ TEST_F(HeroWorkbench, ASearchUnderWayGoesOnOnAMapOfAnotherSize) {
     m_world.RunFrames(5);
     ASSERT_EQ(HeroMovement().GetMode(), MOVE_Searching);
     LoadPicture(std::vector<std::string>(64, std::string(64, '.')), "open64.map");
+    const GridCoord standing = HeroCell();
     HeroMovement().SetNodesPerFrame(4096);
     ASSERT_TRUE(RunUntilSearchEnds(100));
     EXPECT_TRUE(HeroMovement().GetPlanStatistics().found);
+    // Searched again on the new map, from the cell the hero stands on there.
+    ASSERT_FALSE(HeroMovement().GetRouteCells().empty());
+    EXPECT_EQ(HeroMovement().GetRouteCells().front(), standing);
+    EXPECT_EQ(HeroMovement().GetRouteCells().back(), (GridCoord{17, 17}));
 }
 
 TEST_F(HeroWorkbench, ALoadedMapMovesAHeroOnAWallToTheNearestFloor) {

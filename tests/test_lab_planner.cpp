@@ -135,9 +135,20 @@ TEST(LabPlan, PostProcessingShapesTheWaypointsOnly) {
     const Json banded = Plan("--map 13 --from 2,2 --to 9,14 --rubberband");
     EXPECT_EQ(Cells(plain), Cells(banded));
     EXPECT_EQ(banded["waypoints"].size(), 2u);
-    const Json smoothed = Plan("--map 0 --from 2,2 --to 17,15 --smooth --rubberband");
+    // Map 1's walls leave corners after rubberbanding; smoothing then adds
+    // the curve's points between them and keeps every corner, in order.
+    const Json cornered = Plan("--map 1 --from 2,2 --to 17,15 --rubberband");
+    const Json smoothed = Plan("--map 1 --from 2,2 --to 17,15 --smooth --rubberband");
     EXPECT_TRUE(smoothed["found"].boolean);
-    EXPECT_GE(smoothed["waypoints"].size(), 2u);
+    EXPECT_EQ(Cells(smoothed), Cells(cornered));
+    ASSERT_GE(cornered["waypoints"].size(), 3u);
+    EXPECT_GT(smoothed["waypoints"].size(), cornered["waypoints"].size());
+    size_t next = 0;
+    for (size_t i = 0; i < smoothed["waypoints"].size() && next < cornered["waypoints"].size(); ++i)
+        if (std::abs(smoothed["waypoints"][i][0].number - cornered["waypoints"][next][0].number) < 1e-6 &&
+            std::abs(smoothed["waypoints"][i][2].number - cornered["waypoints"][next][2].number) < 1e-6)
+            ++next;
+    EXPECT_EQ(next, cornered["waypoints"].size()) << "the rubberbanded corners survive smoothing";
 }
 
 TEST(LabPlan, RejectsWallsCellsOffTheGridAndMalformedArguments) {
@@ -231,25 +242,65 @@ TEST(LabScen, SolvesEveryScenarioOptimally) {
     }
 }
 
+// One line of a scenario run: bucket, start x, start y, goal x, goal y,
+// optimum, cost, expansions.
+std::vector<double> ScenarioFields(const std::string& line) {
+    std::vector<double> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) fields.push_back(std::stod(field));
+    return fields;
+}
+
 TEST(LabScen, WeightedSearchStaysWithinItsBound) {
     const std::string map = test::DataFile("rooms40.map");
+    const std::vector<ScenarioLine> scenarios = ReadScenarios(map + ".scen");
     const LabResult result = RunLab("scen " + map + " " + map + ".scen --weight 2 --heuristic octile");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(Lines(result.out).back(), std::to_string(ReadScenarios(map + ".scen").size()) + " passed, 0 failed");
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), scenarios.size() + 1);
+    EXPECT_EQ(lines.back(), std::to_string(scenarios.size()) + " passed, 0 failed");
+    // The bound from the scenario file itself, not the lab's verdict.
+    int longer = 0;
+    for (size_t i = 0; i < scenarios.size(); ++i) {
+        const std::vector<double> fields = ScenarioFields(lines[i]);
+        ASSERT_EQ(fields.size(), 8u) << lines[i];
+        EXPECT_NEAR(fields[5], scenarios[i].optimal, 1e-6) << lines[i];
+        EXPECT_GE(fields[6], scenarios[i].optimal - 1e-4) << lines[i];
+        EXPECT_LE(fields[6], 2.0 * scenarios[i].optimal + 1e-4) << lines[i];
+        if (fields[6] > scenarios[i].optimal + 1e-4) ++longer;
+    }
+    // The weight is used: some routes come out longer than the optimum.
+    EXPECT_GT(longer, 0);
 }
 
 TEST(LabScen, AWrongOptimumFails) {
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = test::TestFolder();
     test::WriteFile(dir + "line.map", "type octile\nheight 1\nwidth 4\nmap\n....\n");
     test::WriteFile(dir + "line.scen", "version 1\n0\tline.map\t4\t1\t0\t0\t3\t0\t3.00000000\n"
                                        "0\tline.map\t4\t1\t0\t0\t2\t0\t3.00000000\n");
     const LabResult result = RunLab("scen " + dir + "line.map " + dir + "line.scen");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(Lines(result.out).back(), "1 passed, 1 failed");
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 3u) << result.out << result.err;
+    EXPECT_EQ(lines.back(), "1 passed, 1 failed");
+}
+
+TEST(LabScen, AWeightedRouteLongerThanTheWeightAllowsFails) {
+    // The route costs 3: within 2 x 1.6 but not within 2 x 1.4.
+    const std::string dir = test::TestFolder();
+    test::WriteFile(dir + "line.map", "type octile\nheight 1\nwidth 4\nmap\n....\n");
+    test::WriteFile(dir + "line.scen", "version 1\n0\tline.map\t4\t1\t0\t0\t3\t0\t1.60000000\n"
+                                       "0\tline.map\t4\t1\t0\t0\t3\t0\t1.40000000\n");
+    const LabResult result = RunLab("scen " + dir + "line.map " + dir + "line.scen --weight 2");
+    EXPECT_EQ(result.exitCode, 1);
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 3u) << result.out;
+    EXPECT_EQ(ScenarioFields(lines[1])[6], 3.0);
+    EXPECT_EQ(lines.back(), "1 passed, 1 failed");
 }
 
 TEST(LabScen, MalformedFilesNameTheFileAndLine) {
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = test::TestFolder();
     const std::string goodMap = "type octile\nheight 2\nwidth 3\nmap\n...\n.@.\n";
     const std::string goodScen = "version 1\n0\tm.map\t3\t2\t0\t0\t2\t1\t2.41421356\n";
     struct Case {

@@ -22,7 +22,7 @@ TEST(LabRun, RunPrintsTheDebugLogOfTheHeadlessWorld) {
 }
 
 TEST(LabRun, LogOptionWritesTheLinesToAFile) {
-    const std::string path = ::testing::TempDir() + "astar_lab_run.log";
+    const std::string path = test::TestFolder() + "run.log";
     const LabResult run = RunLab("run --frames 1 --log " + path);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "");
@@ -31,8 +31,10 @@ TEST(LabRun, LogOptionWritesTheLinesToAFile) {
 }
 
 TEST(LabRun, BadInputIsOneLineAndExitCodeTwo) {
+    // (A log file that cannot be opened is lost output, exit 1:
+    // test_lab_names_and_outputs.cpp.)
     const char* const cases[] = {"", "frobnicate", "run", "run --frames -4", "run --frames 3x", "run --frames 2 --bogus",
-                                 "run --frames 1 --log /nonexistent/dir/x.log"};
+                                 "run --frames 2 --goal 3", "run --frames 2 --goal +3,4"};
     for (const char* arguments : cases) {
         const LabResult run = RunLab(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;

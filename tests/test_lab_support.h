@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -33,9 +34,27 @@ inline std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+// A write that fails (no folder, full disk) fails the test that asked for it.
 inline void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary);
     file << text;
+    file.close();
+    if (!file) ADD_FAILURE() << "cannot write " << path;
+}
+
+// A fresh folder of the running test's own (suite, test and process in its
+// name), so that runs side by side never share a file; with a trailing '/'.
+inline std::string TestFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("astar_") + info->test_suite_name() + "_" + info->name() + "_" +
+                       std::to_string(::getpid());
+    for (char& c : name)
+        if (c == '/') c = '_';
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / name;
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    if (!std::filesystem::create_directories(folder, error)) ADD_FAILURE() << "cannot make " << folder << ": " << error.message();
+    return folder.string() + "/";
 }
 
 inline std::string LabTempBase() {

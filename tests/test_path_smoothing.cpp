@@ -51,6 +51,12 @@ TEST(PathSmoothing, CatmullRomPassesThroughItsInnerControlPoints) {
     const Vector3 p0(0, 0, 0), p1(1, 0, 0), p2(1, 0, 1), p3(3, 0, 2);
     EXPECT_EQ(CatmullRom(p0, p1, p2, p3, 0.0f), p1);
     EXPECT_EQ(CatmullRom(p0, p1, p2, p3, 1.0f), p2);
+    // Half way the uniform Catmull-Rom spline is (-p0 + 9 p1 + 9 p2 - p3) / 16,
+    // which another interpolating cubic need not meet.
+    const Vector3 middle = CatmullRom(p0, p1, p2, p3, 0.5f);
+    const Vector3 expected((-p0.x + 9 * p1.x + 9 * p2.x - p3.x) / 16, (-p0.y + 9 * p1.y + 9 * p2.y - p3.y) / 16,
+                           (-p0.z + 9 * p1.z + 9 * p2.z - p3.z) / 16);
+    ExpectNear(middle, expected, 1e-6f, 0);
 }
 
 TEST(PathSmoothing, ShortListsAreLeftAlone) {

@@ -153,6 +153,7 @@ TEST_P(SelfTestNames, MapToTheirRun) { EXPECT_EQ(FindSelfTestRun(GetParam().name
 
 INSTANTIATE_TEST_SUITE_P(Runner, SelfTestNames,
                          ::testing::Values(NameCase{"UnitTest1", "UnitTest1"}, NameCase{"UnitTest2a", "UnitTest2a"},
+                                           NameCase{"UnitTest2b", "UnitTest2a"}, NameCase{"UnitTest2c", "UnitTest2a"},
                                            NameCase{"UnitTest3a", "UnitTest3a"}, NameCase{"UnitTest3b", "UnitTest3a"},
                                            NameCase{"UnitTest6", "UnitTest6"}, NameCase{"UnitTest7", ""},
                                            NameCase{"unittest1", ""}, NameCase{"", ""}),
@@ -187,8 +188,25 @@ TEST(SelfTestCommand, PrintsExactlyTheResultLinesOfAllTestsAndSucceeds) {
               "UnitTest6 Success\n");
 }
 
+TEST(SelfTestCommand, ATestThatStallsIsNamedAndFailsTheRun) {
+    // UnitTest1 takes longer than a second of game time: within that limit it stalls.
+    const LabResult stalled = RunLab("selftest UnitTest1 UnitTest5 --time-limit 1 2>&1");
+    EXPECT_EQ(stalled.exitCode, 1);
+    EXPECT_NE(stalled.output.find("astar-lab selftest: UnitTest1 stalled: no success line within 1 s of game time\n"),
+              std::string::npos)
+        << stalled.output;
+    EXPECT_EQ(stalled.output.find("UnitTest5 stalled"), std::string::npos) << stalled.output;
+    const LabResult enough = RunLab("selftest UnitTest1 --time-limit 120 2>&1");
+    EXPECT_EQ(enough.exitCode, 0) << enough.output;
+    EXPECT_EQ(enough.output, "UnitTest1 Success\n");
+    for (const char* limit : {"0", "-1", "soon"}) {
+        const LabResult bad = RunLab(std::string("selftest UnitTest1 --time-limit ") + limit + " 2>&1");
+        EXPECT_EQ(bad.exitCode, 2) << limit << ": " << bad.output;
+    }
+}
+
 TEST(SelfTestCommand, RejectsAnUnknownNameWithOneLineAndExitCode2) {
-    const LabResult result = RunLab("selftest UnitTest2b 2>&1");
+    const LabResult result = RunLab("selftest UnitTest2d 2>&1");
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
 }

@@ -26,8 +26,24 @@
 namespace astar::test {
 namespace {
 
-namespace colors = inspect::picture_colors;
 using inspect::Rgb;
+
+// The colours the README promises, as values of their own (not the
+// painter's constants): floor white, walls the demo's 0.2 grey, open cells
+// blue, closed cells yellow, the start a green disc, the goal white and black
+// rings, the route red with black posts over the cell route in magenta.
+namespace colors {
+constexpr Rgb kFloor{255, 255, 255};
+constexpr Rgb kWall{51, 51, 51};
+constexpr Rgb kOpen{0, 0, 255};
+constexpr Rgb kClosed{255, 255, 0};
+constexpr Rgb kRoute{255, 0, 0};
+constexpr Rgb kCellRoute{255, 0, 255};
+constexpr Rgb kPost{0, 0, 0};
+constexpr Rgb kStart{0, 200, 0};
+constexpr Rgb kRingLight{255, 255, 255};
+constexpr Rgb kRingDark{0, 0, 0};
+}  // namespace colors
 
 struct Png {
     int width = 0, height = 0;
@@ -180,9 +196,9 @@ TEST(LabPlanPicture, AFloydWarshallPlanHasNoSearchedCells) {
     std::remove(path.c_str());
 }
 
-TEST(LabPlanPicture, AnUnwritablePathIsBadInputAndPrintsNothing) {
+TEST(LabPlanPicture, AnUnwritablePathIsUnwritableOutputAndPrintsNothing) {
     const LabResult result = RunLab("plan --map 3 --from 3,1 --to 17,15 --png /nonexistent-dir/plan.png");
-    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.out.empty()) << result.out;
     EXPECT_NE(result.err.find("/nonexistent-dir/plan.png"), std::string::npos) << result.err;
     const LabResult missing = RunLab("plan --map 3 --from 3,1 --to 17,15 --png");
@@ -249,10 +265,10 @@ TEST_F(LabScenPictures, WritesOneReadablePicturePerFailedQuery) {
     EXPECT_EQ(png.At(2 * 2 + 1, 500 * 2 + 1), colors::kRingLight);
 }
 
-TEST_F(LabScenPictures, ADirectoryThatCannotBeMadeIsBadInput) {
+TEST_F(LabScenPictures, ADirectoryThatCannotBeMadeIsUnwritableOutput) {
     WriteFile(Temp("plainfile"), "x");
     const LabResult result = RunLab("scen " + mapPath + " " + scenPath + " --png-dir " + Temp("plainfile") + "/sub");
-    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.out.empty());
     EXPECT_NE(result.err.find("picture directory"), std::string::npos) << result.err;
     std::remove(Temp("plainfile").c_str());
@@ -339,7 +355,7 @@ TEST(LabTrace, ARunsTraceHoldsTheHerosFirstState) {
 
 TEST(LabTrace, AnUnwritableTraceFileIsReportedBeforeTheRun) {
     const LabResult result = RunLab("run --frames 100000000 --trace /nonexistent-dir/t.json");
-    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("cannot write trace file '/nonexistent-dir/t.json'"), std::string::npos) << result.err;
 }
 

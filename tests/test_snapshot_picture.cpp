@@ -18,6 +18,17 @@ TEST(SearchPicture, ChoosesACellSizeThatKeepsEveryGridReadable) {
         EXPECT_EQ(PictureCellSize(c.rows, c.columns), c.pixels) << c.rows << " x " << c.columns;
 }
 
+// The colours the README promises, as values of their own (not the
+// painter's constants): floor white, walls the demo's 0.2 grey, open cells
+// blue, closed cells yellow, and the thin grey grid between large cells.
+namespace readme_colors {
+constexpr Rgb kFloor{255, 255, 255};
+constexpr Rgb kWall{51, 51, 51};
+constexpr Rgb kOpen{0, 0, 255};
+constexpr Rgb kClosed{255, 255, 0};
+constexpr Rgb kGridLine{200, 200, 200};
+}  // namespace readme_colors
+
 SearchPicture TwoByThree(bool rowZeroAtTop) {
     SearchPicture picture;
     picture.rows = 2;
@@ -35,16 +46,16 @@ TEST(SearchPicture, PutsRowZeroAtTheBottomUnlessAskedOtherwise) {
         ASSERT_EQ(image.width, 96);
         ASSERT_EQ(image.height, 64);
         const int rowZeroY = top ? 16 : 48;
-        EXPECT_EQ(image.At(16, rowZeroY), picture_colors::kWall) << top;
-        EXPECT_EQ(image.At(48, rowZeroY), picture_colors::kOpen) << top;
-        EXPECT_EQ(image.At(80, rowZeroY), picture_colors::kClosed) << top;
-        EXPECT_EQ(image.At(16, 64 - rowZeroY), picture_colors::kFloor) << top;
+        EXPECT_EQ(image.At(16, rowZeroY), readme_colors::kWall) << top;
+        EXPECT_EQ(image.At(48, rowZeroY), readme_colors::kOpen) << top;
+        EXPECT_EQ(image.At(80, rowZeroY), readme_colors::kClosed) << top;
+        EXPECT_EQ(image.At(16, 64 - rowZeroY), readme_colors::kFloor) << top;
         int x = 0, y = 0;
         CellCenterPixel(picture, GridCoord{0, 2}, x, y);
         EXPECT_EQ(x, 80);
         EXPECT_EQ(y, rowZeroY);
         // The thin grid between large cells.
-        EXPECT_EQ(image.At(32, 10), picture_colors::kGridLine) << top;
+        EXPECT_EQ(image.At(32, 10), readme_colors::kGridLine) << top;
     }
 }
 

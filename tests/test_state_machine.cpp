@@ -206,16 +206,16 @@ class GlobalUpdateMachine : public StateMachine {
 public:
     using StateMachine::StateMachine;
     int globalUpdates = 0;
-    int enters = 0;
-    bool sawFirst = false;
+    int globalEnters = 0;
+    int stateEnters = 0;
 
 protected:
     bool States(StateMachineEvent event, MSG_Object* msg, int state, int substate) override {
         BeginStateMachine
-            OnEnter ++enters;
+            OnEnter ++globalEnters;
             OnUpdate ++globalUpdates;
             DeclareState(0)
-                OnEnter ++enters;
+                OnEnter ++stateEnters;
         EndStateMachine
     }
 };
@@ -238,9 +238,12 @@ TEST_F(FsmTest, GlobalUpdateRunsWhenTheStateHasNoneAndGlobalEnterNotOnReset) {
     GameObject* object = MakeObject("G");
     auto* machine = new GlobalUpdateMachine(*object);
     object->GetStateMachineManager()->PushStateMachine(machine, STATE_MACHINE_QUEUE_0, true);
-    EXPECT_EQ(machine->enters, 1);  // state 0 only
+    EXPECT_EQ(machine->stateEnters, 1);
+    EXPECT_EQ(machine->globalEnters, 0);
     Frames(3);
     EXPECT_EQ(machine->globalUpdates, 3);
+    EXPECT_EQ(machine->stateEnters, 1);
+    EXPECT_EQ(machine->globalEnters, 0);
 }
 
 TEST_F(FsmTest, MachineWithoutUpdateHandlersDoesNotCountUpdates) {

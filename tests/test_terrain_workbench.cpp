@@ -68,8 +68,8 @@ TEST(TerrainGeometry, APointInTheMarginBesideTheGridIsOutsideIt) {
     Terrain terrain;
     terrain.LoadMap(WallGrid(10, 40), "wide.map");  // rows cover z 0.375 .. 0.625
     int row = 99, col = 99;
-    ASSERT_TRUE(terrain.GetRowColumn(Vector3(0.5f, 0.0f, 0.1f), &row, &col));
-    EXPECT_EQ(row, -11);  // rounded down, not toward zero
+    ASSERT_TRUE(terrain.GetRowColumn(Vector3(0.5f, 0.0f, 0.37f), &row, &col));
+    EXPECT_EQ(row, -1);  // rounded down, not toward zero (which would give row 0)
     ASSERT_TRUE(terrain.GetRowColumn(Vector3(0.5f, 0.0f, 0.9f), &row, &col));
     EXPECT_GE(row, 10);
 }

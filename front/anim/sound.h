@@ -23,6 +23,8 @@ public:
     virtual ~SoundDevice() = default;
     // Null when the file is missing or unreadable.
     virtual std::unique_ptr<Sound> CreateSound(const std::string& wavePath) = 0;
+    // Why the last CreateSound gave null (starting with the path), or empty.
+    virtual std::string GetLastError() const { return {}; }
 };
 
 // The shell's sound side for the characters. The first character set up makes

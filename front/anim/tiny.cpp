@@ -76,7 +76,15 @@ ResultCode CTiny::Setup(CTroupe* troupe, std::vector<CTiny*>* characters, SoundM
             if (!FindMedia(m_soundManager->findMedia, kFootstepFiles[foot], &path)) path = kFootstepFiles[foot];
             if (m_soundManager->device) m_soundManager->footstepSounds[foot] = m_soundManager->device->CreateSound(path);
             if (!m_soundManager->footstepSounds[foot]) {
-                DebugOutput(std::string(kFootstepFiles[foot]) + " not found; continuing without sound.\n");
+                // A file that is there but does not decode is not "not found".
+                if (m_soundManager->device && FindMediaAsGiven(path, nullptr)) {
+                    std::string why = m_soundManager->device->GetLastError();
+                    if (why.empty()) why = path;
+                    DebugOutput(std::string(kFootstepFiles[foot]) + " could not be read (" + why +
+                                "); continuing without sound.\n");
+                } else {
+                    DebugOutput(std::string(kFootstepFiles[foot]) + " not found; continuing without sound.\n");
+                }
                 m_playSounds = false;
             }
         }

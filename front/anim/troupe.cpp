@@ -40,7 +40,6 @@ void CTroupe::ReleaseAll(CTroupeAllocateHierarchy* allocator) {
 
 ResultCode CTroupe::Fail(ResultCode code, const std::string& why, CTroupeAllocateHierarchy* allocator) {
     m_lastError = why;
-    DebugOutput(why + "\n");
     ReleaseAll(allocator);
     return code;
 }
@@ -52,6 +51,8 @@ ResultCode CTroupe::Setup(SkinningBackend* device, const std::string& meshFile, 
         return RESULT_INVALID_CALL;
     }
     m_lastError.clear();
+    m_textureProblems.clear();
+    m_namedTextures = 0;
     allocator->Bind(this);
     // Set up twice without a Cleanup between: the old hierarchy goes first
     // rather than being lost.

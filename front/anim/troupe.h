@@ -89,7 +89,15 @@ public:
     std::uint32_t GetPaletteSize() const { return m_paletteSize; }
     const char* GetSkinningTechnique() const { return m_technique; }
     // What the last failing Setup step said (names the file), empty after success.
+    // The caller reports it; the troupe writes it nowhere itself.
     const std::string& GetLastError() const { return m_lastError; }
+    // The textures the mesh names that the last Setup could not find or read,
+    // one line each naming the file. Such a material draws untextured; the
+    // demo treats any of them as a missing media file.
+    const std::vector<std::string>& GetTextureProblems() const { return m_textureProblems; }
+    // How many materials of the last Setup named a texture file (0: the mesh
+    // is drawn untextured by its own choice).
+    std::uint32_t GetNamedTextureCount() const { return m_namedTextures; }
 
 private:
     friend class CTroupeAllocateHierarchy;
@@ -118,6 +126,8 @@ private:
     MessageBoxFunction m_messageBox;
     std::string m_meshDirectory;  // where the mesh file lies: textures are also looked for there
     std::string m_lastError;
+    std::vector<std::string> m_textureProblems;
+    std::uint32_t m_namedTextures = 0;
 };
 
 }  // namespace astar::front::anim

@@ -73,14 +73,25 @@ ResultCode CTroupeAllocateHierarchy::FillMeshContainer(const char* name, const M
         for (std::uint32_t i = 0; i < numMaterials; ++i) {
             const std::string& file = container->materials[i].textureFilename;
             if (file.empty()) continue;
+            ++m_troupe->m_namedTextures;
             std::string path;
             if (!FindMedia(m_troupe->m_findMedia, file, &path)) {
                 // The mesh's own folder, where a tool writes a mesh and its textures together.
                 const std::string beside = (std::filesystem::path(m_troupe->m_meshDirectory) / file).string();
-                if (!FindMediaAsGiven(beside, &path)) path = file;
+                if (!FindMediaAsGiven(beside, &path) && !FindMediaAsGiven(file, &path)) {
+                    // Left out (the material draws untextured); the caller learns of it.
+                    m_troupe->m_textureProblems.push_back("Media file not found: " + file +
+                                                          " (the texture of the mesh, looked for among the media "
+                                                          "and in " + beside + ")");
+                    continue;
+                }
             }
-            std::string ignored;
-            container->m_textures[i] = m_troupe->m_device ? m_troupe->m_device->CreateTexture(path, &ignored) : nullptr;
+            if (!m_troupe->m_device) continue;
+            std::string why;
+            container->m_textures[i] = m_troupe->m_device->CreateTexture(path, &why);
+            if (!container->m_textures[i])
+                m_troupe->m_textureProblems.push_back(why.empty() ? "Cannot read the texture " + path
+                                                                  : "Cannot read the texture: " + why);
         }
     } else {
         Material grey;

@@ -25,11 +25,17 @@ void AudioMixer::RemoveVoice(VoiceId voice) {
 
 void AudioMixer::Play(VoiceId voice, float gain) {
     std::lock_guard lock(m_mutex);
-    if (voice >= m_voices.size() || !m_voices[voice].used) return;
+    if (m_closed || voice >= m_voices.size() || !m_voices[voice].used) return;
     Voice& v = m_voices[voice];
     v.position = 0;
     v.gain = gain;
     v.playing = !v.samples.empty();
+}
+
+void AudioMixer::Close() {
+    std::lock_guard lock(m_mutex);
+    m_closed = true;
+    for (Voice& v : m_voices) v.playing = false;
 }
 
 const AudioMixer::Voice* AudioMixer::Find(VoiceId voice) const {

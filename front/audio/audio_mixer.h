@@ -33,8 +33,12 @@ public:
     VoiceId AddVoice(std::vector<float> samples);
     void RemoveVoice(VoiceId voice);
 
-    // From the start, at `gain` (1 unchanged), whether or not it plays now.
+    // From the start, at `gain` (1 unchanged), whether or not it plays now;
+    // nothing once the mixer is closed.
     void Play(VoiceId voice, float gain);
+    // The output that pulled the voices is gone: every voice stops, and a
+    // later Play does nothing (a sound never reports playing unheard).
+    void Close();
     bool IsPlaying(VoiceId voice) const;
     // Frames played since the last Play.
     std::size_t GetPosition(VoiceId voice) const;
@@ -58,6 +62,7 @@ private:
 
     AudioFormat m_format;
     mutable std::mutex m_mutex;
+    bool m_closed = false;
     std::vector<Voice> m_voices;  // a VoiceId is an index; removed slots are reused
 };
 

@@ -59,7 +59,13 @@ SdlSoundDevice::SdlSoundDevice() : m_mixer(std::make_shared<AudioMixer>(AudioFor
 
 SdlSoundDevice::~SdlSoundDevice() {
     if (m_device != 0) SDL_CloseAudioDevice(m_device);  // the callback has run for the last time
+    m_mixer->Close();  // sounds that outlive the device stay silent and say so
     if (m_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlSoundDevice::PauseOutput(bool paused) {
+    // SDL takes the device's lock: once this returns no callback is running.
+    if (m_device != 0) SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
 }
 
 void SdlSoundDevice::Callback(void* mixer, unsigned char* stream, int bytes) {

@@ -71,8 +71,11 @@ public:
     bool HasOutput() const { return m_device != 0; }
     // "SDL audio output: <driver>, <rate> Hz, <channels> channels" or why it is silent.
     const std::string& GetStatus() const { return m_status; }
-    const std::string& GetLastError() const { return m_lastError; }
+    std::string GetLastError() const override { return m_lastError; }
     const AudioFormat& GetFormat() const { return m_mixer->GetFormat(); }
+    // Holds the output's callback (true) or lets it run again; while held the
+    // sounds keep their positions. For checks that must not race the output.
+    void PauseOutput(bool paused);
 
 private:
     static void Callback(void* mixer, unsigned char* stream, int bytes);

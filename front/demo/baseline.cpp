@@ -17,6 +17,13 @@ int RunBaseline(const DemoCommandLine& options) {
     settings.vsync = !options.noVsync;
     settings.fixedStep = options.fixedDt.value_or(0.0);
     settings.maxFrames = options.frames.value_or(0);
+    settings.offscreen = options.offscreen;
+    settings.noDisplayAdvice = NoDisplayAdvice();
+    // The baseline plays no script: only --frames ends it offscreen.
+    if (const std::string error = OffscreenEndError(options, false); !error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
 
     int width = options.width;
     int height = options.height;

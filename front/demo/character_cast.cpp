@@ -82,6 +82,18 @@ Result CharacterCast::Reset() {
     const anim::ResultCode setup = m_troupe->Setup(m_backend.get(), meshPath, effectPath, &allocator);
     if (anim::Failed(setup))
         return ASTAR_TRACE(setup, "g_Troupe.Setup( device, sXFile, str, &AH )", m_troupe->GetLastError());
+    // A texture the mesh names is one of the media: missing or unreadable,
+    // it ends the program as any missing media file does.
+    if (!m_troupe->GetTextureProblems().empty()) {
+        std::string problems;
+        for (const std::string& problem : m_troupe->GetTextureProblems()) problems += problem + "\n";
+        m_troupe->Cleanup(&allocator);
+        return ASTAR_TRACE(kResultNotFound, "g_Troupe.Setup( device, sXFile, str, &AH )", problems);
+    }
+    if (m_troupe->GetNamedTextureCount() == 0 && !m_untexturedReported) {
+        m_untexturedReported = true;
+        DebugOutput("The mesh " + meshPath + " names no texture; the character is drawn untextured.\n");
+    }
     m_troupe->SetSkinningTechnique(m_backend->VertexShaderVersion() < anim::ShaderVersion(2, 0) ? "Skinning11"
                                                                                              : "Skinning20");
     return kResultOk;

@@ -68,6 +68,7 @@ private:
     std::unique_ptr<anim::SkinningBackend> m_backend;
     std::unique_ptr<anim::CTroupe> m_troupe;  // g_Troupe
     ModelFactory m_factory;
+    bool m_untexturedReported = false;  // "names no texture" is logged once, not at every reset
 };
 
 }  // namespace astar::front

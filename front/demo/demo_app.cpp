@@ -130,13 +130,22 @@ int DemoApp::Run() {
         m_fixedClock = std::make_unique<ManualClock>();
         SetClockSource(m_fixedClock.get());
     }
+    bool scriptQuits = false;
     if (!m_options.scriptFile.empty()) {
         ScriptParseResult script = ParseScript(m_options.scriptFile);
+        if (script.ok())
+            script.error = CheckScriptClicks(script.events, m_options.width, m_options.height, m_options.scriptFile);
         if (!script.ok()) {
             std::fprintf(stderr, "%s\n", script.error.c_str());
             return 2;
         }
+        scriptQuits = std::any_of(script.events.begin(), script.events.end(),
+                                  [](const ScriptEvent& e) { return e.type == ScriptEventType::Quit; });
         m_script.Load(std::move(script.events));
+    }
+    if (const std::string error = OffscreenEndError(m_options, scriptQuits); !error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
     }
     if (!m_options.recordFile.empty()) {
         m_recording = std::make_unique<InputRecording>();
@@ -157,6 +166,8 @@ int DemoApp::Run() {
     settings.fixedStep = m_options.fixedDt.value_or(0.0);
     settings.maxFrames = m_options.frames.value_or(0);
     settings.keepBackBuffer = !m_options.fullRedraw;
+    settings.offscreen = m_options.offscreen;
+    settings.noDisplayAdvice = NoDisplayAdvice();
 
     FrameworkCallbacks callbacks;
     callbacks.isDeviceAcceptable = [this](std::string& whyNot) { return IsDeviceAcceptable(whyNot); };
@@ -184,8 +195,8 @@ int DemoApp::Run() {
         return 1;
     }
     if (SDL_Window* window = m_framework->Window()) {
-        std::printf("window: \"%s\" %dx%d\n", SDL_GetWindowTitle(window), m_framework->Width(),
-                    m_framework->Height());
+        std::printf("window: \"%s\" %dx%d%s\n", SDL_GetWindowTitle(window), m_framework->Width(),
+                    m_framework->Height(), m_options.offscreen ? " (offscreen, not shown)" : "");
         std::fflush(stdout);
     }
     m_framework->Run();
@@ -559,7 +570,11 @@ ImDrawData* DemoApp::BuildGui() {
     InspectorContext context;
     context.width = m_width;
     context.height = m_height;
-    context.frameMilliseconds = m_lastFrameMilliseconds;
+    // Under a fixed step the live figures are the step and counts, never
+    // wall-clock times, so that a run replays to the same picture.
+    context.frameMilliseconds =
+        m_options.fixedDt ? static_cast<float>(*m_options.fixedDt * 1000.0) : m_lastFrameMilliseconds;
+    context.measuredTimes = !m_options.fixedDt;
     // The panel's place, stretched over its buttons: the last one reaches
     // below the panel's 220 pixels, and no inspector window may cover it.
     const PanelRect panel = PanelPlacement(m_width, m_height);

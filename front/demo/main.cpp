@@ -1,6 +1,7 @@
 // astar-demo: the windowed demonstration of grid pathfinding.
 
 #include <cstdio>
+#include <filesystem>
 
 #include "core/debug_output.h"
 #include "demo/baseline.h"
@@ -19,7 +20,9 @@ int main(int argc, char** argv) {
         std::printf("%s", front::DemoUsage());
         return 0;
     }
-    front::SetErrorTraceMessageBoxes(!options.noMessageBox);
+    // An offscreen run is unattended: a message box there would wait for a
+    // click that never comes.
+    front::SetErrorTraceMessageBoxes(!options.noMessageBox && !options.offscreen);
 
     // The debugger output channel: standard error unless --log names a file.
     std::FILE* log = nullptr;
@@ -32,6 +35,14 @@ int main(int argc, char** argv) {
         SetDebugOutputSink([log](std::string_view text) {
             std::fwrite(text.data(), 1, text.size(), log);
         });
+    }
+    // A media folder that is not there is worth a word; the search goes on
+    // in the other folders.
+    if (!options.mediaDir.empty()) {
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(options.mediaDir, ignored))
+            std::fprintf(stderr, "astar-demo: the media folder '%s' does not exist; looking in the other media folders\n",
+                         options.mediaDir.c_str());
     }
     int code = 0;
     if (options.baseline) {

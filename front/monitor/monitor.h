@@ -47,6 +47,10 @@ struct InspectorContext {
     int width = 0;                   // the display (back buffer) in pixels; 0: ImGui's display size
     int height = 0;
     float frameMilliseconds = 0.0f;  // the whole last frame, for the plot
+    // False when the clock advances by a fixed step: the plot then gets the
+    // step itself and the planning figures are counts, not measured times,
+    // so that a run shows the same figures every time.
+    bool measuredTimes = true;
     // The button panel to keep clear; empty (width 0): 170 x 220 at the top-right corner.
     inspector::Rect panel{};
 };

@@ -169,7 +169,7 @@ void DrawLogTable(const std::vector<inspect::LogRow>& rows, bool follow) {
 
 namespace {
 
-void DrawSearchFigures(const inspect::SearchSnapshot& search) {
+void DrawSearchFigures(const inspect::SearchSnapshot& search, bool measuredTimes) {
     const PlanStatistics& plan = search.plan;
     ImGui::Text("%s: %s, %s", search.objectName.c_str(), search.method.c_str(), search.mode.c_str());
     if (plan.method == PlanMethod::kNone) {
@@ -199,14 +199,21 @@ void DrawSearchFigures(const inspect::SearchSnapshot& search) {
     else
         std::snprintf(text, sizeof text, "none: no route");
     row("route", text);
-    if (plan.method == PlanMethod::kFloydWarshall)
+    if (plan.method == PlanMethod::kFloydWarshall && measuredTimes)
         std::snprintf(text, sizeof text, "%.1f us", plan.planningMicroseconds);
-    else
+    else if (plan.method == PlanMethod::kFloydWarshall)
+        std::snprintf(text, sizeof text, "from the table");
+    else if (measuredTimes)
         std::snprintf(text, sizeof text, "%.1f us in %d step%s", plan.planningMicroseconds, plan.searchSteps,
                       plan.searchSteps == 1 ? "" : "s");
+    else
+        std::snprintf(text, sizeof text, "%d step%s", plan.searchSteps, plan.searchSteps == 1 ? "" : "s");
     row("planning", text);
     if (search.floydWarshallOn) {
-        std::snprintf(text, sizeof text, "%.0f us", plan.tableBuildMicroseconds);
+        if (measuredTimes)
+            std::snprintf(text, sizeof text, "%.0f us", plan.tableBuildMicroseconds);
+        else
+            std::snprintf(text, sizeof text, "built");
         row("table build", text);
     }
     std::snprintf(text, sizeof text, "weight %g, %s%s%s%s", static_cast<double>(search.heuristicWeight),
@@ -231,12 +238,12 @@ void DrawFramePlot(const FrameTimeHistory& frameTimes) {
 
 }  // namespace
 
-void DrawSearchBody(const FrameTimeHistory& frameTimes) {
+void DrawSearchBody(const FrameTimeHistory& frameTimes, bool measuredTimes) {
     const std::vector<inspect::SearchSnapshot> searches = inspect::SnapshotSearches();
     if (searches.empty()) ImGui::TextColored(kDim, "no object plans routes");
     for (const inspect::SearchSnapshot& search : searches) {
         ImGui::PushID(static_cast<int>(search.object));
-        DrawSearchFigures(search);
+        DrawSearchFigures(search, measuredTimes);
         ImGui::PopID();
     }
     DrawFramePlot(frameTimes);

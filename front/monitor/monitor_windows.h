@@ -9,7 +9,9 @@ namespace astar::front::inspector {
 
 void DrawMachinesBody();
 void DrawMessagesBody();
-void DrawSearchBody(const FrameTimeHistory& frameTimes);
+// measuredTimes false: the planning row names its steps without the
+// measured time, and the table build shows no time either.
+void DrawSearchBody(const FrameTimeHistory& frameTimes, bool measuredTimes = true);
 
 // The table of log rows (already filtered); follow keeps the newest in view.
 void DrawLogTable(const std::vector<inspect::LogRow>& rows, bool follow);

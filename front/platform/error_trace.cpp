@@ -1,6 +1,10 @@
 #include "platform/error_trace.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -8,6 +12,45 @@ namespace astar::front {
 namespace {
 bool g_messageBoxes = true;
 constexpr const char* kTraceTitle = "Tarnwick Project 2: A* Pathfinding";
+
+// While a message box is shown, SIGTERM and SIGINT end the program at once
+// with the exit code of the error it reports: the box runs its own event
+// loop, which never looks at SDL's quit request, so without this a box
+// under Xvfb or an unattended session would outlive every request to stop.
+extern "C" void EndWhileBoxShown(int) { _exit(kFatalErrorExitCode); }
+
+// SDL's X11 message box runs in a child process that it forks and waits for;
+// a box forked while this is set ends with the program instead of staying
+// on the screen as an orphan.
+volatile sig_atomic_t g_boxShowing = 0;
+extern "C" void BoxChildEndsWithParent() {
+    if (g_boxShowing) prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+
+class SignalsEndTheProgram {
+public:
+    SignalsEndTheProgram() {
+        static const bool registered = pthread_atfork(nullptr, nullptr, &BoxChildEndsWithParent) == 0;
+        (void)registered;
+        g_boxShowing = 1;
+        struct sigaction action {};
+        action.sa_handler = &EndWhileBoxShown;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, &m_term);
+        sigaction(SIGINT, &action, &m_int);
+    }
+    ~SignalsEndTheProgram() {
+        g_boxShowing = 0;
+        sigaction(SIGTERM, &m_term, nullptr);
+        sigaction(SIGINT, &m_int, nullptr);
+    }
+    SignalsEndTheProgram(const SignalsEndTheProgram&) = delete;
+    SignalsEndTheProgram& operator=(const SignalsEndTheProgram&) = delete;
+
+private:
+    struct sigaction m_term {};
+    struct sigaction m_int {};
+};
 }  // namespace
 
 const char* ResultName(Result r) {
@@ -52,6 +95,10 @@ void ShowFatalMessage(std::string_view title, std::string_view text) {
     if (!g_messageBoxes) return;
     const std::string titleCopy(title);
     const std::string textCopy(text);
+    // Whatever is buffered (standard output, the --log file) is written
+    // before the box: a signal ends the program without flushing.
+    std::fflush(nullptr);
+    const SignalsEndTheProgram signalsEndTheProgram;
     // Fails quietly without a display; the report is on stderr already.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleCopy.c_str(), textCopy.c_str(), nullptr);
 }

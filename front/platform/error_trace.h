@@ -24,8 +24,12 @@ std::string FormatErrorTrace(std::string_view file, int line, Result code, std::
 
 Result TraceError(const char* file, int line, Result code, std::string_view callText, std::string_view detail = {});
 
+// The exit code of a program ended by a reported error.
+constexpr int kFatalErrorExitCode = 1;
+
 // A fatal message without a failing call (no display, bad command line):
-// standard error and, when allowed and possible, a message box.
+// standard error and, when allowed and possible, a message box. While the
+// box is shown, SIGTERM and SIGINT end the program with kFatalErrorExitCode.
 void ShowFatalMessage(std::string_view title, std::string_view text);
 
 }  // namespace astar::front

@@ -1,25 +1,91 @@
 #include "platform/framework.h"
 
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/error_trace.h"
 #include "platform/kept_back_buffer.h"
 
 namespace astar::front {
+namespace {
+
+// An environment variable's value; empty when unset.
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// SDL's drivers that draw without showing anything.
+bool IsWindowlessDriver(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Why no window can be opened, as the environment tells before SDL starts:
+// empty when a display may be there, or when the user named SDL's video
+// driver (whose own failure SDL then reports).
+std::string MissingDisplayBeforeStart() {
+    if (!Environment("SDL_VIDEODRIVER").empty()) return {};
+    if (Environment("DISPLAY").empty() && Environment("WAYLAND_DISPLAY").empty())
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return {};
+}
+
+// Why SDL started with a driver that shows no window.
+std::string WindowlessDriverCause(const char* driver) {
+    const std::string asked = Environment("SDL_VIDEODRIVER");
+    if (!asked.empty())
+        return "SDL_VIDEODRIVER=" + asked + " gives SDL's " + driver + " video driver, which shows no window";
+    std::string where;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const std::string value = Environment(name);
+        if (value.empty()) continue;
+        if (!where.empty()) where += ", ";
+        where += std::string(name) + "=" + value;
+    }
+    return "no display server answers at " + where;
+}
+
+}  // namespace
 
 Framework::Framework(FrameworkSettings settings, FrameworkCallbacks callbacks)
     : m_settings(std::move(settings)), m_callbacks(std::move(callbacks)), m_timer(m_settings.fixedStep) {}
 
 Framework::~Framework() { Shutdown(); }
 
+std::string Framework::NoDisplayText(const std::string& cause) const {
+    std::string text = "No display to open the window on: " + cause + ".";
+    if (!m_settings.noDisplayAdvice.empty()) text += "\n" + m_settings.noDisplayAdvice;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
 Result Framework::Start() {
+    if (m_settings.offscreen) {
+        // Asked for: above any SDL_VIDEODRIVER in the environment.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    } else if (const std::string cause = MissingDisplayBeforeStart(); !cause.empty()) {
+        ShowFatalMessage(m_settings.title, NoDisplayText(cause));
+        return kResultNotAvailable;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        if (m_settings.offscreen)
+            return ASTAR_TRACE(kResultNotAvailable, "SDL_Init( SDL_INIT_VIDEO | SDL_INIT_TIMER )",
+                               std::string("SDL's offscreen video driver is not available: ") + SDL_GetError());
         return ASTAR_TRACE(kResultNotAvailable, "SDL_Init( SDL_INIT_VIDEO | SDL_INIT_TIMER )",
-                           std::string("No display to open a window on: ") + SDL_GetError());
+                           NoDisplayText(SDL_GetError()));
     }
     m_sdlStarted = true;
+    // Where no display answers, SDL goes on with a driver that shows
+    // nothing; a window that no one can see is never what was asked for.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); !m_settings.offscreen && IsWindowlessDriver(driver)) {
+        ShowFatalMessage(m_settings.title, NoDisplayText(WindowlessDriverCause(driver)));
+        return kResultNotAvailable;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -37,7 +103,9 @@ Result Framework::Start() {
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (!m_window) {
         return ASTAR_TRACE(kResultNotAvailable, "SDL_CreateWindow( title, ..., SDL_WINDOW_OPENGL )",
-                           std::string("Cannot open a window with OpenGL: ") + SDL_GetError());
+                           std::string(m_settings.offscreen ? "Cannot make an offscreen OpenGL surface (EGL): "
+                                                            : "Cannot open a window with OpenGL: ") +
+                               SDL_GetError());
     }
     m_context = SDL_GL_CreateContext(m_window);
     if (!m_context) {
@@ -65,6 +133,47 @@ Result Framework::Start() {
     }
     m_deviceCreated = true;
     return ResetDevice();
+}
+
+Result Framework::ResizeOffscreenSurface() {
+    // SDL's offscreen driver makes an EGL pbuffer of the window's size once;
+    // at another size a pbuffer of that size takes its place under the same
+    // context. (A framebuffer object would do as well, but it is rasterised
+    // upside down against a window's surface and so differs from the
+    // window's picture in a few edge and texture pixels.)
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLContext context = eglGetCurrentContext();
+    EGLint wanted[] = {EGL_CONFIG_ID, 0, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglQueryContext(display, context, EGL_CONFIG_ID, &wanted[1]) ||
+        !eglChooseConfig(display, wanted, &config, 1, &count) || count != 1) {
+        return ASTAR_TRACE(kResultNotAvailable, "eglChooseConfig( display, { EGL_CONFIG_ID, id }, ... )",
+                           "The offscreen context's EGL configuration cannot be found again");
+    }
+    const EGLint size[] = {EGL_WIDTH, m_width, EGL_HEIGHT, m_height, EGL_NONE};
+    const EGLSurface surface = eglCreatePbufferSurface(display, config, size);
+    if (surface == EGL_NO_SURFACE) {
+        return ASTAR_TRACE(kResultNotAvailable, "eglCreatePbufferSurface( display, config, size )",
+                           "No offscreen surface of " + std::to_string(m_width) + " x " + std::to_string(m_height));
+    }
+    if (!eglMakeCurrent(display, surface, surface, context)) {
+        eglDestroySurface(display, surface);
+        return ASTAR_TRACE(kResultNotAvailable, "eglMakeCurrent( display, surface, surface, context )");
+    }
+    if (m_offscreenSurface != nullptr) eglDestroySurface(display, m_offscreenSurface);
+    m_offscreenSurface = surface;
+    m_offscreenDisplay = display;
+    return kResultOk;
+}
+
+void Framework::ReleaseOffscreenSurface() {
+    if (m_offscreenSurface == nullptr) return;
+    // SDL still counts its context current and releases it at deletion.
+    eglMakeCurrent(m_offscreenDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroySurface(m_offscreenDisplay, m_offscreenSurface);
+    m_offscreenSurface = nullptr;
+    m_offscreenDisplay = nullptr;
 }
 
 Result Framework::ResetDevice() {
@@ -114,6 +223,8 @@ void Framework::Run() {
                 // The GL driver learns the window's new size at a swap, so
                 // this frame is swapped and the next one finds nothing kept.
                 m_swapOnce = true;
+                if (m_settings.offscreen) m_runFailure = ResizeOffscreenSurface();
+                if (Failed(m_runFailure)) break;
                 m_runFailure = ResetDevice();
                 if (Failed(m_runFailure)) break;
             }
@@ -139,7 +250,10 @@ void Framework::Run() {
             PresentKeptBackBuffer(m_width, m_height);
             m_keptFrameValid = true;
         } else {
-            SDL_GL_SwapWindow(m_window);
+            if (m_settings.offscreen)
+                glFlush();  // nothing to show: the frame stays on the offscreen surface
+            else
+                SDL_GL_SwapWindow(m_window);
             m_keptFrameValid = false;
             m_swapOnce = false;
         }
@@ -154,6 +268,7 @@ void Framework::Shutdown() {
     m_deviceReset = false;
     if (m_deviceCreated && m_callbacks.onDeviceDestroyed) m_callbacks.onDeviceDestroyed();
     m_deviceCreated = false;
+    ReleaseOffscreenSurface();
     if (m_context) {
         SDL_GL_DeleteContext(m_context);
         m_context = nullptr;

@@ -16,6 +16,14 @@
 // The window's close button and the Escape key end the loop after the
 // frame in progress.
 // A failed created/reset callback ends the run with its code.
+//
+// Without a display (neither DISPLAY nor WAYLAND_DISPLAY set, or no server
+// answering there) Start fails with a message naming the cause, followed by
+// the settings' noDisplayAdvice; SDL is never left to fall back on its
+// offscreen driver unasked. With `offscreen` that driver is asked for: the
+// frames are drawn through EGL into a surface of the window's size that no
+// display shows, and the loop, the callbacks and frame grabs work as with a
+// window.
 
 #include <SDL.h>
 
@@ -56,6 +64,13 @@ struct FrameworkSettings {
     // (kept_back_buffer.h), so that it still holds the last frame. Only
     // without vsync: the copy does not wait for the display.
     bool keepBackBuffer = false;
+    // Draw without a window on any display, through SDL's offscreen video
+    // driver (EGL pbuffers, one of the window's size, made again at a
+    // resize). Frame grabs read it as they read a window's back buffer.
+    bool offscreen = false;
+    // Lines that tell the user what to do when there is no display (how to
+    // reach one, what works without); shown after the cause.
+    std::string noDisplayAdvice;
 };
 
 // Time of one frame's parts, in seconds.
@@ -104,6 +119,11 @@ public:
 private:
     void Dispatch(const SDL_Event& event);
     Result ResetDevice();
+    // The no-display message: the cause, then the settings' advice.
+    std::string NoDisplayText(const std::string& cause) const;
+    // An offscreen surface of the current size in place of the last one.
+    Result ResizeOffscreenSurface();
+    void ReleaseOffscreenSurface();
 
     FrameworkSettings m_settings;
     FrameworkCallbacks m_callbacks;
@@ -118,6 +138,8 @@ private:
     bool m_presentByCopy = false;   // frames are presented by the copy (kept_back_buffer.h)
     bool m_keptFrameValid = false;  // the last frame was copied to the window, not swapped
     bool m_swapOnce = false;        // present the next frame by a swap (after a resize)
+    void* m_offscreenSurface = nullptr;  // EGL, after an offscreen resize (SDL owns the first one)
+    void* m_offscreenDisplay = nullptr;
     Result m_runFailure = kResultOk;
     long m_frame = 0;
     int m_width = 0;

@@ -1,10 +1,10 @@
 #include "shell/demo_command_line.h"
 
 #include <cctype>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <string_view>
+#include <utility>
+
+#include "core/number_text.h"
 
 namespace astar::front {
 namespace {
@@ -13,23 +13,18 @@ constexpr int kMaxWindowSide = 16384;
 constexpr long kMaxFrames = 1000000000L;
 constexpr double kMaxFixedDt = 1.0;
 
+// Numbers have the lab's one syntax (core/number_text.h): no '+', no
+// spaces, no hexadecimal.
 bool ParseWhole(const std::string& text, long lo, long hi, long* value) {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
     long parsed = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (ec != std::errc() || end != text.data() + text.size() || parsed < lo || parsed > hi) return false;
+    if (!ParseLong(text, parsed) || parsed < lo || parsed > hi) return false;
     *value = parsed;
     return true;
 }
 
 bool ParseSeconds(const std::string& text, double* value) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-    char* end = nullptr;
-    const double parsed = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(parsed) || parsed <= 0.0 || parsed > kMaxFixedDt)
-        return false;
+    double parsed = 0.0;
+    if (!ParseDouble(text, parsed) || parsed <= 0.0 || parsed > kMaxFixedDt) return false;
     *value = parsed;
     return true;
 }
@@ -155,6 +150,8 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
             if ((ok = path("a .map file", &text))) line.mapFiles.push_back(text);
         } else if (option == "--report") {
             ok = path("a .json file", &line.reportFile);
+        } else if (option == "--offscreen") {
+            ok = flag(&line.offscreen);
         } else if (option.rfind("-", 0) == 0) {
             line.error = "unknown option '" + option + "' (astar-demo --help lists the options)";
             ok = false;
@@ -163,6 +160,19 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
             ok = false;
         }
         if (!ok) return line;
+    }
+    // The baseline window only clears and swaps: options it would ignore
+    // are refused rather than dropped without a word.
+    if (line.baseline) {
+        for (const auto& [given, name] : {std::pair{!line.scriptFile.empty(), "--script"},
+                                          std::pair{!line.screenshotFile.empty(), "--screenshot"},
+                                          std::pair{!line.recordFile.empty(), "--record"},
+                                          std::pair{!line.meshFile.empty(), "--mesh"}}) {
+            if (!given) continue;
+            line.error = std::string("--baseline cannot be combined with ") + name +
+                         " (the baseline window only clears and swaps)";
+            return line;
+        }
     }
     return line;
 }
@@ -187,7 +197,22 @@ const char* DemoUsage() {
            "  --mesh FILE            the character's mesh (default: tiny_4anim.x from the media)\n"
            "  --map FILE             a Moving AI .map file; may be given several times: the demo\n"
            "                         starts on the first, N goes through them, then the built-in maps\n"
-           "  --report FILE.json     write the map, the hero and the last route to FILE at exit\n";
+           "  --report FILE.json     write the map, the hero and the last route to FILE at exit\n"
+           "  --offscreen            draw without a window or display (pictures and scripts in\n"
+           "                         CI); needs --frames N or a script that ends with quit\n";
+}
+
+const char* NoDisplayAdvice() {
+    return "  - to see the window, set DISPLAY to a running X server (for example DISPLAY=:0);\n"
+           "  - for pictures and scripts without a display, use astar-demo --offscreen\n"
+           "    with --frames N or a --script that ends with quit;\n"
+           "  - for the demonstration's log without a display, use astar-lab demo.\n";
+}
+
+std::string OffscreenEndError(const DemoCommandLine& line, bool scriptQuits) {
+    if (!line.offscreen || line.frames || scriptQuits) return {};
+    return "--offscreen needs an end, as no one can close a window that is not shown: give --frames N, or a "
+           "--script with a quit line";
 }
 
 }  // namespace astar::front

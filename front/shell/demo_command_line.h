@@ -23,10 +23,12 @@ struct DemoCommandLine {
     std::string scriptFile;          // --script FILE: timed input
     std::string recordFile;          // --record FILE: writes the session's input as a script
     bool noMessageBox = false;       // --no-message-box: errors on standard error only
-    bool baseline = false;           // --baseline: a window that only clears and swaps
+    bool baseline = false;           // --baseline: a window that only clears and swaps (refused
+                                     // with --script, --screenshot, --record and --mesh)
     std::string meshFile;            // --mesh FILE: the character's mesh; empty = "tiny_4anim.x" from the media
     std::vector<std::string> mapFiles;  // --map FILE, as often as given: Moving AI maps, the first shown at start
     std::string reportFile;          // --report FILE.json: the map, hero and route written at exit
+    bool offscreen = false;          // --offscreen: draw without a window (needs an end: --frames or a script's quit)
     std::string error;               // empty when the command line is valid
 
     bool ok() const { return error.empty(); }
@@ -39,5 +41,14 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv);
 
 // The --help text.
 const char* DemoUsage();
+
+// What the user can do without a display, shown after the cause (one way a
+// line; scripts/check-display.sh, run by `make run`, says the same).
+const char* NoDisplayAdvice();
+
+// An --offscreen run needs an end, as no one can close its window: --frames,
+// or a script with a quit (scriptQuits). The message refusing the run, or
+// empty when it may run.
+std::string OffscreenEndError(const DemoCommandLine& line, bool scriptQuits);
 
 }  // namespace astar::front

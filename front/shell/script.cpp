@@ -245,6 +245,20 @@ ScriptParseResult ParseScript(const std::string& path) {
     return ParseScriptText(text.str(), path);
 }
 
+std::string CheckScriptClicks(const std::vector<ScriptEvent>& events, int width, int height, const std::string& name) {
+    for (const ScriptEvent& event : events) {
+        if (event.type == ScriptEventType::Resize) {
+            width = event.width;
+            height = event.height;
+        } else if (event.type == ScriptEventType::Click && (event.x >= width || event.y >= height)) {
+            return name + ":" + std::to_string(event.line) + ": click " + std::to_string(event.x) + " " +
+                   std::to_string(event.y) + " is outside the " + std::to_string(width) + " x " +
+                   std::to_string(height) + " window";
+        }
+    }
+    return "";
+}
+
 std::string FormatScriptEvent(const ScriptEvent& event) {
     std::string line = std::to_string(event.frame) + " ";
     const std::string pixel = std::to_string(event.x) + " " + std::to_string(event.y);

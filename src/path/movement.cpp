@@ -237,6 +237,7 @@ void Movement::RunSearch() {
     // not fit the grid. It starts again on the map in force.
     if (terrain.GetRows() != m_nodes.GetRows() || terrain.GetColumns() != m_nodes.GetColumns()) {
         if (IsInsideTerrain(terrain, m_goalCell) && !terrain.IsWall(m_goalCell.row, m_goalCell.col)) {
+            BeginPlan(m_goalCell);
             StartSearch(m_goalCell.row, m_goalCell.col);
         } else {
             m_mode = MOVE_Idle;

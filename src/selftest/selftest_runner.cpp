@@ -39,7 +39,7 @@ const std::vector<RunDefinition>& Runs() {
     static const std::vector<RunDefinition> runs = {
         {"UnitTest1", {"UnitTest1"}, [](int) { Start<UnitTest1>(MakeSelfTestObject("UnitTest1", kDefaultHealth)); },
          [](int) { return std::vector<std::string>{"UnitTest1 Success"}; }},
-        {"UnitTest2a", {"UnitTest2a"}, [](int health) { Start<UnitTest2a>(MakeSelfTestObject("UnitTest2", health)); },
+        {"UnitTest2a", {"UnitTest2a", "UnitTest2b", "UnitTest2c"}, [](int health) { Start<UnitTest2a>(MakeSelfTestObject("UnitTest2", health)); },
          [](int health) {
              // With health 100 UnitTest2a never pushes UnitTest2b.
              if (health == 100) return std::vector<std::string>{"UnitTest2a Success"};

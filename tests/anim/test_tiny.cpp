@@ -429,8 +429,22 @@ TEST_F(TinyTest, WhileTheSharedMeshIsCleanedUpTheCharacterDoesNothingHarmful) {
 }
 
 TEST_F(TinyTest, SavingWithNoSetOnTheTrackKeepsTheEarlierName) {
+    // Nothing saved yet and no set on the track: the name stays empty.
     tiny->SaveAnimationState();
     EXPECT_STREQ(tiny->GetSavedSetName(), "");
+    StartIdle();
+    StartMoving(kWalkSpeed);
+    Advance(0.5);
+    tiny->SaveAnimationState();
+    ASSERT_STREQ(tiny->GetSavedSetName(), "Walk");
+    // The shared mesh rebuilt but not yet restored (a second loss before the
+    // reset): the fresh controller's track has no set, and a save then must
+    // not forget the walk.
+    ASSERT_EQ(rig.troupe.Cleanup(&rig.allocator), RESULT_OK);
+    ASSERT_EQ(rig.SetupTroupe(), RESULT_OK);
+    ASSERT_EQ(tiny->GetController()->GetTrackAnimationSet(tiny->GetCurrentTrack()), nullptr);
+    tiny->SaveAnimationState();
+    EXPECT_STREQ(tiny->GetSavedSetName(), "Walk");
 }
 
 TEST_F(TinyTest, DestructionLeavesTheCharacterList) {

@@ -95,6 +95,13 @@ TEST(TroupeTest, ATextureIsFoundBesideTheMeshAndAMissingOneIsLeftOut) {
         folder.Write("renamed.x", ReplaceAll(ReadText(DataPath("character.x")), "character_skin.png", "absent.png"));
     ASSERT_EQ(other.SetupTroupe(path), RESULT_OK);
     EXPECT_EQ(BodyContainer(other.troupe)->m_textures[0], nullptr);
+    // Left out, but not in silence: the caller learns which file is missing.
+    EXPECT_TRUE(rig.troupe.GetTextureProblems().empty());
+    EXPECT_EQ(rig.troupe.GetNamedTextureCount(), 1u);
+    ASSERT_EQ(other.troupe.GetTextureProblems().size(), 1u);
+    EXPECT_EQ(other.troupe.GetTextureProblems()[0].rfind("Media file not found: absent.png", 0), 0u)
+        << other.troupe.GetTextureProblems()[0];
+    EXPECT_EQ(other.troupe.GetNamedTextureCount(), 1u);
 }
 
 TEST(TroupeTest, AMeshWithoutAnimationShowsTheMeshLoadMessageAndFails) {
@@ -122,7 +129,9 @@ TEST_P(TroupeBadFileTest, FailsWithTheLoadersErrorNamingTheFileAndIsEmptyAgain) 
     testing::DebugOutputCapture output;
     EXPECT_TRUE(Failed(rig.SetupTroupe(DataPath(GetParam().file))));
     EXPECT_NE(rig.troupe.GetLastError().find(GetParam().file), std::string::npos) << rig.troupe.GetLastError();
-    EXPECT_NE(output.Text().find(GetParam().file), std::string::npos);
+    // The caller reports the error (the demo through its error trace); the
+    // troupe writing it too would print it twice.
+    EXPECT_EQ(output.Text().find(GetParam().file), std::string::npos) << output.Text();
     EXPECT_FALSE(rig.troupe.IsSetUp());
     EXPECT_EQ(rig.troupe.GetEffect(), nullptr);
     EXPECT_TRUE(rig.messageBoxes.empty());

@@ -149,12 +149,17 @@ TEST(SdlSoundDevice, OutputPullsAPlayedSoundToItsEndAndATriggerStartsItAgain) {
     while (sdl->IsPlaying() && sdl->GetPosition() == 0 && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GT(sdl->GetPosition(), 0u) << "the output's callback mixes the sound";
+    // With the output held the trigger is seen before any callback runs, so
+    // the check does not depend on how fast the output pulls.
+    device.PauseOutput(true);
     sound->Play(0);
     EXPECT_TRUE(sdl->IsPlaying());
-    EXPECT_LT(sdl->GetPosition(), sdl->GetFrameCount() / 2);
+    EXPECT_EQ(sdl->GetPosition(), 0u) << "a trigger starts the sound again from its start";
+    device.PauseOutput(false);
     while (sdl->IsPlaying() && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(sdl->IsPlaying()) << "a sound plays once";
+    EXPECT_EQ(sdl->GetPosition(), sdl->GetFrameCount()) << "to its end";
 }
 
 TEST(SdlSoundDevice, SoundOutlivingItsDeviceStaysSilentAndSafe) {
@@ -165,6 +170,7 @@ TEST(SdlSoundDevice, SoundOutlivingItsDeviceStaysSilentAndSafe) {
         ASSERT_NE(sound, nullptr) << device.GetLastError();
     }
     sound->Play(0);
+    EXPECT_FALSE(dynamic_cast<SdlSound*>(sound.get())->IsPlaying()) << "nothing pulls it any more";
 }
 
 // Without any audio output: a driver name SDL does not know.

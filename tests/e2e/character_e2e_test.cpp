@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +61,58 @@ std::string ShotName(long frame) {
 
 double Distance(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
 
+// The colours of the hero's skin texture as the demo's light shows them
+// (over the grid's tiles, where no wood is near).
+// None of them is a colour of the grid (red route, blue cells, grey walls:
+// the maps used here have no walls).
+bool IsShirt(const Rgb& c) { return c.r > 90 && c.r < 220 && c.g * 100 < c.r * 45 && c.b * 100 < c.r * 45; }
+bool IsJeans(const Rgb& c) { return c.b > c.r + 15 && c.r < 80 && c.g < 120 && c.b < 160; }
+bool IsSkin(const Rgb& c) { return c.r > c.g && c.g > c.b && c.r > 120 && !IsShirt(c); }
+bool IsHair(const Rgb& c) { return std::max({c.r, c.g, c.b}) < 0x60; }
+
+// The mean place of the character's pixels of one kind, over the grid.
+Blob FindParts(const PngImage& image, const View& view, const PixelRect& area, bool (*is)(const Rgb&)) {
+    Blob blob;
+    for (int y = std::max(area.y0, 0); y < std::min(area.y1, image.Height()); ++y)
+        for (int x = std::max(area.x0, 0); x < std::min(area.x1, image.Width()); ++x)
+            if (is(image.At(x, y)) && OverTheGrid(view, x, y)) {
+                ++blob.pixels;
+                blob.x += x;
+                blob.y += y;
+            }
+    if (blob.pixels > 0) {
+        blob.x /= blob.pixels;
+        blob.y /= blob.pixels;
+    }
+    return blob;
+}
+
+// The screen direction of a world step from a point, made a unit vector.
+void ScreenDirection(const View& view, Vec3 at, Vec3 step, double& dx, double& dy) {
+    const Pixel a = view.Project(at);
+    const Pixel b = view.Project({at.x + step.x, at.y + step.y, at.z + step.z});
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    dx = (b.x - a.x) / length;
+    dy = (b.y - a.y) / length;
+}
+
+// Textured and right way up: the shirt, the jeans and the skin show, and
+// the shirt lies from the jeans the way the view shows "up" at the hero.
+void ExpectUprightAndTextured(const PngImage& image, const View& view, const PixelRect& area, Vec3 at,
+                              const std::string& what) {
+    const Blob shirt = FindParts(image, view, area, IsShirt);
+    const Blob jeans = FindParts(image, view, area, IsJeans);
+    const Blob skin = FindParts(image, view, area, IsSkin);
+    EXPECT_GT(shirt.pixels, 25) << what << ": the red shirt";
+    EXPECT_GT(jeans.pixels, 15) << what << ": the blue jeans";
+    EXPECT_GT(skin.pixels, 5) << what << ": the skin";
+    double upX = 0.0, upY = 0.0;
+    ScreenDirection(view, at, {0.0, 0.2, 0.0}, upX, upY);
+    const double up = (shirt.x - jeans.x) * upX + (shirt.y - jeans.y) * upY;
+    EXPECT_GT(up, 5.0) << what << ": shirt at " << shirt.x << "," << shirt.y << ", jeans at " << jeans.x << ","
+                       << jeans.y;
+}
+
 TEST_F(CharacterEndToEnd, TheHeroIsDrawnOnItsStartCell) {
     const DemoRun run = RunScript(Frame(3, "screenshot start.png") + Frame(4, "key C") + Frame(7, "screenshot angled.png") +
                                   Frame(8, "quit"));
@@ -76,6 +129,10 @@ TEST_F(CharacterEndToEnd, TheHeroIsDrawnOnItsStartCell) {
         const Pixel cell = view.Project(kHeroStart);
         EXPECT_LT(Distance(hero.x, hero.y, cell.x, cell.y), 60.0) << file;
     }
+    // Seen from above, the shirt lies further out from the picture's middle
+    // than the jeans (the head is nearer the eye): an upside-down hero has
+    // them the other way, an untextured one neither.
+    ExpectUprightAndTextured(Shot("start.png"), StartView(), CharacterBox(StartView()), kHeroStart, "start.png");
 }
 
 // Single step off: the route is ready in the frame of the click.
@@ -108,9 +165,53 @@ TEST_F(CharacterEndToEnd, AfterAClickTheHeroWalksTowardTheGoal) {
         else EXPECT_LT(distance, lastDistance - 10.0) << file << " at " << hero.x << "," << hero.y;
         lastDistance = distance;
     }
-    // Two seconds of walking at 1/5.7 units a second: about 7 of the grid's 21-pixel cells.
-    const Blob end = FindCharacter(Shot(ShotName(125)), view, kWholeGrid);
+    // Two seconds of walking at 1/5.7 units a second: about 7 of the grid's
+    // 21-pixel cells, less the quarter second of starting; twice the speed,
+    // or half of it, is far outside.
+    const PngImage last = Shot(ShotName(125));
+    const Blob end = FindCharacter(last, view, kWholeGrid);
     EXPECT_GT(end.x - firstX, 80.0);
+    const double walked = 2.0 / 5.7;
+    const double pixels = view.Project({kHeroStart.x + walked, 0.0, kHeroStart.z}).x - view.Project(kHeroStart).x;
+    EXPECT_GT(end.x - firstX, 0.8 * pixels) << "expected about " << pixels;
+    EXPECT_LT(end.x - firstX, 1.15 * pixels) << "expected about " << pixels;
+    EXPECT_LT(std::abs(end.y - FindCharacter(Shot(ShotName(frames[0])), view, kWholeGrid).y), 20.0) << "along its row";
+    ExpectUprightAndTextured(last, view, kWholeGrid, {kHeroStart.x + walked, 0.0, kHeroStart.z}, ShotName(125));
+}
+
+// Walking away from the angled view's eye, the hero shows the back of its
+// head: at the height of the face, dark hair rather than lit skin. A hero
+// walking backwards shows its face there.
+TEST_F(CharacterEndToEnd, TheHeroFacesTheWayItWalks) {
+    const View view = AngledView();
+    const Pixel goal = view.Cell(17, 2);  // along its own column, away from the eye
+    const DemoRun run = RunScript(Frame(1, "key P") + Frame(2, "key C") + Click(5, goal) +
+                                  Frame(80, "screenshot away.png") + Frame(81, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const PngImage image = Shot("away.png");
+    // Where the head is after 75 frames of walking (give or take the start),
+    // seen against the sky beyond the floor.
+    const double z = kHeroStart.z + 75.0 / 60.0 / 5.7 * 0.9;
+    const Pixel head = view.Project({kHeroStart.x, 0.28, z});
+    const Rgb sky{63, 175, 255};
+    // The box stays below the panel's state line.
+    const PixelRect box{head.x - 15, head.y - 20, head.x + 35, head.y + 30};
+    int top = -1;
+    for (int y = box.y0; y < box.y1 && top < 0; ++y)
+        for (int x = box.x0; x < box.x1; ++x)
+            if (image.Contains(x, y) && !Near(image.At(x, y), sky, 3)) top = y;
+    ASSERT_GT(top, box.y0) << "the head reaches above the box around " << head.x << "," << head.y;
+    ASSERT_GE(top, 0) << "no head near " << head.x << "," << head.y;
+    int hair = 0, skin = 0;
+    for (int y = top + 9; y < top + 12; ++y)
+        for (int x = box.x0; x < box.x1; ++x) {
+            const Rgb c = image.At(x, y);
+            if (Near(c, sky, 3)) continue;
+            if (IsHair(c)) ++hair;
+            else if (IsSkin(c)) ++skin;
+        }
+    EXPECT_GT(hair, 15);
+    EXPECT_GT(hair, 2 * skin) << "hair " << hair << ", skin " << skin << " at the face's height";
 }
 
 TEST_F(CharacterEndToEnd, AResizeInTheMiddleOfAWalkLetsTheWalkGoOnFromWhereItWas) {
@@ -205,11 +306,23 @@ TEST_F(CharacterEndToEnd, AMissingFootstepSoundIsReportedAndTheDemoRunsOn) {
 }
 
 TEST_F(CharacterEndToEnd, WithoutAnAudioDeviceTheDemoRunsOnSilently) {
+    // A walk (whose footfalls would play), the log saying why it is silent,
+    // and the hero drawn where the walk has taken it.
+    const View view = StartView();
+    std::ofstream(m_dir / "walk.txt") << WalkScript(view.Cell(2, 17));
     std::vector<std::string> env = Environment();
     env.push_back("SDL_AUDIODRIVER=no_such_driver");
     DemoProcess demo(ASTAR_DEMO_PATH, env);
-    const DemoRun run = demo.Run({"--no-message-box", "--fixed-dt", "0.0166667", "--frames", "60"}, m_dir.string());
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const DemoRun run = demo.Run({"--no-message-box", "--fixed-dt", "0.0166667", "--frames", "60", "--log", "log.txt",
+                                  "--script", (m_dir / "walk.txt").string(), "--screenshot", "end.png"},
+                                 m_dir.string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = ReadFile((m_dir / "log.txt").string());
+    EXPECT_NE(log.find("no audio"), std::string::npos) << log;
+    EXPECT_NE(log.find("MSG_SetGoal"), std::string::npos) << log;
+    const Blob hero = FindCharacter(Shot("end.png"), view, kWholeGrid);
+    EXPECT_GT(hero.pixels, 300);
+    EXPECT_GT(hero.x, view.Project(kHeroStart).x + 20.0) << "the walk went on";
 }
 
 }  // namespace

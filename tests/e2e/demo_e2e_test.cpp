@@ -23,6 +23,7 @@
 #include "path/movement.h"
 #include "world/body.h"
 #include "png_image.h"
+#include "shell/panel_text.h"
 #include "terrain/terrain.h"
 #include "view_math.h"
 #include "virtual_display.h"
@@ -115,6 +116,27 @@ PlannedRoute PlanRoute(int row, int col, bool singleStep) {
     return route;
 }
 
+// The closed (yellow) cells after each frame of a single-step search to
+// (row, col), as the simulation paints them, from the frame of the click on.
+std::vector<std::vector<bool>> ClosedCellsByFrame(int row, int col) {
+    const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
+    HeadlessWorld world;
+    Database& database = Database::GetSingleton();
+    Terrain& terrain = Terrain::GetSingleton();
+    database.SendMsgToAllObjects(MSG_SetGoal, MSG_Data(terrain.GetCoordinates(row, col)));
+    GameObject* hero = database.Find(database.FindIDByName("Hero1"));
+    std::vector<std::vector<bool>> frames;
+    for (int frame = 0; frame < 5000 && (frames.empty() || hero->GetMovement()->GetMode() == MOVE_Searching); ++frame) {
+        world.RunFrame();
+        std::vector<bool> closed(400);
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c < 20; ++c) closed[static_cast<size_t>(r * 20 + c)] = terrain.GetColor(r, c) == DEBUG_COLOR_YELLOW;
+        frames.push_back(closed);
+    }
+    SetDebugOutputSink(previous);
+    return frames;
+}
+
 // Red pixels near the middle of every leg of the route.
 void ExpectRouteDrawn(const PngImage& image, const View& view, const PlannedRoute& route) {
     ASSERT_GE(route.points.size(), 2u);
@@ -205,6 +227,28 @@ TEST_F(DemoEndToEnd, ASingleStepSearchPaintsCellsFrameByFrameAndTheRouteFollows)
     EXPECT_GT(CountNear(s0, view.Cell(2, 2), 12, kYellow, 12), 0);
     EXPECT_GT(y1, y0);
     EXPECT_GT(y2, y1);
+    // Exactly: the three pictures show the closed cells of three frames in a
+    // row of the simulation's search, which closes one cell a frame; cells
+    // whose middle the character covers are not judged.
+    const std::vector<std::vector<bool>> closed = ClosedCellsByFrame(row, col);
+    const PixelRect hero = CharacterBox(view);
+    const auto shows = [&](const PngImage& image, const std::vector<bool>& cells) {
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c < 20; ++c) {
+                const Pixel p = view.Cell(r, c);
+                if (!image.Contains(p.x, p.y) || hero.Contains(p)) continue;
+                if (Near(image.At(p.x, p.y), kYellow, 12) != cells[static_cast<size_t>(r * 20 + c)]) return false;
+            }
+        return true;
+    };
+    size_t first = 0;
+    while (first < closed.size() && !shows(s0, closed[first])) ++first;
+    ASSERT_LT(first + 2, closed.size()) << "the first picture matches no frame of the search";
+    EXPECT_TRUE(shows(s1, closed[first + 1])) << "frame after " << first;
+    EXPECT_TRUE(shows(s2, closed[first + 2])) << "second frame after " << first;
+    const auto count = [](const std::vector<bool>& cells) { return std::count(cells.begin(), cells.end(), true); };
+    EXPECT_EQ(count(closed[first + 1]), count(closed[first]) + 1);
+    EXPECT_EQ(count(closed[first + 2]), count(closed[first]) + 2);
     EXPECT_GT(CountCells(s1, view, kBlue), 0);
     // The route is not there while the search runs...
     EXPECT_EQ(CountInRect(s1, 0, 0, 470, 480, [](const Rgb& c) { return c.r > 200 && c.g < 40 && c.b < 40; }), 0);
@@ -228,7 +272,69 @@ TEST_F(DemoEndToEnd, WithoutSingleStepTheRouteAppearsAtOnceAndEndsAtTheClickedCe
     ExpectRouteDrawn(image, view, PlanRoute(row, col, false));
     EXPECT_EQ(CountNear(image, view.Cell(16, 16), 12, kRed), 0);
     EXPECT_EQ(CountNear(image, view.Cell(3, 15), 12, kRed), 0);
-    // The panel text says single step is off.
+}
+
+// The rows of a settings line that only its own letters reach: below the
+// descenders of the line above (whose baseline is 12 pixels under its top in
+// the 15-pixel cell) and above the capitals of the line below.
+struct LineBand {
+    int y0, y1;
+};
+LineBand BandOf(const front::TextLine& line) { return {line.y + 5, line.y + 12}; }
+constexpr int kPanelTextRight = 300;  // the settings text is narrower
+
+int DifferingInBand(const PngImage& a, const PngImage& b, LineBand band) {
+    int differ = 0;
+    for (int y = band.y0; y < band.y1; ++y)
+        for (int x = 0; x < kPanelTextRight; ++x) differ += !Near(a.At(x, y), b.At(x, y), 0);
+    return differ;
+}
+
+// Each settings toggle redraws exactly the lines whose text PanelText()
+// changes, where it places them, and toggling back restores the picture.
+TEST_F(DemoEndToEnd, ThePanelShowsTheSettingsLinesThatPanelTextGives) {
+    const DemoRun run = RunScript(Frame(1, "screenshot p0.png") + Frame(2, "key P") + Frame(3, "screenshot p1.png") +
+                                  Frame(4, "key S") + Frame(5, "screenshot p2.png") + Frame(6, "key W") +
+                                  Frame(7, "screenshot p3.png") + Frame(8, "key P") + Frame(9, "key S") +
+                                  Frame(10, "screenshot p4.png") + Frame(11, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<front::ShellOptions> settings(4);
+    settings[1] = settings[0];
+    settings[1].g_bSingleStep = false;
+    settings[2] = settings[1];
+    settings[2].g_bSmoothing = true;
+    settings[3] = settings[2];
+    settings[3].g_fHeuristicWeight = front::NextHeuristicWeight(settings[2].g_fHeuristicWeight);
+    std::vector<PngImage> shots;
+    for (const char* name : {"p0.png", "p1.png", "p2.png", "p3.png", "p4.png"}) shots.push_back(Shot(name));
+    for (const PngImage& shot : shots) ASSERT_TRUE(SameSize(shot, shots[0]));
+    for (size_t step = 1; step < settings.size(); ++step) {
+        const std::vector<front::TextLine> before = front::BuildPanelText(settings[step - 1], 0);
+        const std::vector<front::TextLine> after = front::BuildPanelText(settings[step], 0);
+        ASSERT_EQ(before.size(), after.size());
+        int changedLines = 0;
+        for (size_t i = 0; i < after.size(); ++i) {
+            ASSERT_EQ(before[i].y, after[i].y);
+            const int differ = DifferingInBand(shots[step - 1], shots[step], BandOf(after[i]));
+            if (before[i].text != after[i].text) {
+                ++changedLines;
+                EXPECT_GT(differ, 10) << "step " << step << ": \"" << after[i].text << "\" is not drawn";
+            } else {
+                EXPECT_EQ(differ, 0) << "step " << step << ": \"" << after[i].text << "\" changed";
+            }
+        }
+        EXPECT_EQ(changedLines, 1) << "step " << step;
+    }
+    // Single step and smoothing back as they were: their lines as at the start.
+    const std::vector<front::TextLine> lines = front::BuildPanelText(settings[0], 0);
+    const auto lineOf = [&](const std::string& start) {
+        for (const front::TextLine& line : lines)
+            if (line.text.rfind(start, 0) == 0) return BandOf(line);
+        ADD_FAILURE() << "no line " << start;
+        return LineBand{0, 0};
+    };
+    EXPECT_EQ(DifferingInBand(shots[0], shots[4], lineOf("Single Step:")), 0);
+    EXPECT_EQ(DifferingInBand(shots[0], shots[4], lineOf("Smoothing:")), 0);
 }
 
 TEST_F(DemoEndToEnd, NextMapShowsDarkWallBlocks) {
@@ -265,6 +371,8 @@ TEST_F(DemoEndToEnd, AClickOnAButtonPressesItAndPicksNothing) {
 // The grid's part of the window, left of the panel and below the text; the
 // place of the loitering character (which moves) left out when asked.
 int DifferingPixels(const PngImage& a, const PngImage& b, bool withoutHero = false) {
+    EXPECT_TRUE(SameSize(a, b));
+    if (!SameSize(a, b)) return a.Width() * a.Height();
     const PixelRect hero = CharacterBox(StartView(a.Width(), a.Height()));
     int differ = 0;
     for (int y = 110; y < a.Height(); ++y)
@@ -318,11 +426,12 @@ TEST_F(DemoEndToEnd, KeysAndClicksWithAModifierAreNotTheBareOnesAndAreRecordedWi
 }
 
 TEST_F(DemoEndToEnd, AfterAResizeThePanelSitsAtTheNewRightEdge) {
-    const DemoRun run = RunScript(Frame(2, "resize 800 600") + Frame(8, "screenshot big.png") + Frame(9, "quit"));
+    // 800 x 450 is wider than the start's 4 : 3.
+    const DemoRun run = RunScript(Frame(2, "resize 800 450") + Frame(8, "screenshot big.png") + Frame(9, "quit"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const PngImage image = Shot("big.png");
     ASSERT_EQ(image.Width(), 800);
-    ASSERT_EQ(image.Height(), 600);
+    ASSERT_EQ(image.Height(), 450);
     for (int i = 0; i < 9; ++i) {
         const int x0 = 800 - 170 + 45;
         const int y0 = 10 + 26 * i;
@@ -331,9 +440,21 @@ TEST_F(DemoEndToEnd, AfterAResizeThePanelSitsAtTheNewRightEdge) {
     // The old place shows no button any more.
     EXPECT_LT(CountInRect(image, 640 - 170 + 47, 12, 640 - 170 + 90, 30, IsButtonFace), 50);
     // The projection follows the new aspect: cell centres are where an
-    // 800 x 600 view puts them.
-    const View view = StartView(800, 600);
+    // 800 x 450 view puts them, and the grid's edges where it puts them,
+    // not where a 4 : 3 picture stretched to the window would have them.
+    const View view = StartView(800, 450);
     EXPECT_GT(CountCells(image, view, kWhite, 8), 250);
+    const auto isTile = [&](Vec3 at) {
+        const Pixel p = view.Project(at);
+        return image.Contains(p.x, p.y) && Near(image.At(p.x, p.y), kWhite, 8);
+    };
+    const View stretched = StartView(800, 600);
+    for (const double x : {0.01, 0.99}) {
+        EXPECT_TRUE(isTile({x, 0.005, 0.5})) << "edge " << x;
+        EXPECT_FALSE(isTile({x < 0.5 ? -0.02 : 1.02, 0.005, 0.5})) << "beyond " << x;
+    }
+    // The stretched picture's grid edge would be elsewhere by several pixels.
+    EXPECT_GT(std::abs(view.Project({0.0, 0.005, 0.5}).x - stretched.Project({0.0, 0.005, 0.5}).x), 5);
 }
 
 // The walls of the map that one press of "(N)ext Map" shows.
@@ -435,8 +556,46 @@ TEST_F(DemoEndToEnd, AMalformedScriptLineIsAnErrorNamingTheFileAndLine) {
     const std::string script = WriteScript("bad.txt", "# comment\n3 click 10\n");
     const DemoRun run = RunDemo({"--script", script});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("bad.txt"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("2"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("bad.txt:2:"), std::string::npos) << run.err;
+}
+
+// The program as a shell runs it: exit codes and the messages that say why.
+TEST_F(DemoEndToEnd, TheCommandLineEndsWithTheExitCodeAndMessageItPromises) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        bool onStandardOutput;  // else on standard error
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, 2, false, "unknown option '--bogus'"},
+        {{"--help"}, 0, true, "--full-redraw"},
+        {{"--frames", "3", "--log", "/nonexistent/folder/log.txt"}, 1, false, "/nonexistent/folder/log.txt"},
+        {{"--frames", "3", "--record", "/nonexistent/folder/input.txt"}, 1, false, "/nonexistent/folder/input.txt"},
+    };
+    for (const Case& c : cases) {
+        const DemoRun run = RunDemo(c.args);
+        const std::string what = c.args[c.args.size() > 2 ? 2 : 0];
+        EXPECT_EQ(run.exitCode, c.exitCode) << what << ": " << run.err;
+        EXPECT_NE((c.onStandardOutput ? run.out : run.err).find(c.text), std::string::npos)
+            << what << ": " << run.out << run.err;
+    }
+    // --help names every option on standard output and nothing on standard error.
+    const DemoRun help = RunDemo({"--help"});
+    EXPECT_EQ(help.out.rfind("Usage: astar-demo [options]", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+}
+
+TEST_F(DemoEndToEnd, TheBaselineRunsAndPrintsItsFrameRate) {
+    const DemoRun run = RunDemo({"--baseline", "--frames", "20", "--stats"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // "frames 20, 258.7 fps" and the table of frame figures.
+    double fps = 0.0;
+    int frames = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str(), "frames %d, %lf fps", &frames, &fps), 2) << run.out;
+    EXPECT_EQ(frames, 20);
+    EXPECT_GT(fps, 0.0);
+    EXPECT_NE(run.out.find("whole frame"), std::string::npos) << run.out;
 }
 
 TEST_F(DemoEndToEnd, ARecordedSessionReplaysToTheSamePicture) {
@@ -452,7 +611,7 @@ TEST_F(DemoEndToEnd, ARecordedSessionReplaysToTheSamePicture) {
     ASSERT_EQ(replay.exitCode, 0) << replay.err << ReadFile(record);
     const PngImage a = Shot("original.png");
     const PngImage b = Shot("replayed.png");
-    ASSERT_EQ(a.Width(), b.Width());
+    ASSERT_TRUE(SameSize(a, b));
     int differ = 0;
     for (int y = 0; y < a.Height(); ++y)
         for (int x = 0; x < a.Width(); ++x)
@@ -488,8 +647,7 @@ TEST_F(DemoEndToEnd, RedrawingOnlyWhatChangedShowsEveryFrameAsDrawingItAllDoes) 
     for (int frame : shots) {
         const PngImage a = Shot("part-" + std::to_string(frame) + ".png");
         const PngImage b = Shot("full-" + std::to_string(frame) + ".png");
-        ASSERT_EQ(a.Width(), b.Width());
-        ASSERT_EQ(a.Height(), b.Height());
+        ASSERT_TRUE(SameSize(a, b)) << "frame " << frame;
         int differ = 0, x0 = a.Width(), y0 = a.Height(), x1 = -1, y1 = -1;
         for (int y = 0; y < a.Height(); ++y)
             for (int x = 0; x < a.Width(); ++x)
@@ -497,16 +655,10 @@ TEST_F(DemoEndToEnd, RedrawingOnlyWhatChangedShowsEveryFrameAsDrawingItAllDoes) 
                     ++differ;
                     x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
                 }
-        if (frame < kInspectorFrame) {
-            EXPECT_EQ(differ, 0) << "frame " << frame;
-        } else {
-            // The inspector's search window shows the planning time as
-            // measured, which differs from run to run: that one line of
-            // text, and nothing else, may differ.
-            EXPECT_TRUE(differ == 0 || y1 - y0 < 16)
-                << "frame " << frame << ": " << differ << " pixels in (" << x0 << ", " << y0 << ") - (" << x1 << ", "
-                << y1 << ")";
-        }
+        // Under --fixed-dt the inspector's live figures (the frame plot,
+        // the planning line) are the step and counts, so nothing may differ.
+        EXPECT_EQ(differ, 0) << "frame " << frame << ": " << differ << " pixels in (" << x0 << ", " << y0 << ") - ("
+                             << x1 << ", " << y1 << ")";
     }
 }
 

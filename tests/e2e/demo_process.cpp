@@ -77,12 +77,30 @@ DemoRun DemoProcess::Finish() {
     return run;
 }
 
+DemoRun DemoProcess::Stop(int signal, double timeoutSeconds) {
+    if (m_pid <= 0) return {};
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        DemoRun run = Collect(m_pid, status, m_outPath, m_errPath);
+        run.err += "\n[ended before the signal]";
+        m_pid = -1;
+        return run;
+    }
+    kill(m_pid, signal);
+    return WaitFor(timeoutSeconds);
+}
+
 DemoRun DemoProcess::Run(const std::vector<std::string>& args, const std::string& workDir, double timeoutSeconds) {
-    DemoRun run;
     if (!Start(args, workDir)) {
+        DemoRun run;
         run.err = "cannot start " + m_program;
         return run;
     }
+    return WaitFor(timeoutSeconds);
+}
+
+DemoRun DemoProcess::WaitFor(double timeoutSeconds) {
+    DemoRun run;
     const timespec pause{0, 20 * 1000 * 1000};
     for (double waited = 0.0; waited < timeoutSeconds; waited += 0.02) {
         int status = 0;

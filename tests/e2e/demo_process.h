@@ -26,8 +26,15 @@ public:
     // Starts without waiting; Finish() ends it with SIGTERM and waits.
     bool Start(const std::vector<std::string>& args, const std::string& workDir);
     DemoRun Finish();
+    // Sends `signal` and waits at most timeoutSeconds (then SIGKILL, and
+    // "[timed out]" at the end of err). A program that had ended before the
+    // signal gets "[ended before the signal]" at the end of err.
+    DemoRun Stop(int signal, double timeoutSeconds);
 
 private:
+    // Waits for the running program to end, at most timeoutSeconds.
+    DemoRun WaitFor(double timeoutSeconds);
+
     std::string m_program;
     std::vector<std::string> m_env;
     pid_t m_pid = -1;

@@ -17,7 +17,7 @@ extern char** environ;
 
 namespace astar::e2e {
 
-bool VirtualDisplay::Start(std::string& error) {
+bool VirtualDisplay::Start(std::string& error, const std::vector<std::string>& extraArguments) {
     int fds[2];
     if (pipe(fds) != 0) {
         error = "pipe failed";
@@ -26,6 +26,7 @@ bool VirtualDisplay::Start(std::string& error) {
     const std::string fdText = std::to_string(fds[1]);
     std::vector<std::string> args = {"Xvfb", "-displayfd", fdText, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                                      "-noreset"};
+    args.insert(args.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace astar::e2e {
 
@@ -15,9 +16,10 @@ public:
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    // Starts Xvfb with one 1280x1024x24 screen; false (with a reason) when
-    // it cannot start.
-    bool Start(std::string& error);
+    // Starts Xvfb with one 1280x1024x24 screen (and any further server
+    // options, such as a font path); false (with a reason) when it cannot
+    // start.
+    bool Start(std::string& error, const std::vector<std::string>& extraArguments = {});
     void Stop();
     const std::string& Name() const { return m_name; }  // ":N"
 

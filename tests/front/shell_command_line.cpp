@@ -25,7 +25,7 @@ TEST(ShellCommandLine, NoOptionsGiveTheDefaults) {
     EXPECT_TRUE(line.logFile.empty());
     EXPECT_FALSE(line.fixedDt);
     EXPECT_FALSE(line.frames);
-    EXPECT_FALSE(line.noVsync || line.stats || line.noMessageBox || line.baseline);
+    EXPECT_FALSE(line.noVsync || line.fullRedraw || line.stats || line.noMessageBox || line.baseline);
     EXPECT_TRUE(line.screenshotFile.empty() && line.scriptFile.empty() && line.recordFile.empty());
     EXPECT_TRUE(line.meshFile.empty());
     EXPECT_TRUE(line.mapFiles.empty() && line.reportFile.empty());
@@ -34,8 +34,8 @@ TEST(ShellCommandLine, NoOptionsGiveTheDefaults) {
 TEST(ShellCommandLine, EveryOptionIsRead) {
     const DemoCommandLine line =
         Parse({"--width", "800", "--height=450", "--media", "/opt/media", "--log", "log.txt", "--fixed-dt",
-               "0.0166667", "--frames", "120", "--no-vsync", "--stats", "--screenshot", "end.png", "--script", "in.txt",
-               "--record=out.txt", "--no-message-box", "--baseline", "--mesh", "models/hero.fbx",
+               "0.0166667", "--frames", "120", "--no-vsync", "--full-redraw", "--stats", "--screenshot", "end.png",
+               "--script", "in.txt", "--record=out.txt", "--no-message-box", "--mesh", "models/hero.fbx",
                "--map", "a.map", "--report=out.json"});
     ASSERT_TRUE(line.ok()) << line.error;
     EXPECT_EQ(line.width, 800);
@@ -46,7 +46,8 @@ TEST(ShellCommandLine, EveryOptionIsRead) {
     EXPECT_DOUBLE_EQ(*line.fixedDt, 0.0166667);
     ASSERT_TRUE(line.frames);
     EXPECT_EQ(*line.frames, 120);
-    EXPECT_TRUE(line.noVsync && line.stats && line.noMessageBox && line.baseline);
+    EXPECT_TRUE(line.noVsync && line.fullRedraw && line.stats && line.noMessageBox);
+    EXPECT_FALSE(line.baseline);
     EXPECT_EQ(line.screenshotFile, "end.png");
     EXPECT_EQ(line.scriptFile, "in.txt");
     EXPECT_EQ(line.recordFile, "out.txt");
@@ -61,7 +62,8 @@ TEST(ShellCommandLine, HelpStopsTheParse) {
     EXPECT_TRUE(line.help);
     const std::string usage = DemoUsage();
     for (const char* option : {"--help", "--width", "--height", "--media", "--log", "--fixed-dt", "--frames",
-                               "--no-vsync", "--stats", "--screenshot", "--script", "--record", "--no-message-box",
+                               "--no-vsync", "--full-redraw", "--stats", "--screenshot", "--script", "--record",
+                               "--no-message-box",
                                "--baseline", "--mesh", "--map", "--report"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
@@ -83,6 +85,17 @@ TEST(ShellCommandLine, ABadOptionOrValueIsAnErrorNamingBoth) {
         {{"--fixed-dt", "1e400"}, "--fixed-dt: '1e400' is not a frame step"},
         {{"--fixed-dt", "2"}, "--fixed-dt: '2' is not a frame step"},
         {{"--fixed-dt", "0.01s"}, "--fixed-dt: '0.01s' is not a frame step"},
+        // The lab's number syntax: no '+', no hexadecimal, no spaces.
+        {{"--fixed-dt", "+0.01"}, "--fixed-dt: '+0.01' is not a frame step"},
+        {{"--fixed-dt", "0x1p-4"}, "--fixed-dt: '0x1p-4' is not a frame step"},
+        {{"--fixed-dt", " 0.01"}, "--fixed-dt: ' 0.01' is not a frame step"},
+        {{"--width", "+640"}, "--width: '+640' is not a size in pixels"},
+        {{"--frames", "+3"}, "--frames: '+3' is not a number of frames"},
+        // What the baseline window cannot honour.
+        {{"--baseline", "--script", "s.txt"}, "--baseline cannot be combined with --script"},
+        {{"--screenshot", "a.png", "--baseline"}, "--baseline cannot be combined with --screenshot"},
+        {{"--baseline", "--record", "r.txt"}, "--baseline cannot be combined with --record"},
+        {{"--baseline", "--mesh", "m.x"}, "--baseline cannot be combined with --mesh"},
         {{"--frames", "0"}, "--frames: '0' is not a number of frames"},
         {{"--frames", "1e3"}, "--frames: '1e3' is not a number of frames"},
         {{"--screenshot", "end.jpg"}, "--screenshot: 'end.jpg' is not a file name ending in .png"},
@@ -94,6 +107,7 @@ TEST(ShellCommandLine, ABadOptionOrValueIsAnErrorNamingBoth) {
         {{"--map", "a.map", "--map="}, "--map needs a value (a .map file), not an empty one"},
         {{"--report"}, "--report needs a value (a .json file)"},
         {{"--stats=yes"}, "--stats takes no value (got 'yes')"},
+        {{"--full-redraw=1"}, "--full-redraw takes no value (got '1')"},
         {{"--fullscreen"}, "unknown option '--fullscreen'"},
         {{"-w", "800"}, "unknown option '-w'"},
         {{"level1"}, "unexpected argument 'level1'"},
@@ -103,6 +117,15 @@ TEST(ShellCommandLine, ABadOptionOrValueIsAnErrorNamingBoth) {
         EXPECT_FALSE(line.ok()) << c.error;
         EXPECT_EQ(line.error.rfind(c.error, 0), 0u) << line.error;
     }
+}
+
+TEST(ShellCommandLine, NumbersInTheLabsSyntaxAreTaken) {
+    const DemoCommandLine line = Parse({"--fixed-dt", "1e-2", "--width", "0800", "--frames=600", "--baseline", "--stats"});
+    ASSERT_TRUE(line.ok()) << line.error;
+    EXPECT_DOUBLE_EQ(*line.fixedDt, 0.01);
+    EXPECT_EQ(line.width, 800);
+    EXPECT_EQ(*line.frames, 600);
+    EXPECT_TRUE(line.baseline && line.stats);
 }
 
 TEST(ShellCommandLine, ALaterOptionReplacesAnEarlierOne) {
@@ -115,6 +138,30 @@ TEST(ShellCommandLine, MapFilesAddUpInTheOrderGiven) {
     const DemoCommandLine line = Parse({"--map", "b.map", "--map=a.map", "--map", "b.map"});
     ASSERT_TRUE(line.ok()) << line.error;
     EXPECT_EQ(line.mapFiles, (std::vector<std::string>{"b.map", "a.map", "b.map"}));
+}
+
+TEST(ShellCommandLine, OffscreenIsAFlagThatNeedsAnEnd) {
+    EXPECT_FALSE(Parse({}).offscreen);
+    EXPECT_NE(std::string(DemoUsage()).find("--offscreen"), std::string::npos);
+    EXPECT_EQ(Parse({"--offscreen=yes"}).error, "--offscreen takes no value (got 'yes')");
+    struct Case {
+        std::vector<const char*> args;
+        bool scriptQuits;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {{"--offscreen"}, false, true},
+        {{"--offscreen", "--script", "in.txt"}, false, true},  // a script without quit never ends
+        {{"--offscreen", "--script", "in.txt"}, true, false},
+        {{"--offscreen", "--frames", "30"}, false, false},
+        {{}, false, false},  // a window ends when it is closed
+    };
+    for (const Case& c : cases) {
+        const DemoCommandLine line = Parse(c.args);
+        ASSERT_TRUE(line.ok()) << line.error;
+        const std::string error = OffscreenEndError(line, c.scriptQuits);
+        EXPECT_EQ(!error.empty(), c.refused) << c.args.size() << " arguments, quit " << c.scriptQuits << ": " << error;
+    }
 }
 
 }  // namespace

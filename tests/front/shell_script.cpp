@@ -181,6 +181,31 @@ TEST(ShellScript, TheRecorderRefusesWhatWouldNotReadBack) {
     EXPECT_FALSE(nowhere.Record(Quit(0), &error));
 }
 
+// A click outside the window would reach nothing; it is refused before the
+// run, naming the line, against the size in force at that line.
+TEST(ShellScript, AClickOutsideTheWindowIsAnErrorNamingTheLine) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"corners inside", "1 click 0 0\n2 click 639 479\n", ""},
+        {"right of the window", "1 click 100 100\n\n3 click 640 10\n", "s.txt:3: click 640 10 is outside the 640 x 480 window"},
+        {"below the window", "1 click 10 480\n", "s.txt:1: click 10 480 is outside the 640 x 480 window"},
+        {"inside after a larger resize", "1 resize 800 600\n2 click 700 550\n", ""},
+        {"outside after a smaller resize", "1 click 500 400\n2 resize 320 240\n3 click 500 100\n",
+         "s.txt:3: click 500 100 is outside the 320 x 240 window"},
+    };
+    for (const Case& c : cases) {
+        const ScriptParseResult parsed = ParseScriptText(c.text, "s.txt");
+        ASSERT_TRUE(parsed.ok()) << c.name << ": " << parsed.error;
+        EXPECT_EQ(CheckScriptClicks(parsed.events, 640, 480, "s.txt"), c.error) << c.name;
+    }
+    // The starting size is the window's own (--width, --height).
+    EXPECT_EQ(CheckScriptClicks(ParseScriptText("1 click 1000 700\n", "s.txt").events, 1024, 768, "s.txt"), "");
+}
+
 TEST(ShellKeys, EveryNamedKeyReadsBackFromItsNameInAnyCase) {
     int named = 0;
     for (int code = 1; code < 256; ++code) {

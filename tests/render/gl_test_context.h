@@ -1,6 +1,6 @@
 #pragma once
 // What the renderer's tests run on: an X server of their own (Xvfb on a free
-// display) when none is set, a hidden SDL2 window with a GL 3.3 core
+// display, always, with software GL), a hidden SDL2 window with a GL 3.3 core
 // context, offscreen render targets, images read back top row first, and
 // PNG files of what was drawn.
 

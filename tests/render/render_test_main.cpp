@@ -1,5 +1,6 @@
-// astar-render-tests: needs a display and OpenGL 3.3; starts its own Xvfb
-// when DISPLAY is unset.
+// astar-render-tests: needs OpenGL 3.3; always starts an Xvfb of its own
+// with Mesa's software rasterizer, whatever display and GPU the caller has,
+// so that the tight colour tolerances hold on every machine.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,10 +14,12 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // The state machines' log is not what these tests look at.
     astar::SetDebugOutputSink([](std::string_view) {});
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("WAYLAND_DISPLAY");
     astar::render::test::XvfbServer xvfb;
     std::string error;
-    const char* display = std::getenv("DISPLAY");
-    if ((!display || !*display) && !xvfb.Start(&error)) {
+    if (!xvfb.Start(&error)) {
         std::fprintf(stderr, "astar-render-tests: %s\n", error.c_str());
         return 1;
     }

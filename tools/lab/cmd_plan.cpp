@@ -69,24 +69,20 @@ std::string ParseRequest(int argc, char** argv, PlanRequest& request) {
         } else if (option == "--map-file") {
             if (!hasValue) return "--map-file needs a file name";
             request.mapFile = argv[++i];
-        } else if (option == "--map" || option == "--from" || option == "--to" || option == "--weight" ||
-                   option == "--heuristic") {
+        } else if (option == "--map" || option == "--map-index" || option == "--from" || option == "--to" ||
+                   option == "--weight" || option == "--heuristic") {
             if (!hasValue) return std::string(option) + " needs a value";
             const std::string_view value = argv[++i];
-            if (option == "--map") {
-                if (!ParseInt(value, request.map) || request.map < 0 || request.map >= Terrain::kMapCount)
-                    return Expects(option, "a map number from 0 to 13", value);
+            if (option == "--map" || option == "--map-index") {
+                std::string error;
+                if (!ParseMapNumber(option, value, request.map, error)) return error;
             } else if (option == "--from" || option == "--to") {
                 (option == "--from" ? request.fromText : request.toText) = value;
             } else if (option == "--weight") {
                 if (!ParseFloat(value, request.weight) || request.weight < 0.0f)
                     return Expects(option, "a number of at least 0", value);
-            } else if (value == "euclidean") {
-                request.heuristicCalc = kHeuristicEuclidean;
-            } else if (value == "octile") {
-                request.heuristicCalc = 1;
-            } else {
-                return Expects(option, "euclidean or octile", value);
+            } else if (!ParseHeuristic(value, request.heuristicCalc)) {
+                return Expects(option, kHeuristicNames, value);
             }
         } else {
             return "unknown argument '" + std::string(option) + "'";
@@ -228,7 +224,7 @@ int PlanCommand(int argc, char** argv) {
         std::string error;
         const inspect::SearchPicture picture =
             PictureOfTerrainPlan(terrain, request.from, request.to, cells, movement.GetPath());
-        if (!WriteSearchPng(request.pngPath, picture, error)) return ReportBadInput(kCommand, error);
+        if (!WriteSearchPng(request.pngPath, picture, error)) return ReportUnwritable(kCommand, error);
     }
     std::printf("{\"found\": %s, \"cost\": %s, \"expansions\": %ld, \"cells\": %s, \"waypoints\": %s}\n",
                 found ? "true" : "false", FormatNumber(RouteCost(TerrainGrid(terrain), cells)).c_str(), expansions,

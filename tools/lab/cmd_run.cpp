@@ -129,20 +129,26 @@ int RunCommand(int argc, char** argv) {
     long frames = -1;
     const char* logPath = nullptr;
     const char* tracePath = nullptr;
+    int goalRow = -1, goalCol = -1;  // --goal R,C: a click on that cell at the start
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--frames" && i + 1 < argc) {
             ++i;
             if (!ParseLong(argv[i], frames) || frames < 0)
                 return ReportBadInput("run", Expects(arg, "a whole number of at least 0", argv[i]));
+        } else if (arg == "--goal" && i + 1 < argc) {
+            ++i;
+            if (!ParseCell(argv[i], goalRow, goalCol) || goalRow < 0 || goalRow >= GRID_SIZE || goalCol < 0 ||
+                goalCol >= GRID_SIZE)
+                return ReportBadInput("run", Expects(arg, "ROW,COL on the 20 x 20 grid", argv[i]));
         } else if (arg == "--log" && i + 1 < argc) {
             logPath = argv[++i];
         } else if (arg == "--trace" && i + 1 < argc) {
             tracePath = argv[++i];
         } else {
             std::fprintf(stderr,
-                         "astar-lab run: unexpected argument '%s' (usage: run --frames N [--log FILE] "
-                         "[--trace FILE.json])\n",
+                         "astar-lab run: unexpected argument '%s' (usage: run --frames N [--goal R,C] "
+                         "[--log FILE] [--trace FILE.json])\n",
                          argv[i]);
             return 2;
         }
@@ -152,14 +158,18 @@ int RunCommand(int argc, char** argv) {
         return 2;
     }
     OutputRedirect output("run");
-    if (!output.Open(logPath)) return kExitBadInput;
+    if (!output.Open(logPath)) return kExitFailed;
     RunTrace trace("run");
-    if (tracePath && !trace.Open(tracePath)) return kExitBadInput;
+    if (tracePath && !trace.Open(tracePath)) return kExitFailed;
     int result = kExitOk;
     {
         HeadlessWorld world(false);
         trace.Start();  // before the hero is made, so that its first state is traced too
         world.GetWorld().Initialize();
+        // The open map has no walls: every cell is a goal the hero walks to.
+        if (goalRow >= 0)
+            Database::GetSingleton().SendMsgToAllObjects(
+                MSG_SetGoal, MSG_Data(Terrain::GetSingleton().GetCoordinates(goalRow, goalCol)));
         Progress progress("run", "frames", frames);
         for (long frame = 0; frame < frames; ++frame) {
             world.RunFrame();
@@ -188,9 +198,9 @@ int DemoCommand(int argc, char** argv) {
         }
     }
     OutputRedirect output("demo");
-    if (!output.Open(logPath)) return kExitBadInput;
+    if (!output.Open(logPath)) return kExitFailed;
     RunTrace trace("demo");
-    if (tracePath && !trace.Open(tracePath)) return kExitBadInput;
+    if (tracePath && !trace.Open(tracePath)) return kExitFailed;
     return output.Finish(RunDemo(trace));
 }
 

@@ -48,12 +48,8 @@ int ScenCommand(int argc, char** argv) {
             if (argument == "--weight") {
                 if (!ParseFloat(value, weight) || weight < 0.0f)
                     return ReportBadInput(kCommand, Expects(argument, "a number of at least 0", value));
-            } else if (value == "euclidean") {
-                heuristicCalc = kHeuristicEuclidean;
-            } else if (value == "octile") {
-                heuristicCalc = 1;
-            } else {
-                return ReportBadInput(kCommand, Expects(argument, "euclidean or octile", value));
+            } else if (!ParseHeuristic(value, heuristicCalc)) {
+                return ReportBadInput(kCommand, Expects(argument, kHeuristicNames, value));
             }
         } else if (argument.size() > 1 && argument.substr(0, 2) == "--") {
             return ReportBadInput(kCommand, "unknown option '" + std::string(argument) + "'");
@@ -70,7 +66,7 @@ int ScenCommand(int argc, char** argv) {
         return ReportBadInput(kCommand, error);
 
     FailurePictures pictures;
-    if (!pngDirectory.empty() && !pictures.Open(pngDirectory, files[1], error)) return ReportBadInput(kCommand, error);
+    if (!pngDirectory.empty() && !pictures.Open(pngDirectory, files[1], error)) return ReportUnwritable(kCommand, error);
     Progress progress(kCommand, "queries", static_cast<long>(scenarios.size()));
 
     const MoveMaskGrid moves(grid);

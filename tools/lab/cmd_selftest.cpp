@@ -1,11 +1,12 @@
-// astar-lab selftest [NAME...] [--health N] [--log]
+// astar-lab selftest [NAME...] [--health N] [--time-limit S] [--log]
 //
 // Runs the framework's self-test state machines, each run in a fresh
 // headless world, and prints on standard output the lines the tests write to
 // the debugger output (with --log the state machine debug log's lines too, in
 // the order they were written). Exit code: 0 when every test wrote its success
 // line or lines and none wrote a broken or failure line, 1 otherwise, 2 for
-// bad arguments. A test that stalls is named on standard error.
+// bad arguments. A test that stalls (no result within --time-limit seconds of
+// game time, 120 unless given) is named on standard error.
 
 #include <algorithm>
 #include <cstdio>
@@ -21,8 +22,12 @@
 namespace astar::lab {
 namespace {
 
+// Every name a success line prints. UnitTest2b and UnitTest2c are pushed by
+// UnitTest2a, and UnitTest3a and UnitTest3b talk to each other, so each of
+// those names starts its whole run.
 std::string KnownNames() {
-    return "UnitTest1, UnitTest2a, UnitTest3a, UnitTest3b, UnitTest4, UnitTest5, UnitTest6";
+    return "UnitTest1, UnitTest2a, UnitTest2b, UnitTest2c (2a, 2b and 2c run together), UnitTest3a, UnitTest3b "
+           "(they run together), UnitTest4, UnitTest5, UnitTest6";
 }
 
 }  // namespace
@@ -42,8 +47,15 @@ int SelftestCommand(int argc, char** argv) {
             ++i;
             if (!ParseInt(argv[i], options.health))
                 return ReportBadInput("selftest", Expects(arg, "a whole number", argv[i]));
+        } else if (arg == "--time-limit") {
+            if (i + 1 >= argc) return ReportBadInput("selftest", "--time-limit needs a value");
+            ++i;
+            if (!ParseFloat(argv[i], options.timeLimit) || !(options.timeLimit > 0.0f))
+                return ReportBadInput("selftest", Expects(arg, "a positive number of seconds", argv[i]));
         } else if (arg.starts_with("-")) {
-            std::fprintf(stderr, "astar-lab selftest: unknown option '%s' (usage: selftest [NAME...] [--health N] [--log])\n",
+            std::fprintf(stderr,
+                         "astar-lab selftest: unknown option '%s' (usage: selftest [NAME...] [--health N] "
+                         "[--time-limit S] [--log])\n",
                          argv[i]);
             return 2;
         } else {
@@ -70,8 +82,8 @@ int SelftestCommand(int argc, char** argv) {
         std::fflush(stdout);
         if (!report.ended) {
             for (const std::string& test : report.Missing())
-                std::fprintf(stderr, "astar-lab selftest: %s stalled: no success line within %.0f s of game time\n",
-                             test.c_str(), options.timeLimit);
+                std::fprintf(stderr, "astar-lab selftest: %s stalled: no success line within %g s of game time\n",
+                             test.c_str(), static_cast<double>(options.timeLimit));
         } else {
             std::fprintf(stderr, "astar-lab selftest: %s failed\n", run.c_str());
         }

@@ -31,5 +31,19 @@ std::string FormatNumber(float value);
 // Writes "astar-lab COMMAND: MESSAGE" and a line break to standard error and
 // returns kExitBadInput.
 int ReportBadInput(const char* command, const std::string& message);
+// The same line for output that cannot be opened or written; returns
+// kExitFailed.
+int ReportUnwritable(const char* command, const std::string& message);
+
+// The heuristic named on the command line: "euclidean", or "octile", which
+// the demo's button calls "Cardinal/Intercardinal" (that name is taken too,
+// as is "cardinal-intercardinal", in any case). False for another name.
+bool ParseHeuristic(std::string_view name, int& heuristicCalc);
+constexpr const char* kHeuristicNames = "euclidean, octile or cardinal/intercardinal";
+
+// The demo's "Map Index" counts the maps from 1 to 14, the lab from 0 to 13:
+// --map-index N is the lab's map N - 1. Both set `map`; false (with the
+// message) for a value out of range.
+bool ParseMapNumber(std::string_view option, std::string_view value, int& map, std::string& error);
 
 }  // namespace astar::lab

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "path/grid_astar.h"
 #include "path/move_mask_grid.h"
@@ -85,10 +86,28 @@ bool WriteSearchPng(const std::string& path, const inspect::SearchPicture& pictu
         error = "nothing to paint";
         return false;
     }
-    errno = 0;
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 3, image.pixels.data(), image.width * 3)) {
+    // stb encodes into memory; the file is written here, where a failed
+    // write or close (a full disk) is seen, which stb's own file writer hides.
+    std::string encoded;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &encoded, image.width, image.height, 3, image.pixels.data(), image.width * 3)) {
+        error = "cannot encode the picture '" + path + "'";
+        return false;
+    }
+    const auto fail = [&] {
         error = "cannot write '" + path + "'" + (errno ? std::string(": ") + std::strerror(errno) : std::string());
         return false;
+    };
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return fail();
+    const bool written = std::fwrite(encoded.data(), 1, encoded.size(), file) == encoded.size() && std::fflush(file) == 0;
+    const int writeError = errno;
+    if (std::fclose(file) != 0 || !written) {
+        if (!written) errno = writeError;
+        return fail();
     }
     return true;
 }

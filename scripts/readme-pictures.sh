@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Makes every picture of the README again, after any change a person sees:
+# each script in scripts/readme-pictures/ is played by astar-demo on a
+# private Xvfb (software GL, SDL's dummy audio driver) and its screenshots
+# are copied into docs/; astar-lab draws docs/plan-search.png and
+# astar-media --preview the character's sheets in docs/character/.
+# A script's line "# options: ..." gives astar-demo further options.
+#   scripts/readme-pictures.sh [BIN_DIR]     (default build/release/bin)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bin="$(cd "${1:-$root/build/release/bin}" && pwd)"
+work="$(mktemp -d)"
+xvfb=""
+trap '[ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }; rm -rf "$work"' EXIT
+
+exec 3<> "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "readme-pictures: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")" SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+
+for script in "$root"/scripts/readme-pictures/*.txt; do
+  name="$(basename "$script" .txt)"
+  read -r -a options <<< "$(sed -n 's/^# options: //p' "$script")"
+  mkdir -p "$work/$name"
+  (cd "$work/$name" && "$bin/astar-demo" --fixed-dt 0.0166667 --no-message-box --log /dev/null \
+      ${options[@]+"${options[@]}"} --script "$script" >/dev/null)
+  for picture in "$work/$name"/*.png; do
+    cp "$picture" "$root/docs/"
+    echo "docs/$(basename "$picture")"
+  done
+done
+
+"$bin/astar-lab" plan --map 3 --from 3,1 --to 17,15 --rubberband --smooth --png "$root/docs/plan-search.png" >/dev/null
+echo "docs/plan-search.png"
+"$bin/astar-media" --preview "$root/docs/character" >/dev/null
+echo "docs/character/*.png"

@@ -1,0 +1,221 @@
+#pragma once
+// What every planner of the library shares: its name, the figures it
+// reports for one query, the optional painter hooks beyond Opened/Closed,
+// and the cost rule for grids with dearer cells.
+//
+// The planners (one file each beside the hero's A*, grid_search.h):
+//   astar       the hero's weighted A* (planners.h runs it unchanged)
+//   dijkstra    uniform-cost search, optimal under the cost rule (dijkstra.h)
+//   best-first  greedy best-first on the heuristic alone (best_first.h)
+//   jps         jump point search without corner cutting (jps.h)
+//   theta       Theta*, any-angle (theta_star.h)
+// planners.h runs any of them by name on one grid, whole or step by step.
+//
+// The cost rule: a grid may have `int GetCost(int row, int col) const`
+// (1 plain floor, 2..9 dearer). A step costs its length (1 straight, kSqrt2
+// diagonal, float) times the cost of the cell it enters. Grids without
+// GetCost cost 1 everywhere.
+//
+// Painters: besides Opened(GridCoord) and Closed(GridCoord) a painter may
+// have Scanned(GridCoord) (a cell that jump point search passed over while
+// jumping) and ParentLine(GridCoord child, GridCoord parent) (a Theta*
+// parent, possibly far away). Painters without them are simply not told.
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "path/grid_search.h"
+
+namespace astar {
+
+enum class PlannerKind { kAStar, kDijkstra, kBestFirst, kJps, kTheta };
+
+// Every planner, in the order a user cycles through them.
+inline constexpr PlannerKind kPlannerCycle[] = {PlannerKind::kAStar, PlannerKind::kJps, PlannerKind::kTheta,
+                                                PlannerKind::kDijkstra, PlannerKind::kBestFirst};
+
+// The planner's name on command lines and in reports: "astar", "dijkstra",
+// "best-first", "jps", "theta".
+inline const char* PlannerName(PlannerKind kind) {
+    switch (kind) {
+        case PlannerKind::kAStar: return "astar";
+        case PlannerKind::kDijkstra: return "dijkstra";
+        case PlannerKind::kBestFirst: return "best-first";
+        case PlannerKind::kJps: return "jps";
+        case PlannerKind::kTheta: return "theta";
+    }
+    return "astar";
+}
+
+// The planner of a name; nothing for an unknown name (exact, lower case).
+inline std::optional<PlannerKind> PlannerFromName(std::string_view name) {
+    for (PlannerKind kind : kPlannerCycle)
+        if (name == PlannerName(kind)) return kind;
+    return std::nullopt;
+}
+
+// Whether a planner may plan on a grid with dearer cells.
+constexpr bool NeedsUniformCost(PlannerKind kind) { return kind == PlannerKind::kJps || kind == PlannerKind::kTheta; }
+
+enum class PlanStatus {
+    kPlanned,          // the planner asked for planned the query
+    kFellBackToAStar,  // it needs uniform costs, the grid has dearer cells: A* planned instead
+};
+
+// The outcome of one query, the same figures for every planner.
+struct PlanResult {
+    PlannerKind requested = PlannerKind::kAStar;  // the planner asked for
+    PlannerKind plannedBy = PlannerKind::kAStar;  // the planner that ran (A* after a fallback)
+    PlanStatus status = PlanStatus::kPlanned;
+    bool found = false;                  // a route from start to goal was found
+    double cost = 0.0;                   // the route's cost (cells: the cost rule; theta: Euclidean lengths)
+    std::vector<GridCoord> cells;        // the route cell by cell, start to goal; empty when not found
+    std::vector<GridCoord> waypoints;    // its corners, start and goal included (jps: jump points and
+                                         // turning cells; theta: line-of-sight parents)
+    long expansions = 0;                 // cells taken off the open list, the goal included
+    long touched = 0;                    // pushes onto the open list, the start's included
+    long scanned = 0;                    // jps: cells passed over while jumping; 0 for the others
+};
+
+// The line callers print when the planner asked for could not plan, e.g.
+// "jps needs uniform costs: the map has dearer cells; planned with astar".
+// Empty when it planned.
+inline std::string PlanStatusMessage(const PlanResult& result) {
+    if (result.status == PlanStatus::kPlanned) return {};
+    return std::string(PlannerName(result.requested)) + " needs uniform costs: the map has dearer cells; planned with " +
+           PlannerName(result.plannedBy);
+}
+
+// --- the cost rule -----------------------------------------------------------
+
+template <class Grid>
+constexpr bool kHasCellCosts = requires(const Grid& grid) { grid.GetCost(0, 0); };
+
+// The cost factor of entering a cell: 1 on grids without costs.
+template <class Grid>
+float EnteredCellCost(const Grid& grid, GridCoord cell) {
+    if constexpr (kHasCellCosts<Grid>) {
+        return static_cast<float>(grid.GetCost(cell.row, cell.col));
+    } else {
+        (void)grid;
+        (void)cell;
+        return 1.0f;
+    }
+}
+
+// The cost of one step in a direction into `to`: its length times the cost
+// of `to` (exactly StepCost on plain floor).
+template <class Grid>
+float MoveCost(const Grid& grid, GridCoord to, int direction) {
+    return StepCost(direction) * EnteredCellCost(grid, to);
+}
+
+// Whether any floor cell costs more than 1 (always false without GetCost).
+template <class Grid>
+bool HasDearerCells(const Grid& grid) {
+    if constexpr (kHasCellCosts<Grid>) {
+        for (int row = 0; row < grid.GetRows(); ++row)
+            for (int col = 0; col < grid.GetColumns(); ++col)
+                if (!grid.IsWall(row, col) && grid.GetCost(row, col) != 1) return true;
+    } else {
+        (void)grid;
+    }
+    return false;
+}
+
+// The direction (0..7) of a step between two adjacent cells.
+inline int StepDirection(GridCoord from, GridCoord to) {
+    for (int direction = 0; direction < 8; ++direction)
+        if (from.Neighbor(direction) == to) return direction;
+    return -1;
+}
+
+// Sum of the (float) step costs of a chain of adjacent cells, in double.
+template <class Grid>
+double CellRouteCost(const Grid& grid, const std::vector<GridCoord>& cells) {
+    double cost = 0.0;
+    for (size_t i = 1; i < cells.size(); ++i)
+        cost += static_cast<double>(MoveCost(grid, cells[i], StepDirection(cells[i - 1], cells[i])));
+    return cost;
+}
+
+// Sum of the Euclidean lengths between consecutive cell centres, in double.
+inline double SegmentRouteCost(const std::vector<GridCoord>& waypoints) {
+    double cost = 0.0;
+    for (size_t i = 1; i < waypoints.size(); ++i) {
+        const double dr = waypoints[i].row - waypoints[i - 1].row;
+        const double dc = waypoints[i].col - waypoints[i - 1].col;
+        cost += std::sqrt(dr * dr + dc * dc);
+    }
+    return cost;
+}
+
+// The corners of a chain of adjacent cells: its ends and every cell where
+// the direction changes.
+inline std::vector<GridCoord> RouteCorners(const std::vector<GridCoord>& cells) {
+    std::vector<GridCoord> corners;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (i == 0 || i + 1 == cells.size() ||
+            StepDirection(cells[i - 1], cells[i]) != StepDirection(cells[i], cells[i + 1]))
+            corners.push_back(cells[i]);
+    }
+    return corners;
+}
+
+// The cells of a route made of straight and diagonal runs between corners
+// (each pair of consecutive corners in one row, one column or on one
+// diagonal), start to goal.
+inline std::vector<GridCoord> CellsAlongRuns(const std::vector<GridCoord>& corners) {
+    std::vector<GridCoord> cells;
+    if (corners.empty()) return cells;
+    cells.push_back(corners.front());
+    for (size_t i = 1; i < corners.size(); ++i) {
+        GridCoord cell = corners[i - 1];
+        const int dr = (corners[i].row > cell.row) - (corners[i].row < cell.row);
+        const int dc = (corners[i].col > cell.col) - (corners[i].col < cell.col);
+        while (cell != corners[i]) {
+            cell = GridCoord{cell.row + dr, cell.col + dc};
+            cells.push_back(cell);
+        }
+    }
+    return cells;
+}
+
+// --- painting ----------------------------------------------------------------
+
+template <class Painter>
+void PaintScanned(Painter& painter, GridCoord cell) {
+    if constexpr (requires { painter.Scanned(cell); }) painter.Scanned(cell);
+}
+
+template <class Painter>
+constexpr bool kPaintsScans = requires(Painter& painter) { painter.Scanned(GridCoord{}); };
+
+template <class Painter>
+void PaintParentLine(Painter& painter, GridCoord child, GridCoord parent) {
+    if constexpr (requires { painter.ParentLine(child, parent); }) painter.ParentLine(child, parent);
+}
+
+// A painter that keeps every event in order: what a display replays frame
+// by frame, and what the tests look at.
+struct PaintEvent {
+    enum Kind { kOpened, kClosed, kScanned, kParentLine } kind;
+    GridCoord cell;    // the cell painted (the child for a parent line)
+    GridCoord parent;  // the parent of a parent line; kNoCell otherwise
+
+    friend bool operator==(const PaintEvent&, const PaintEvent&) = default;
+};
+
+struct RecordingPainter {
+    std::vector<PaintEvent> events;
+    void Opened(GridCoord cell) { events.push_back({PaintEvent::kOpened, cell, kNoCell}); }
+    void Closed(GridCoord cell) { events.push_back({PaintEvent::kClosed, cell, kNoCell}); }
+    void Scanned(GridCoord cell) { events.push_back({PaintEvent::kScanned, cell, kNoCell}); }
+    void ParentLine(GridCoord child, GridCoord parent) { events.push_back({PaintEvent::kParentLine, child, parent}); }
+};
+
+}  // namespace astar
