@@ -103,11 +103,19 @@ void DemoApp::BuildInputPath() {
     hooks.pickGoal = [this](int x, int y) { m_shell->OnLeftClick(x, y, WindowViewport()); };
     hooks.cellAt = [this](int x, int y) -> std::optional<GridCell> {
         const std::optional<Vector3> point = m_shell->FloorPointAt(x, y, WindowViewport());
-        if (!point) return std::nullopt;
+        if (!point || !Terrain::HasSingleton()) return std::nullopt;
         const Terrain& terrain = Terrain::GetSingleton();
-        return CellUnderPoint(terrain.GetRows(), terrain.GetColumns(), point->x, point->z);
+        GridCell cell;
+        // Off the floor's square the cell goes on outward, so that a drag
+        // that leaves the grid and comes back paints no false line.
+        if (!terrain.GetRowColumn(*point, &cell.row, &cell.col))
+            cell = CellUnderPoint(terrain.GetRows(), terrain.GetColumns(), point->x, point->z);
+        return cell;
     };
     hooks.placeHero = [](GridCell cell) { TeleportHero(cell.row, cell.col); };
+    // An edit needs nothing more here: the hero plans again when an edit
+    // touches its remaining route, and the Floyd-Warshall table is built
+    // again when next used (both follow the terrain's revision).
     hooks.paceChanged = [](int nodesPerFrame) {
         if (GameObject* hero = FindHero(); hero && hero->GetMovement()) hero->GetMovement()->SetNodesPerFrame(nodesPerFrame);
     };

@@ -96,8 +96,11 @@ Workbench::Workbench(WorkbenchHooks hooks) : m_hooks(std::move(hooks)) {
 }
 
 void Workbench::SetCanvas(EditCanvas* canvas, const std::string& mapKey) {
-    if (m_active && m_active != m_goal.get()) m_history.EndStroke();
-    if (m_active != m_goal.get()) m_active = nullptr;
+    // A stroke in progress ends with its map; the brushes are the new map's.
+    if (m_active != m_goal.get()) {
+        m_history.EndStroke();
+        m_active = nullptr;
+    }
     m_canvas = canvas;
     m_history.SetMap(mapKey);
     m_walls.reset();

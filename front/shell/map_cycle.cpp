@@ -18,16 +18,9 @@ std::string AbsolutePath(const std::string& path) {
 }  // namespace
 
 bool ReadShownMap(const std::string& path, WallGrid& grid, std::string& error) {
-    WallGrid read;
-    if (!ReadMovingAiMap(path, read, error)) return false;
-    if (read.GetRows() > kMaxShownMapSide || read.GetColumns() > kMaxShownMapSide) {
-        error = path + ": " + std::to_string(read.GetColumns()) + " x " + std::to_string(read.GetRows()) +
-                " cells, larger than the " + std::to_string(kMaxShownMapSide) + " x " +
-                std::to_string(kMaxShownMapSide) + " the demo shows";
-        return false;
-    }
-    grid = std::move(read);
-    return true;
+    // The reader refuses a header beyond the limits before anything is
+    // allocated for the map, naming the file and the line.
+    return ReadMovingAiMap(path, grid, error, kTerrainMapLimits);
 }
 
 std::string MapFileName(const std::string& path) {

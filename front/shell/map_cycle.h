@@ -12,7 +12,7 @@
 // first joins the cycle; dropping it again shows it as it was left.
 //
 // A file that cannot be read, is malformed or holds a map larger than
-// kMaxShownMapSide on a side is refused: the message names the file (and
+// 1024 x 1024 (kTerrainMapLimits) is refused: the message names the file (and
 // the line, where the reader knows it), the map in force stays and the
 // cycle does not change. Maps change through the world's commands
 // (GoToNextMap, GoToLoadedMap): every object hears MSG_MapChange, and a hero
@@ -26,9 +26,6 @@
 #include "path/wall_grid.h"
 
 namespace astar::front {
-
-// The largest map side the demo shows.
-constexpr int kMaxShownMapSide = 1024;
 
 // Reads a map file for the demo: false with the message in `error` when it
 // cannot be read, is malformed or is too large to show.

@@ -245,13 +245,32 @@ ScriptParseResult ParseScript(const std::string& path) {
     return ParseScriptText(text.str(), path);
 }
 
+namespace {
+
+bool IsPointerEvent(ScriptEventType type) {
+    return type == ScriptEventType::Click || type == ScriptEventType::Press || type == ScriptEventType::Move ||
+           type == ScriptEventType::Release;
+}
+
+const char* PointerVerb(ScriptEventType type) {
+    switch (type) {
+        case ScriptEventType::Press: return "press";
+        case ScriptEventType::Move: return "move";
+        case ScriptEventType::Release: return "release";
+        default: return "click";
+    }
+}
+
+}  // namespace
+
 std::string CheckScriptClicks(const std::vector<ScriptEvent>& events, int width, int height, const std::string& name) {
     for (const ScriptEvent& event : events) {
         if (event.type == ScriptEventType::Resize) {
             width = event.width;
             height = event.height;
-        } else if (event.type == ScriptEventType::Click && (event.x >= width || event.y >= height)) {
-            return name + ":" + std::to_string(event.line) + ": click " + std::to_string(event.x) + " " +
+        } else if (IsPointerEvent(event.type) && (event.x >= width || event.y >= height)) {
+            return name + ":" + std::to_string(event.line) + ": " + PointerVerb(event.type) + " " +
+                   std::to_string(event.x) + " " +
                    std::to_string(event.y) + " is outside the " + std::to_string(width) + " x " +
                    std::to_string(height) + " window";
         }

@@ -64,10 +64,11 @@ ScriptParseResult ParseScript(const std::string& path);
 // Parses script text; `name` stands for the file in error messages.
 ScriptParseResult ParseScriptText(std::string_view text, const std::string& name);
 
-// Every click must land inside the window: the window starts at
-// width x height and each resize line changes the size for the lines after
-// it. Returns "NAME:LINE: click X Y is outside the W x H window" for the
-// first click that does not, or empty.
+// Every click, press, move and release must land inside the window: the
+// window starts at width x height and each resize line changes the size for
+// the lines after it. Returns "NAME:LINE: click X Y is outside the W x H
+// window" (press, move or release for those) for the first that does not,
+// or empty.
 std::string CheckScriptClicks(const std::vector<ScriptEvent>& events, int width, int height, const std::string& name);
 
 // One event as a script line, without the line break.

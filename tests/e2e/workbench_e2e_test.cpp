@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../strict_json.h"
@@ -75,6 +76,12 @@ protected:
         for (const JsonValue& line : report["map"]["lines"].items) lines.push_back(line.text);
         return lines;
     }
+    // The open 20 x 20 map with the given lines (by file line) replaced.
+    static std::vector<std::string> Open(const std::vector<std::pair<int, std::string>>& changed) {
+        std::vector<std::string> lines = OpenLines();
+        for (const auto& [y, text] : changed) lines[static_cast<size_t>(y)] = text;
+        return lines;
+    }
     // The start view's pixel of built-in grid cell (row, column).
     static std::string Cell(int row, int column) { return At(StartView().Cell(row, column)); }
 };
@@ -101,28 +108,51 @@ TEST_F(WorkbenchEndToEnd, AShiftDragPaintsWallsThatTheScreenshotShowsAtTheirCell
     }
 }
 
-// Issue 17's sequence: two strokes, Ctrl+Z, Ctrl+Y, Delete and Ctrl+Z, with
-// the report's map after each.
-TEST_F(WorkbenchEndToEnd, TwoStrokesUndoRedoClearAndUndoEachLeaveTheExpectedMap) {
-    const DemoRun run = RunScript(
-        Frame(2, "press " + Cell(12, 3) + " left shift") + Frame(3, "move " + Cell(12, 6)) +
-        Frame(4, "release " + Cell(12, 6)) + Frame(5, "key 6") + Frame(6, "press " + Cell(15, 8) + " left ctrl") +
-        Frame(7, "move " + Cell(17, 8)) + Frame(8, "release " + Cell(17, 8)) + Frame(9, "report strokes.json") +
-        Frame(10, "key ctrl+Z") + Frame(11, "report undo.json") + Frame(12, "key ctrl+Y") +
-        Frame(13, "report redo.json") + Frame(14, "key Delete") + Frame(15, "report clear.json") +
-        Frame(16, "key ctrl+Z") + Frame(17, "report unclear.json") + Frame(18, "key ctrl+shift+Z") +
-        Frame(19, "report reclear.json") + Frame(20, "quit"));
+// Two strokes, Ctrl+Z, Ctrl+Y, Delete and Ctrl+Z, with the report's map
+// after each.
+TEST_F(WorkbenchEndToEnd, TwoStrokesUndoRedoClearAndUndoShowInTheReportsMap) {
+    // Row 10 is file line 9, row 5 file line 14.
+    const std::string script = Frame(1, "press " + Cell(10, 3) + " shift") + Frame(2, "move " + Cell(10, 8)) +
+                               Frame(3, "move " + Cell(10, 12)) + Frame(3, "release " + Cell(10, 12)) +
+                               Frame(4, "press " + Cell(5, 5) + " ctrl") + Frame(5, "release " + Cell(5, 9)) +
+                               Frame(6, "report r1.json") + Frame(7, "key ctrl+Z") + Frame(8, "report r2.json") +
+                               Frame(9, "key ctrl+Y") + Frame(10, "report r3.json") + Frame(11, "key Delete") +
+                               Frame(12, "report r4.json") + Frame(13, "key ctrl+Z") + Frame(14, "report r5.json") +
+                               Frame(15, "key shift+ctrl+Z") + Frame(15, "key 7") +
+                               Frame(16, "click " + Cell(5, 5) + " ctrl") + Frame(17, "report r6.json") +
+                               Frame(18, "quit");
+    const DemoRun run = RunScript(script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::vector<std::string> walls = OpenLines();
-    for (int x = 3; x <= 6; ++x) walls[7][static_cast<size_t>(x)] = '@';  // row 12 is line 7
-    std::vector<std::string> both = walls;
-    for (int y = 2; y <= 4; ++y) both[static_cast<size_t>(y)][8] = '6';  // rows 15..17 are lines 4..2
-    EXPECT_EQ(Lines(Report("strokes.json")), both);
-    EXPECT_EQ(Lines(Report("undo.json")), walls);
-    EXPECT_EQ(Lines(Report("redo.json")), both);
-    EXPECT_EQ(Lines(Report("clear.json")), OpenLines());
-    EXPECT_EQ(Lines(Report("unclear.json")), both);
-    EXPECT_EQ(Lines(Report("reclear.json")), OpenLines());
+    const std::string walls = "...@@@@@@@@@@.......";
+    const std::string mud = ".....33333..........";
+    const std::vector<std::string> both = Open({{9, walls}, {14, mud}});
+    EXPECT_EQ(Lines(Report("r1.json")), both);
+    EXPECT_EQ(Lines(Report("r2.json")), Open({{9, walls}}));
+    EXPECT_EQ(Lines(Report("r3.json")), both);
+    EXPECT_EQ(Lines(Report("r4.json")), Open({}));
+    EXPECT_EQ(Lines(Report("r5.json")), both);
+    // The clear undone is the one step to redo: Ctrl+Shift+Z clears again,
+    // and brush 7 then paints one cell.
+    EXPECT_EQ(Lines(Report("r6.json")), Open({{14, ".....7.............."}}));
+    EXPECT_EQ(Report("r6.json")["map"]["name"].text, "built-in 14");
+}
+
+TEST_F(WorkbenchEndToEnd, TPutsTheHeroUnderThePointerAndABadDropLeavesTheMap) {
+    const std::string bad = (m_dir / "bad.map").string();
+    std::ofstream(bad) << "type octile\nheight two\n";
+    const std::string script = Frame(1, "move " + Cell(15, 4)) + Frame(2, "key T") + Frame(3, "report hero.json") +
+                               Frame(4, "drop " + bad) + Frame(5, "drop " + (m_dir / "missing.map").string()) +
+                               Frame(6, "report after.json") + Frame(7, "quit");
+    const DemoRun run = RunScript(script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const JsonValue hero = Report("hero.json")["hero"];
+    EXPECT_EQ(hero["x"].number, 4);
+    EXPECT_EQ(hero["y"].number, 19 - 15);
+    // Both drops are refused with the file's name; the map stays.
+    EXPECT_NE(run.err.find("bad.map:2"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("missing.map"), std::string::npos) << run.err;
+    EXPECT_EQ(Report("after.json")["map"]["name"].text, "built-in 14");
+    EXPECT_EQ(Lines(Report("after.json")), Open({}));
 }
 
 // Ctrl+S writes the map, costs as digits, under a dated name; the file is
@@ -240,7 +270,7 @@ TEST_F(WorkbenchEndToEnd, ADroppedBadFileLeavesTheMapUnchanged) {
     const std::string log = ReadFile((m_dir / "log.txt").string());
     for (const std::string& message :
          {(m_dir / "empty.map").string() + ":", (m_dir / "binary.map").string() + ":1:",
-          (m_dir / "huge.map").string() + ": 2 x 1025 cells, larger than the 1024 x 1024 the demo shows", (m_dir / "short.map").string() + ":6:",
+          (m_dir / "huge.map").string() + ":2: height expects a whole number from 1 to 1024, not '1025'", (m_dir / "short.map").string() + ":6:",
           (m_dir / "folder.map").string() + ": is a directory", (m_dir / "missing.map").string() + ": cannot be read"}) {
         EXPECT_NE(run.err.find(message), std::string::npos) << message << "\n" << run.err;
         EXPECT_NE(log.find(message), std::string::npos) << message;

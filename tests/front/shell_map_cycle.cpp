@@ -151,9 +151,9 @@ TEST_F(MapCycleTest, ARefusedFileNamesItselfAndChangesNothing) {
         {"directory", m_dir.string(), ": is a directory"},
         {"empty", Write("empty.map", ""), ":"},
         {"binary", Write("binary.map", binary), ":1:"},
-        {"too wide", Write("big.map", big), ": 1025 x 1 cells, larger than the 1024 x 1024 the demo shows"},
+        {"too wide", Write("big.map", big), ":3: width expects a whole number from 1 to 1024, not '1025'"},
         {"too tall", Write("tall.map", MapText(std::vector<std::string>(1025, "..."))),
-         ": 3 x 1025 cells, larger than the 1024 x 1024 the demo shows"},
+         ":2: height expects a whole number from 1 to 1024, not '1025'"},
         {"short row", Write("short.map", "type octile\nheight 2\nwidth 3\nmap\n...\n..\n"), ":6:"},
     };
     std::string error;

@@ -100,6 +100,16 @@ TEST(ScriptLines, AnUnknownModifierButtonOrKeyNamesTheFileAndLine) {
     }
 }
 
+TEST(ScriptLines, PressesMovesAndReleasesMustLandInsideTheWindowLikeClicks) {
+    const ScriptParseResult parsed =
+        ParseScriptText("1 press 10 10 shift\n2 move 639 479\n3 move 640 20\n4 release 5 5\n", "s.txt");
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(CheckScriptClicks(parsed.events, 640, 480, "s.txt"), "s.txt:3: move 640 20 is outside the 640 x 480 window");
+    EXPECT_EQ(CheckScriptClicks(parsed.events, 641, 480, "s.txt"), "");
+    EXPECT_EQ(CheckScriptClicks(ParseScriptText("1 release 9 480 right\n", "s.txt").events, 640, 480, "s.txt"),
+              "s.txt:1: release 9 480 is outside the 640 x 480 window");
+}
+
 // A recording into a file of this process, read back as text.
 class Recording : public ::testing::Test {
 protected:

@@ -380,6 +380,22 @@ TEST(StrokeHistory, APaintOutsideAStrokeIsOneAndACellPaintedTwiceUndoesToItsStar
     EXPECT_EQ(history.UndoCount(), 2u);
 }
 
+TEST_F(WorkbenchTest, AnUndoOrALostFocusInTheMiddleOfAStrokeEndsIt) {
+    Pointer(PointerPhase::Press, {0, 0}, kModShift);
+    Pointer(PointerPhase::Drag, {0, 2}, kModShift);
+    Key(Key::Z, kModCtrl);  // the stroke so far is one step, and it is undone
+    EXPECT_EQ(canvas.Picture()[0], "........");
+    EXPECT_EQ(bench.History().RedoCount(), 1u);
+    Pointer(PointerPhase::Drag, {0, 5}, kModShift);  // the rest of the drag paints nothing
+    Pointer(PointerPhase::Release, {0, 5}, kModShift);
+    EXPECT_EQ(canvas.Picture()[0], "........");
+    Pointer(PointerPhase::Press, {1, 0}, kModShift);
+    bench.OnFocusLost();
+    EXPECT_EQ(bench.History().UndoCount(), 1u);
+    Pointer(PointerPhase::Drag, {1, 5}, kModShift);
+    EXPECT_EQ(canvas.Picture()[1], "@.......");
+}
+
 TEST_F(WorkbenchTest, EachMapKeepsItsOwnHistory) {
     Stroke(kModShift, {{0, 0}, {0, 1}});
     FakeCanvas other(3, 3);
