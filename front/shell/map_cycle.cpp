@@ -4,6 +4,8 @@
 
 #include "terrain/moving_ai_map.h"
 #include "terrain/terrain.h"
+#include "world/body.h"
+#include "world/game_object.h"
 #include "world/world_commands.h"
 
 namespace astar::front {
@@ -83,6 +85,13 @@ void MapCycle::ShowFile(size_t index) {
     m_current = static_cast<long>(index);
     m_builtInRun = 0;
     GoToLoadedMap(m_kept.at(m_files[index]), MapFileName(m_files[index]));
+    // A route walked on the map before would lead through this one's walls:
+    // a walking hero stops on the cell where it stands (floor by now).
+    GameObject* hero = FindHero();
+    if (!hero || !hero->GetBody() || hero->GetBody()->GetSpeed() == 0.0f) return;
+    const Terrain& terrain = Terrain::GetSingleton();
+    GridCoord cell = kNoCell;
+    if (terrain.GetRowColumn(hero->GetBody()->GetPos(), &cell.row, &cell.col)) TeleportHero(cell.row, cell.col);
 }
 
 void MapCycle::ShowBuiltIn() {

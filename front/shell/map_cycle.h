@@ -17,7 +17,8 @@
 // cycle does not change. Maps change through the world's commands
 // (GoToNextMap, GoToLoadedMap): every object hears MSG_MapChange, and a hero
 // whose cell is a wall or off the grid of a loaded map goes to the nearest
-// floor cell.
+// floor cell. A hero walking a route of the map before stops when a file's
+// map comes in force (on a built-in map it walks on, as it always did).
 
 #include <map>
 #include <string>

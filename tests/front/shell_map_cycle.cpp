@@ -193,6 +193,31 @@ TEST_F(MapCycleTest, AHeroOnAWallOfAnOpenedFileGoesToTheNearestFloorCell) {
     EXPECT_TRUE(logged);
 }
 
+// The route of the map before leads through the walls of the file's: the
+// hero stops where it stands and walks nowhere until the next goal.
+TEST_F(MapCycleTest, AHeroWalkingWhenAFileIsOpenedStopsOnFloor) {
+    PlaceHero(1, 1);
+    ClickCell(18, 18);
+    Send(MSG_SetSingleStep, MSG_Data(false));
+    ASSERT_TRUE(m_world.RunUntil([&] { return HeroMovement().GetMode() == MOVE_FollowPath; }, 2000));
+    m_world.RunFrames(60);
+    // Walls everywhere but the hero's diagonal and the cells beside it.
+    std::vector<std::string> lines(20, std::string(20, '@'));
+    for (int i = 0; i < 20; ++i)
+        for (int d = -1; d <= 1; ++d)
+            if (i + d >= 0 && i + d < 20) lines[static_cast<size_t>(19 - i)][static_cast<size_t>(i + d)] = '.';
+    lines[0][0] = '.';
+    std::string error;
+    ASSERT_TRUE(m_cycle.Open(Write("diagonal.map", MapText(lines)), error)) << error;
+    const Vector3 stopped = HeroBody().GetPos();
+    m_world.RunFrames(120);
+    EXPECT_EQ(HeroBody().GetPos(), stopped);
+    EXPECT_EQ(AgentState(), Agent::STATE_Idle);
+    int row = -1, col = -1;
+    ASSERT_TRUE(GetTerrain().GetRowColumn(stopped, &row, &col));
+    EXPECT_FALSE(GetTerrain().IsWall(row, col));
+}
+
 TEST_F(MapCycleTest, TheTerrainCanvasProtectsTheHerosAndTheGoalsCells) {
     TerrainCanvas canvas;
     PlaceHero(2, 3);
