@@ -6,13 +6,14 @@
 // and a route planned after the last edit avoids every wall (past its start
 // on a built-in map, where the hero may stand on a wall after N as always).
 //
-// ASTAR_STRESS_EVENTS (default 400) and ASTAR_STRESS_SEED (default 1) make a
+// ASTAR_STRESS_EVENTS (default 1000) and ASTAR_STRESS_SEED (default 1) make a
 // longer or another run:
 //   ASTAR_STRESS_EVENTS=20000 ASTAR_STRESS_SEED=7 build/sanitize/bin/astar-e2e-tests
 //     --gtest_filter='WorkbenchStress.*'   (one command line)
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,7 +75,7 @@ protected:
 };
 
 TEST_F(WorkbenchStress, ThousandsOfRandomEventsEndCleanlyAndKeepTheRulesInEveryReport) {
-    const long events = EnvNumber("ASTAR_STRESS_EVENTS", 400);
+    const long events = EnvNumber("ASTAR_STRESS_EVENTS", 1000);
     std::mt19937 random(static_cast<unsigned>(EnvNumber("ASTAR_STRESS_SEED", 1)));
     auto pick = [&](auto& list) -> const auto& { return list[random() % std::size(list)]; };
 
@@ -158,7 +159,12 @@ TEST_F(WorkbenchStress, ThousandsOfRandomEventsEndCleanlyAndKeepTheRulesInEveryR
     script += std::to_string(frame + 1) + " report last.json\n" + std::to_string(frame + 2) + " quit\n";
     reports.push_back({"last.json", ""});
 
-    const DemoRun run = RunDemo({"--script", Write("stress.txt", script), "--log", "log.txt"});
+    // A long run takes its time: a fifth of a second an event at most (the
+    // sanitizer build on a software renderer), two minutes at least.
+    DemoProcess demo(ASTAR_DEMO_PATH, Environment());
+    const DemoRun run = demo.Run({"--fixed-dt", "0.0166667", "--no-message-box", "--script", Write("stress.txt", script),
+                                  "--log", "log.txt"},
+                                 m_dir.string(), std::max(120.0, 0.2 * static_cast<double>(events)));
     ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 4000);
     for (const char* sanitizer : {"Sanitizer", "runtime error"})
         EXPECT_EQ(run.err.find(sanitizer), std::string::npos) << run.err.substr(0, 4000);
