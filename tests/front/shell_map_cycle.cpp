@@ -145,7 +145,7 @@ TEST_F(MapCycleTest, ARefusedFileNamesItselfAndChangesNothing) {
         std::string path;
         const char* message;  // after the path
     };
-    const std::string binary("\x7f" "ELF\x02\x01\x01\0\0\0\x03\0>\0", 16);
+    const std::string binary("\x7f" "ELF\x02\x01\x01\0\0\0\x03\0>\0", 14);
     const Case cases[] = {
         {"missing", (m_dir / "gone.map").string(), ": cannot be read"},
         {"directory", m_dir.string(), ": is a directory"},
