@@ -40,12 +40,14 @@ test-sanitize: sanitize
 
 check: test-release test-sanitize
 
-# All three benchmark programs: the planners, the character's CPU side and
-# the skinned draw (which starts its own Xvfb when DISPLAY is unset).
+# All four benchmark programs: the planners, the character's CPU side, the
+# skinned draw and a big map's grid (the last two start their own Xvfb when
+# DISPLAY is unset).
 bench: release
 	$(BUILD_RELEASE)/bin/astar-bench
 	$(BUILD_RELEASE)/bin/astar-anim-bench
 	$(BUILD_RELEASE)/bin/astar-skin-bench
+	$(BUILD_RELEASE)/bin/astar-grid-bench
 
 clean:
 	rm -rf build

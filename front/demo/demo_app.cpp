@@ -535,6 +535,7 @@ void DemoApp::OnFrameRender(double /*time*/, double elapsed) {
         const DebugDrawing& lists = DebugDrawing::GetSingleton();
         content.tiles = lists.GetTiles();
         content.lines = lists.GetLines();
+        content.grid = FrameGrid::Of(lists.GetGrid());
         for (const anim::PendingSkinDraw& draw : troupe.GetDeferredDraws())
             if (!draw.bounds.empty) content.models.push_back({draw.bounds.low, draw.bounds.high});
         if (gui) content.gui = GuiLayers(*gui);

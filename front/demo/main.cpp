@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/debug_output.h"
+#include "core/version.h"
 #include "demo/baseline.h"
 #include "demo/demo_app.h"
 #include "platform/error_trace.h"
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::printf("%s", front::DemoUsage());
+        return 0;
+    }
+    if (options.version) {
+        std::printf("astar-demo %s\n", kVersion);
         return 0;
     }
     // An offscreen run is unattended: a message box there would wait for a

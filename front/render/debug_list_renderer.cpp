@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "block_shape.h"
 #include "shell/lh_math.h"
 
 namespace astar::render {
@@ -27,26 +28,6 @@ void main() { outColor = vColor; }
 )";
 
 constexpr GLuint kPosition = 0, kColor = 1;
-
-// A quad of the unit cell, its four corners in strip order.
-struct Quad {
-    float corners[4][3];
-    float grey;  // blocks only
-};
-
-constexpr Quad kTile = {{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}}, 1.0f};
-
-// The block's four quads: side x = 1, side x = 0, side z = 0, top; height
-// 0.2 of the cell; no side at z = 1.
-constexpr Quad kBlock[4] = {
-    {{{1, 0, 0}, {1, 0, 1}, {1, 0.2f, 0}, {1, 0.2f, 1}}, 0.4f},
-    {{{0, 0, 0}, {0, 0, 1}, {0, 0.2f, 0}, {0, 0.2f, 1}}, 0.4f},
-    {{{0, 0, 0}, {1, 0, 0}, {0, 0.2f, 0}, {1, 0.2f, 0}}, 0.6f},
-    {{{0, 0.2f, 0}, {0, 0.2f, 1}, {1, 0.2f, 0}, {1, 0.2f, 1}}, 0.2f},
-};
-
-// The strip (a, b, c, d) as the triangles (a, b, c) and (c, b, d).
-constexpr int kStripAsTriangles[6] = {0, 1, 2, 2, 1, 3};
 
 std::uint8_t Channel8(float c) {
     const float clamped = std::clamp(c, 0.0f, 1.0f);
@@ -108,6 +89,7 @@ bool DebugListRenderer::MakeDeviceObjects() {
 }
 
 void DebugListRenderer::ReleaseDeviceObjects() {
+    m_grid.Release();
     m_program.Reset();
     m_gridVertices.Reset();
     m_lineVertices.Reset();
@@ -123,7 +105,7 @@ void DebugListRenderer::BuildGrid(const std::vector<DebugTile>& tiles) {
     m_gridData.clear();
     m_gridBlocks = 0;
     // Quad of the unit cell placed at corner, sized width (along x) by depth (along z).
-    const auto addQuad = [this](const Quad& quad, const Vector3& corner, float width, float scale,
+    const auto addQuad = [this](const UnitQuad& quad, const Vector3& corner, float width, float scale,
                                 const std::array<std::uint8_t, 4>& color) {
         for (int i : kStripAsTriangles) {
             const float* p = quad.corners[i];
@@ -138,7 +120,7 @@ void DebugListRenderer::BuildGrid(const std::vector<DebugTile>& tiles) {
         const DebugTile& first = tiles[i];
         if (first.wallBlock) {
             ++m_gridBlocks;
-            for (const Quad& quad : kBlock)
+            for (const UnitQuad& quad : kUnitBlock)
                 addQuad(quad, first.corner, first.scale, first.scale, LineColor8(Rgba{quad.grey, quad.grey, quad.grey, 1.0f}));
             ++i;
             continue;
@@ -155,20 +137,20 @@ void DebugListRenderer::BuildGrid(const std::vector<DebugTile>& tiles) {
             ++last;
         }
         const float width = tiles[last].corner.x + tiles[last].scale - first.corner.x;
-        addQuad(kTile, first.corner, width, first.scale, color);
+        addQuad(kUnitTile, first.corner, width, first.scale, color);
         i = last + 1;
     }
     m_gridTiles = tiles;
 }
 
 void DebugListRenderer::Draw(const DebugDrawing& lists, const Matrix4& viewProjection) {
-    Draw(lists.GetTiles(), lists.GetLines(), viewProjection);
+    Draw(lists.GetTiles(), lists.GetLines(), viewProjection, lists.GetGrid());
 }
 
 void DebugListRenderer::Draw(const std::vector<DebugTile>& tiles, const std::vector<DebugPolyline>& lines,
-                             const Matrix4& viewProjection) {
+                             const Matrix4& viewProjection, const DebugGrid* grid) {
     m_stats = DebugListStats{};
-    if (tiles.empty() && lines.empty()) return;
+    if (tiles.empty() && lines.empty() && !grid) return;
     if (!m_made) MakeDeviceObjects();
     if (!m_error.empty()) return;
 
@@ -193,6 +175,17 @@ void DebugListRenderer::Draw(const std::vector<DebugTile>& tiles, const std::vec
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+
+    if (grid) {
+        m_grid.Draw(*grid, viewProjection, clip);
+        if (!m_grid.GetError().empty()) m_error = m_grid.GetError();
+        const GridDrawStats& g = m_grid.GetLastFrameStats();
+        m_stats.gridDrawn = g.drawn;
+        m_stats.gridRowsUploaded = g.rowsUploaded;
+        m_stats.gridBlocks = g.blocks;
+        m_stats.drawCalls += g.drawCalls;
+        glUseProgram(m_program.Get());
+    }
 
     if (!m_gridData.empty()) {
         if (gridChanged) {

@@ -10,7 +10,10 @@
 // pixel wide in their colour clamped to 0..1 and rounded to 8 bits.
 //
 // Cost per frame: one draw for the whole grid and one for all line
-// segments, whatever the grid holds. The grid's triangles are built on the
+// segments, whatever the grid holds. A map recorded as one grid picture
+// (DebugDrawing::GetGrid, maps above the tile limit) is drawn by the
+// GridRenderer instead: one quad, and one instanced draw of its walls when
+// its cells are large enough on screen. The grid's triangles are built on the
 // CPU in world space (tiles of one colour side by side along a row merge
 // into one quad) and uploaded only when the tile list differs from the
 // previous frame's: a colour change or a new map. On the software renderer
@@ -28,6 +31,7 @@
 
 #include "draw/debug_drawing.h"
 #include "gl_program.h"
+#include "grid_renderer.h"
 
 namespace astar::render {
 
@@ -37,6 +41,10 @@ struct DebugListStats {
     int blocks = 0;
     int lineSegments = 0;
     bool gridUploaded = false;  // the grid's vertices changed and were uploaded
+    // A big map's grid picture (grid_renderer.h).
+    bool gridDrawn = false;
+    int gridRowsUploaded = 0;
+    int gridBlocks = 0;
 };
 
 // A line colour as 8-bit RGBA: each channel clamped to 0..1, scaled to
@@ -54,7 +62,7 @@ public:
     // convention (depth 0..1); the conversion to GL's clip space is made here.
     void Draw(const DebugDrawing& lists, const Matrix4& viewProjection);
     void Draw(const std::vector<DebugTile>& tiles, const std::vector<DebugPolyline>& lines,
-              const Matrix4& viewProjection);
+              const Matrix4& viewProjection, const DebugGrid* grid = nullptr);
 
     // Frees the GL objects; the next Draw makes them again.
     void ReleaseDeviceObjects();
@@ -86,6 +94,8 @@ private:
     int m_gridBlocks = 0;
     // Filled each frame; kept to reuse their memory.
     std::vector<Vertex> m_gridData, m_lineData;
+
+    GridRenderer m_grid;  // a big map's grid picture
 };
 
 }  // namespace astar::render

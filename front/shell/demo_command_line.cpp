@@ -87,6 +87,9 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
         if (option == "--help" || option == "-h") {
             flag(&line.help);
             return line;
+        } else if (option == "--version") {
+            flag(&line.version);
+            return line;
         } else if (option == "--width" || option == "--height") {
             long pixels = 0;
             if ((ok = value("pixels", &text))) {
@@ -180,6 +183,7 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
 const char* DemoUsage() {
     return "Usage: astar-demo [options]\n"
            "  --help                 show this text and exit\n"
+           "  --version              print the version and exit\n"
            "  --width W --height H   window client size in pixels (default 640 x 480)\n"
            "  --media DIR            look for media files in DIR first\n"
            "  --log FILE             write the debug log to FILE (default: standard error)\n"

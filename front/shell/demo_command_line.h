@@ -10,6 +10,7 @@ namespace astar::front {
 
 struct DemoCommandLine {
     bool help = false;               // --help: print DemoUsage() and exit 0
+    bool version = false;            // --version: print the version and exit 0
     int width = 640;                 // --width W: client area, pixels
     int height = 480;                // --height H
     std::string mediaDir;            // --media DIR: searched first for media files
@@ -35,8 +36,8 @@ struct DemoCommandLine {
 };
 
 // Options may be written "--width 800" or "--width=800". --help stops the
-// parse. Later occurrences of an option replace earlier ones, except --map,
-// whose files add up in the order given.
+// parse, and so does --version. Later occurrences of an option replace earlier
+// ones, except --map, whose files add up in the order given.
 DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv);
 
 // The --help text.

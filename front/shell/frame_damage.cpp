@@ -77,6 +77,35 @@ void AddBox(Projection& projection, const WorldBox& box) {
                         (corner & 4) ? box.high.z : box.low.z});
 }
 
+// The box of a grid picture's cells, as high as a wall block on them.
+WorldBox GridCellsBox(const FrameGrid& grid, const CellRect& cells) {
+    const float size = grid.cellSize;
+    const Vector3 low = grid.corner + Vector3(static_cast<float>(cells.column0) * size, 0.0f,
+                                              static_cast<float>(cells.row0) * size);
+    const Vector3 high = grid.corner + Vector3(static_cast<float>(cells.column1) * size, 0.2f * size,
+                                               static_cast<float>(cells.row1) * size);
+    return {low, high};
+}
+
+bool SameGridPlace(const FrameGrid& a, const FrameGrid& b) {
+    return a.present == b.present && a.rows == b.rows && a.columns == b.columns && a.corner == b.corner &&
+           a.cellSize == b.cellSize && a.shapeRevision == b.shapeRevision;
+}
+
+// The grid picture's damage: the cells that changed, or all of the old and
+// new pictures when the grid came, went or took another shape.
+ScreenRect GridDamage(const FrameGrid& was, const FrameGrid& now, const Matrix4& viewProjection, int width,
+                      int height) {
+    Projection projection(viewProjection, width, height);
+    if (SameGridPlace(was, now)) {
+        if (now.present && !now.changed.Empty()) AddBox(projection, GridCellsBox(now, now.changed));
+    } else {
+        for (const FrameGrid* grid : {&was, &now})
+            if (grid->present) AddBox(projection, GridCellsBox(*grid, {0, 0, grid->rows, grid->columns}));
+    }
+    return projection.Rect();
+}
+
 ScreenRect LineRect(const DebugPolyline& line, const Matrix4& viewProjection, int width, int height) {
     Projection projection(viewProjection, width, height);
     for (const Vector3& p : line.points) projection.Add(p);
@@ -124,6 +153,11 @@ ScreenRect ScreenRect::Intersect(const ScreenRect& r) const {
     return both.Empty() ? ScreenRect{} : both;
 }
 
+FrameGrid FrameGrid::Of(const DebugGrid* grid) {
+    if (!grid) return {};
+    return {true, grid->rows, grid->columns, grid->corner, grid->cellSize, grid->shapeRevision, grid->changed};
+}
+
 ScreenRect ProjectBox(const WorldBox& box, const Matrix4& viewProjection, int width, int height) {
     Projection projection(viewProjection, width, height);
     AddBox(projection, box);
@@ -156,6 +190,7 @@ ScreenRect FrameDamage::Update(FrameContent content) {
             for (const DebugTile& tile : now) AddBox(tiles, TileBox(tile));
         }
         damage.Add(tiles.Rect());
+        damage.Add(GridDamage(m_last.grid, content.grid, vp, width, height));
 
         DiffLines(m_last.lines, content.lines,
                   [&](const DebugPolyline& line) { damage.Add(LineRect(line, vp, width, height)); });

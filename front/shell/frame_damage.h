@@ -2,7 +2,8 @@
 // The part of the window a frame must draw again when the window still shows
 // the frame before it (the back buffer is kept between frames). Everything a
 // frame draws is described here by where it can land on screen: the grid's
-// tiles and the drawing lists' lines (their world coordinates), the models
+// tiles and the drawing lists' lines (their world coordinates), a big map's
+// grid picture (its place and the cells that changed), the models
 // (a world box around each), and the GUI (its draw lists as bytes, each with
 // the screen rectangle it covers). A thing that appears, disappears or
 // changes damages the rectangle it covered and the one it covers now;
@@ -45,12 +46,27 @@ struct GuiLayer {
     ScreenRect rect;
 };
 
+// A big map's grid picture as far as damage goes: where it lies and which
+// cells its last recording changed (DebugGrid::changed).
+struct FrameGrid {
+    bool present = false;
+    int rows = 0, columns = 0;
+    Vector3 corner{0.0f};
+    float cellSize = 0.0f;
+    std::uint64_t shapeRevision = 0;
+    CellRect changed;
+
+    // Absent for null (a frame without a grid picture).
+    static FrameGrid Of(const DebugGrid* grid);
+};
+
 struct FrameContent {
     Matrix4 viewProjection{1.0f};  // row-vector, the shell's clip convention (z 0..w)
     Vector3 light{0.0f};
     int width = 0, height = 0;  // the viewport, pixels
     std::vector<DebugTile> tiles;
     std::vector<DebugPolyline> lines;
+    FrameGrid grid;
     std::vector<WorldBox> models;
     std::vector<GuiLayer> gui;
 };

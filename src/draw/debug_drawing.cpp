@@ -1,11 +1,18 @@
 #include "draw/debug_drawing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "core/check.h"
 
 namespace astar {
+namespace {
+// Shape revisions are unique in the process: a renderer that drew one
+// drawing's grid never takes another's for it.
+std::atomic<std::uint64_t> g_gridShapes{0};
+}  // namespace
 
 Rgba DebugDrawing::ToRgba(DebugDrawingColor color) {
     switch (color) {
@@ -27,6 +34,17 @@ Rgba DebugDrawing::CellRgba(DebugDrawingColor color, int cost) {
     if (cost <= 1) return rgba;
     const float shade = 1.0f - 0.055f * static_cast<float>(std::min(cost, 9) - 1);
     return {rgba.r * shade, rgba.g * shade, rgba.b * shade, rgba.a};
+}
+
+void CellRect::Add(int row, int column) {
+    if (Empty()) {
+        *this = {row, column, row + 1, column + 1};
+        return;
+    }
+    row0 = std::min(row0, row);
+    column0 = std::min(column0, column);
+    row1 = std::max(row1, row + 1);
+    column1 = std::max(column1, column + 1);
 }
 
 void DebugDrawing::DrawLine(RenderDevice*, const Vector3* points, int count, const Matrix4&, const Rgba& color,
@@ -75,12 +93,77 @@ void DebugDrawing::DrawFloorTile(RenderDevice*, const Vector3& position, float s
 }
 
 void DebugDrawing::DrawWallBlock(RenderDevice*, const Vector3& position, float scale) {
-    m_tiles.push_back({position, scale, {0.2f, 0.2f, 0.2f, 1.0f}, true});
+    m_tiles.push_back({position, scale, {kWallTopGrey, kWallTopGrey, kWallTopGrey, 1.0f}, true});
+}
+
+void DebugDrawing::DrawGrid(RenderDevice*, int rows, int columns, const Vector3& corner, float cellSize,
+                            const int* colors, const std::uint8_t* costs) {
+    if (!ASTAR_CHECK(rows > 0 && columns > 0, "DebugDrawing::DrawGrid - Need at least one cell")) return;
+    DebugGrid& grid = m_grid;
+    m_gridDrawn = true;
+    const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+    const bool newShape = grid.rows != rows || grid.columns != columns || grid.corner != corner ||
+                          grid.cellSize != cellSize || grid.cells.size() != count;
+    const std::uint64_t revision = grid.contentRevision + 1;
+    grid.changed = {};
+    bool nullWritten = false;
+    if (newShape) {
+        grid.rows = rows;
+        grid.columns = columns;
+        grid.corner = corner;
+        grid.cellSize = cellSize;
+        grid.cells.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            grid.cells[i] = GridCellCode(colors[i], costs[i]);
+            nullWritten = nullWritten || colors[i] == DEBUG_COLOR_NULL;
+        }
+        grid.rowRevisions.assign(static_cast<size_t>(rows), revision);
+        grid.contentRevision = revision;
+        grid.wallRevision = revision;
+        grid.shapeRevision = ++g_gridShapes;
+        grid.changed = {0, 0, rows, columns};
+    } else {
+        // The whole grid is compared each frame, a row at a time: its codes
+        // are made in one tight pass and compared as a block, and only a
+        // row that differs is looked at cell by cell.
+        bool wallsChanged = false;
+        std::uint8_t* codes = grid.cells.data();
+        m_rowCodes.resize(static_cast<size_t>(columns));
+        for (int row = 0; row < rows; ++row) {
+            const size_t begin = static_cast<size_t>(row) * static_cast<size_t>(columns);
+            // Plain local pointers: a byte store through the vector would make
+            // the compiler reload everything after it.
+            std::uint8_t* __restrict out = m_rowCodes.data();
+            const int* __restrict colorIn = colors + begin;
+            const std::uint8_t* __restrict costIn = costs + begin;
+            for (size_t column = 0; column < static_cast<size_t>(columns); ++column)
+                out[column] = GridCellCode(colorIn[column], costIn[column]);
+            if (std::memcmp(out, codes + begin, static_cast<size_t>(columns)) == 0) continue;
+            bool rowChanged = false;
+            for (int column = 0; column < columns; ++column) {
+                const size_t i = begin + static_cast<size_t>(column);
+                const std::uint8_t code = m_rowCodes[static_cast<size_t>(column)];
+                if (code == codes[i]) continue;
+                wallsChanged = wallsChanged || GridCodeIsWall(code) != GridCodeIsWall(codes[i]);
+                codes[i] = code;
+                nullWritten = nullWritten || GridCodeColor(code) == DEBUG_COLOR_NULL;
+                rowChanged = true;
+                grid.changed.Add(row, column);
+            }
+            if (rowChanged) grid.rowRevisions[static_cast<size_t>(row)] = revision;
+        }
+        if (!grid.changed.Empty()) grid.contentRevision = revision;
+        if (wallsChanged) grid.wallRevision = revision;
+    }
+    // As the tiles do: a cell of no colour is reported (once a recording,
+    // when it is written).
+    if (nullWritten) ToRgba(DEBUG_COLOR_NULL);
 }
 
 void DebugDrawing::Clear() {
     m_lines.clear();
     m_tiles.clear();
+    m_gridDrawn = false;
 }
 
 }  // namespace astar

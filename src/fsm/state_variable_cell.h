@@ -1,4 +1,6 @@
 #pragma once
+// Internal detail of the state machine runtime (state_machine.h includes it;
+// programs use the proxies of state_variables.h instead).
 // One state variable cell: a single value that lives as long as its state
 // or substate. Vector kinds hold a pointer to a caller-owned vector.
 

@@ -166,6 +166,12 @@ void Terrain::Draw(RenderDevice* device) const {
     if (!DebugDrawing::HasSingleton()) return;
     DebugDrawing& drawing = DebugDrawing::GetSingleton();
     const float size = GetCellSize();
+    if (!drawing.DrawsAsTiles(m_rows, m_columns)) {
+        Vector3 corner = GetCorner(0, 0);
+        corner.y = 0.005f;
+        drawing.DrawGrid(device, m_rows, m_columns, corner, size, m_colors.data(), m_costs.data());
+        return;
+    }
     for (int row = 0; row < m_rows; ++row) {
         for (int column = 0; column < m_columns; ++column) {
             Vector3 corner = GetCorner(row, column);

@@ -117,7 +117,8 @@ public:
     }
     void ResetColors();
 
-    // Records one tile or wall block per cell in the drawing lists.
+    // Records one tile or wall block per cell in the drawing lists; a map
+    // above DebugDrawing's tile limit as one grid picture instead.
     void Draw(RenderDevice* device) const;
 
     // Fills walls[row * GRID_SIZE + column] for map m (0..13) without

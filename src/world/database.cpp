@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "fsm/msg_route.h"
 #include "fsm/state_machine_manager.h"
@@ -42,6 +43,15 @@ bool Database::Store(GameObject* object) {
         return false;
     m_objects.push_back(object);
     return true;
+}
+
+GameObject* Database::CreateObject(unsigned int type, const char* name) {
+    auto object = std::make_unique<GameObject>(GetNewObjectID(), type, name);
+    // Refused only when an object was stored under an id made up by hand
+    // that this fresh one meets; the report says so and nothing is kept.
+    if (!Store(object.get())) return nullptr;
+    object->CreateStateMachineManager();
+    return object.release();
 }
 
 GameObject* Database::Find(objectID id) const {

@@ -21,6 +21,12 @@ public:
     // Takes ownership; refuses (and leaves ownership with the caller) an id
     // that is already stored.
     bool Store(GameObject* object);
+    // A program's own object in one call: a fresh id, the given type bits
+    // and name, a state machine manager (so that machines can be made for
+    // it at once); stored, owned by the Database. No body, movement or model.
+    // Null (after the Store report) only when an object stored under an id
+    // made up by hand already has the fresh id.
+    GameObject* CreateObject(unsigned int type, const char* name);
     GameObject* Find(objectID id) const;
     objectID FindIDByName(const char* name) const;
     // Unlinks without deleting; the caller owns the object again. Safe from

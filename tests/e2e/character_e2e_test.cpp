@@ -214,6 +214,59 @@ TEST_F(CharacterEndToEnd, TheHeroFacesTheWayItWalks) {
     EXPECT_GT(hair, 2 * skin) << "hair " << hair << ", skin " << skin << " at the face's height";
 }
 
+// Shoe leather (the texture's (70, 46, 34), lit): dark brown, which the
+// route's black ticks and red lines, the cells and the tiles are not.
+bool IsShoe(const Rgb& c) {
+    return std::max({c.r, c.g, c.b}) < 140 && c.r > c.g && c.g > c.b && c.r - c.b >= 15 && c.r > 35;
+}
+
+// Walking right: how many pixels lower on the screen the front shoe is than
+// the back one. The shoe pixels over the grid within the 22 lowest rows that
+// any reaches (far below the hair and the belt), split halfway between the
+// leftmost and the rightmost.
+double FrontFootDrop(const PngImage& image, const View& view) {
+    std::vector<Pixel> shoe;
+    int lowest = -1;
+    for (int y = kWholeGrid.y0; y < kWholeGrid.y1; ++y)
+        for (int x = kWholeGrid.x0; x < kWholeGrid.x1; ++x)
+            if (IsShoe(image.At(x, y)) && OverTheGrid(view, x, y)) {
+                shoe.push_back({x, y});
+                lowest = y;
+            }
+    std::erase_if(shoe, [&](Pixel p) { return p.y <= lowest - 22; });
+    if (shoe.size() < 40) {
+        ADD_FAILURE() << "no shoes: " << shoe.size() << " pixels";
+        return 0.0;
+    }
+    const auto [left, right] =
+        std::minmax_element(shoe.begin(), shoe.end(), [](Pixel a, Pixel b) { return a.x < b.x; });
+    const double middle = (left->x + right->x) / 2.0;
+    double frontY = 0.0, backY = 0.0;
+    int front = 0, back = 0;
+    for (const Pixel p : shoe) {
+        if (p.x > middle) frontY += p.y, ++front;
+        else backY += p.y, ++back;
+    }
+    return front > 0 && back > 0 ? frontY / front - backY / back : 0.0;
+}
+
+// The walk that the media tool makes strikes the left heel at 0 s of its
+// one-second cycle and the right heel at 0.5 s, and it plays from its start
+// in the frame the hero sets off (the click's, single step off). Walking
+// right in the angled view the hero turns its right side to the eye, so its
+// right foot is the nearer and shows lower. A tenth of a second after the
+// right heel strike the front foot is the lower, half a cycle later the
+// higher; a hero mirrored left to right has them the other way round.
+TEST_F(CharacterEndToEnd, TheHerosRightFootIsTheOneThatStrikesAtHalfTheWalkCycle) {
+    const View view = AngledView();
+    const DemoRun run = RunScript(Frame(1, "key P") + Frame(2, "key C") + Click(5, view.Cell(2, 17)) +
+                                  Frame(42, "screenshot right.png") + Frame(72, "screenshot left.png") +
+                                  Frame(73, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_GT(FrontFootDrop(Shot("right.png"), view), 4.0) << "the right foot is not the front one";
+    EXPECT_LT(FrontFootDrop(Shot("left.png"), view), -4.0) << "the left foot is not the front one";
+}
+
 TEST_F(CharacterEndToEnd, AResizeInTheMiddleOfAWalkLetsTheWalkGoOnFromWhereItWas) {
     const View view = StartView();
     const Pixel goal = view.Cell(2, 17);

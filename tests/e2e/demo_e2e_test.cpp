@@ -19,11 +19,14 @@
 #include "demo_process.h"
 #include "demo_session.h"
 #include "core/debug_output.h"
+#include "core/version.h"
 #include "hero_view.h"
 #include "path/movement.h"
 #include "world/body.h"
 #include "png_image.h"
+#include "shell/controls.h"
 #include "shell/panel_text.h"
+#include "shell/shell.h"
 #include "terrain/terrain.h"
 #include "view_math.h"
 #include "virtual_display.h"
@@ -274,67 +277,110 @@ TEST_F(DemoEndToEnd, WithoutSingleStepTheRouteAppearsAtOnceAndEndsAtTheClickedCe
     EXPECT_EQ(CountNear(image, view.Cell(3, 15), 12, kRed), 0);
 }
 
-// The rows of a settings line that only its own letters reach: below the
-// descenders of the line above (whose baseline is 12 pixels under its top in
-// the 15-pixel cell) and above the capitals of the line below.
-struct LineBand {
-    int y0, y1;
-};
-LineBand BandOf(const front::TextLine& line) { return {line.y + 5, line.y + 12}; }
-constexpr int kPanelTextRight = 300;  // the settings text is narrower
-
-int DifferingInBand(const PngImage& a, const PngImage& b, LineBand band) {
-    int differ = 0;
-    for (int y = band.y0; y < band.y1; ++y)
-        for (int x = 0; x < kPanelTextRight; ++x) differ += !Near(a.At(x, y), b.At(x, y), 0);
-    return differ;
+// The settings lines of the panel (the state list below them left out)
+// that Shell::PanelText() gives at the start and after each of the presses,
+// on a world of the simulation's own (whose map index is the demo's).
+std::vector<std::vector<front::TextLine>> SettingsTextAfter(const std::vector<std::vector<int>>& presses) {
+    const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
+    HeadlessWorld world;
+    front::Shell shell;
+    std::vector<std::vector<front::TextLine>> texts;
+    for (const std::vector<int>& step : presses) {
+        for (const int control : step) shell.OnGuiEvent(control);
+        std::vector<front::TextLine> lines;
+        for (const front::TextLine& line : shell.PanelText())
+            if (line.y == front::kPanelTextTop + front::kSettingsLineStep * static_cast<int>(lines.size()))
+                lines.push_back(line);
+        texts.push_back(lines);
+    }
+    SetDebugOutputSink(previous);
+    return texts;
 }
 
-// Each settings toggle redraws exactly the lines whose text PanelText()
-// changes, where it places them, and toggling back restores the picture.
+std::string Joined(const std::vector<front::TextLine>& lines) {
+    std::string text;
+    for (const front::TextLine& line : lines) text += line.text + "\n";
+    return text;
+}
+
+// Behind the settings text lie the sky, the floor's wood and white tiles:
+// each of their pixels has a channel of at least 82 (the darkest wood, looked
+// at in the start view). Less a margin:
+constexpr int kPanelBackgroundBrightest = 72;
+
+// The pixels of the settings text's rectangle where the demo's picture cannot
+// be these lines drawn in black over its background. Drawn over white, the
+// glyphs' coverage a leaves 255 (1 - a) in each channel; over a background
+// B they leave B (1 - a). So each of the demo's channels is at most the
+// white picture's (ink where a glyph is; 2 for the rounding of the blend),
+// and its brightest channel at least kPanelBackgroundBrightest / 255 of it
+// (no ink where no glyph is).
+int TextMismatches(const PngImage& demo, const PngImage& white, int x1, int y1, std::string& where) {
+    int mismatches = 0;
+    for (int y = 0; y < y1; ++y)
+        for (int x = 0; x < x1; ++x) {
+            const Rgb d = demo.At(x, y), w = white.At(x, y);
+            const bool inkWhereAGlyphIs = d.r <= w.r + 2 && d.g <= w.g + 2 && d.b <= w.b + 2;
+            const int brightest = std::max({d.r, d.g, d.b});
+            const bool noInkElsewhere =
+                255 * brightest >= kPanelBackgroundBrightest * std::min({w.r, w.g, w.b}) - 2 * 255;
+            if (inkWhereAGlyphIs && noInkElsewhere) continue;
+            if (mismatches++ == 0) {
+                std::ostringstream text;
+                text << x << "," << y << " " << Describe(d) << " against " << Describe(w);
+                where = text.str();
+            }
+        }
+    return mismatches;
+}
+
+// After each settings toggle (and toggling back) the picture shows, where
+// PanelText() places them, exactly the settings lines it gives: those lines
+// drawn by the demo's text writer over white match the demo's picture pixel
+// for pixel, so "On" for "Off" or a wrong weight fails.
 TEST_F(DemoEndToEnd, ThePanelShowsTheSettingsLinesThatPanelTextGives) {
     const DemoRun run = RunScript(Frame(1, "screenshot p0.png") + Frame(2, "key P") + Frame(3, "screenshot p1.png") +
                                   Frame(4, "key S") + Frame(5, "screenshot p2.png") + Frame(6, "key W") +
                                   Frame(7, "screenshot p3.png") + Frame(8, "key P") + Frame(9, "key S") +
                                   Frame(10, "screenshot p4.png") + Frame(11, "quit"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::vector<front::ShellOptions> settings(4);
-    settings[1] = settings[0];
-    settings[1].g_bSingleStep = false;
-    settings[2] = settings[1];
-    settings[2].g_bSmoothing = true;
-    settings[3] = settings[2];
-    settings[3].g_fHeuristicWeight = front::NextHeuristicWeight(settings[2].g_fHeuristicWeight);
-    std::vector<PngImage> shots;
-    for (const char* name : {"p0.png", "p1.png", "p2.png", "p3.png", "p4.png"}) shots.push_back(Shot(name));
-    for (const PngImage& shot : shots) ASSERT_TRUE(SameSize(shot, shots[0]));
-    for (size_t step = 1; step < settings.size(); ++step) {
-        const std::vector<front::TextLine> before = front::BuildPanelText(settings[step - 1], 0);
-        const std::vector<front::TextLine> after = front::BuildPanelText(settings[step], 0);
-        ASSERT_EQ(before.size(), after.size());
-        int changedLines = 0;
-        for (size_t i = 0; i < after.size(); ++i) {
-            ASSERT_EQ(before[i].y, after[i].y);
-            const int differ = DifferingInBand(shots[step - 1], shots[step], BandOf(after[i]));
-            if (before[i].text != after[i].text) {
-                ++changedLines;
-                EXPECT_GT(differ, 10) << "step " << step << ": \"" << after[i].text << "\" is not drawn";
-            } else {
-                EXPECT_EQ(differ, 0) << "step " << step << ": \"" << after[i].text << "\" changed";
-            }
+    using front::IDC_TOGGLE_SINGLE_STEP, front::IDC_TOGGLE_SMOOTHING, front::IDC_TOGGLE_WEIGHT;
+    // The same presses as the keys P, S, W and P with S.
+    const std::vector<std::vector<front::TextLine>> texts =
+        SettingsTextAfter({{},
+                           {IDC_TOGGLE_SINGLE_STEP},
+                           {IDC_TOGGLE_SMOOTHING},
+                           {IDC_TOGGLE_WEIGHT},
+                           {IDC_TOGGLE_SINGLE_STEP, IDC_TOGGLE_SMOOTHING}});
+    const char* const kShots[] = {"p0.png", "p1.png", "p2.png", "p3.png", "p4.png"};
+    ASSERT_EQ(texts.size(), std::size(kShots));
+    for (size_t step = 0; step < texts.size(); ++step) {
+        const std::vector<front::TextLine>& lines = texts[step];
+        ASSERT_GE(lines.size(), 5u) << "step " << step;
+        if (step > 0) {
+            EXPECT_NE(Joined(lines), Joined(texts[step - 1])) << "step " << step << " changes no line";
         }
-        EXPECT_EQ(changedLines, 1) << "step " << step;
+        const std::string linesFile = (m_dir / ("lines" + std::to_string(step) + ".txt")).string();
+        {
+            std::ofstream out(linesFile);
+            for (const front::TextLine& line : lines)
+                out << line.x << ' ' << line.y << ' ' << line.color.r << ' ' << line.color.g << ' ' << line.color.b << ' '
+                    << line.color.a << ' ' << line.text << '\n';
+            ASSERT_TRUE(out.good()) << linesFile;
+        }
+        const std::string whiteName = "white" + std::to_string(step) + ".png";
+        DemoProcess writer(ASTAR_TEXT_LINES_PATH, Environment());
+        const DemoRun drawn = writer.Run({linesFile, whiteName}, m_dir.string());
+        ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+        const PngImage demo = Shot(std::string(kShots[step]));
+        const PngImage white = Shot(whiteName);
+        ASSERT_TRUE(SameSize(demo, white));
+        // The settings text's rectangle: narrower than 300 pixels, down to the
+        // last line's text cell, above the state list.
+        const int bottom = lines.back().y + 15;
+        std::string where;
+        EXPECT_EQ(TextMismatches(demo, white, 300, bottom, where), 0) << "step " << step << ", first at " << where;
     }
-    // Single step and smoothing back as they were: their lines as at the start.
-    const std::vector<front::TextLine> lines = front::BuildPanelText(settings[0], 0);
-    const auto lineOf = [&](const std::string& start) {
-        for (const front::TextLine& line : lines)
-            if (line.text.rfind(start, 0) == 0) return BandOf(line);
-        ADD_FAILURE() << "no line " << start;
-        return LineBand{0, 0};
-    };
-    EXPECT_EQ(DifferingInBand(shots[0], shots[4], lineOf("Single Step:")), 0);
-    EXPECT_EQ(DifferingInBand(shots[0], shots[4], lineOf("Smoothing:")), 0);
 }
 
 TEST_F(DemoEndToEnd, NextMapShowsDarkWallBlocks) {
@@ -709,6 +755,14 @@ TEST_F(DemoEndToEnd, NoDisplayEndsWithAMessage) {
     const DemoRun run = demo.Run({"--no-message-box", "--frames", "3"}, m_dir.string());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("display"), std::string::npos) << run.err;
+}
+
+TEST_F(DemoEndToEnd, VersionPrintsTheLibrarysVersionWithoutAWindow) {
+    std::vector<std::string> env = {"DISPLAY=", "WAYLAND_DISPLAY="};
+    DemoProcess demo(ASTAR_DEMO_PATH, env);
+    const DemoRun run = demo.Run({"--version"}, m_dir.string());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, std::string("astar-demo ") + kVersion + "\n");
 }
 
 TEST_F(DemoEndToEnd, NoOpenGl33EndsWithAMessage) {

@@ -68,6 +68,16 @@ TEST(ShellCommandLine, HelpStopsTheParse) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
+TEST(ShellCommandLine, VersionStopsTheParseAndTakesNoValue) {
+    const DemoCommandLine line = Parse({"--version", "--bogus"});
+    EXPECT_TRUE(line.ok()) << line.error;
+    EXPECT_TRUE(line.version);
+    EXPECT_FALSE(line.help);
+    EXPECT_FALSE(Parse({}).version);
+    EXPECT_NE(std::string(DemoUsage()).find("--version"), std::string::npos);
+    EXPECT_EQ(Parse({"--version=2"}).error, "--version takes no value (got '2')");
+}
+
 TEST(ShellCommandLine, ABadOptionOrValueIsAnErrorNamingBoth) {
     struct Case {
         std::vector<const char*> args;

@@ -170,6 +170,58 @@ TEST(FrameDamage, AGuiListThatChangesDamagesItsOldAndNewRectangles) {
     EXPECT_EQ(damage.Update(more), (ScreenRect{0, 10, 100, 400})) << "a list more: every list's place";
 }
 
+// A 512 x 512 grid picture over the unit square, as the terrain records it.
+FrameContent BigGrid(CellRect changed = {}, std::uint64_t shape = 7) {
+    FrameContent content = Grid();
+    content.tiles.clear();
+    content.grid = {true, 512, 512, {0.0f, 0.005f, 0.0f}, 1.0f / 512.0f, shape, changed};
+    return content;
+}
+
+ScreenRect CellsRect(const CellRect& cells, float height = 0.0f) {
+    const float s = 1.0f / 512.0f;
+    return ProjectBox({{cells.column0 * s, 0.005f, cells.row0 * s}, {cells.column1 * s, 0.005f + height, cells.row1 * s}},
+                      TopView(), kWidth, kHeight);
+}
+
+TEST(FrameDamage, AGridPicturesChangedCellsAreItsDamageAndANewShapeAllOfIt) {
+    FrameDamage damage;
+    damage.Update(BigGrid({0, 0, 512, 512}));
+    EXPECT_TRUE(damage.Update(BigGrid()).Empty()) << "no cell changed";
+
+    // One edited cell: its own few pixels (a cell is under a pixel wide here), with the margin.
+    const CellRect one{300, 100, 301, 101};
+    const ScreenRect cell = damage.Update(BigGrid(one));
+    EXPECT_TRUE(Contains(cell, CellsRect(one, 0.2f / 512.0f)));
+    EXPECT_LE(cell.Area(), 64) << cell.x0 << "," << cell.y0 << " " << cell.x1 << "," << cell.y1;
+
+    // The cells a search step painted, at opposite corners of a rectangle.
+    const CellRect painted{10, 20, 40, 60};
+    const ScreenRect step = damage.Update(BigGrid(painted));
+    EXPECT_TRUE(Contains(step, CellsRect(painted)));
+    EXPECT_FALSE(Contains(step, CellsRect(one)));
+
+    // Where cells are large the damage is as high as a wall block on them:
+    // seen from just above the floor, a 70 x 70 grid's cell at the front edge.
+    const Matrix4 low = MatrixMultiply(MatrixLookAtLH({0.5f, 0.02f, -0.1f}, {0.5f, 0.0f, 0.5f}, {0.0f, 1.0f, 0.0f}),
+                                       MatrixPerspectiveFovLH(0.785398f, 4.0f / 3.0f, 0.001f, 100.0f));
+    FrameContent coarse = BigGrid({0, 0, 70, 70}, 5);
+    coarse.viewProjection = low;
+    coarse.grid.rows = coarse.grid.columns = 70;
+    coarse.grid.cellSize = 1.0f / 70.0f;
+    FrameDamage seen;
+    seen.Update(coarse);
+    coarse.grid.changed = {0, 35, 1, 36};
+    const float s = 1.0f / 70.0f;
+    const ScreenRect block = ProjectBox({{35 * s, 0.005f, 0.0f}, {36 * s, 0.005f + 0.2f * s, s}}, low, kWidth, kHeight);
+    EXPECT_TRUE(Contains(seen.Update(coarse), block)) << "the block's height";
+
+    const ScreenRect whole = CellsRect({0, 0, 512, 512});
+    EXPECT_TRUE(Contains(damage.Update(BigGrid({}, 8)), whole)) << "another map of the same size";
+    EXPECT_TRUE(Contains(damage.Update(Grid()), whole)) << "the grid gives way to tiles";
+    EXPECT_TRUE(Contains(damage.Update(BigGrid({0, 0, 512, 512}, 9)), whole)) << "and comes back";
+}
+
 TEST(ProjectBox, IsCutToTheWindowEmptyOffScreenAndTheWholeWindowBehindTheEye) {
     const Matrix4 view = TopView();
     const ScreenRect inside = ProjectBox({{0.4f, 0, 0.4f}, {0.6f, 0, 0.6f}}, view, kWidth, kHeight);

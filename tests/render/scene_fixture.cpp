@@ -52,6 +52,21 @@ ScreenPoint SceneTest::Project(const Vector3& world) const {
     return {static_cast<int>(std::floor(window.x)), static_cast<int>(std::floor(window.y))};
 }
 
+bool SceneTest::PointAt(int x, int y, float height, Vector3* point) const {
+    const front::Viewport viewport{0, 0, kWidth, kHeight, 0.0f, 1.0f};
+    const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+    const Vector3 nearPoint = front::Vec3Unproject(Vector3(px, py, 0.0f), viewport, m_camera.GetProjMatrix(),
+                                                   m_camera.GetViewMatrix(), Matrix4(1.0f));
+    const Vector3 farPoint = front::Vec3Unproject(Vector3(px, py, 1.0f), viewport, m_camera.GetProjMatrix(),
+                                                  m_camera.GetViewMatrix(), Matrix4(1.0f));
+    const float dy = farPoint.y - nearPoint.y;
+    if (dy == 0.0f) return false;
+    const float t = (height - nearPoint.y) / dy;
+    if (!(t > 0.0f)) return false;
+    *point = nearPoint + t * (farPoint - nearPoint);
+    return true;
+}
+
 ScreenPoint SceneTest::CellCenter(int row, int column, float height) const {
     return Project(Vector3(column / 20.0f + 0.025f, height, row / 20.0f + 0.025f));
 }
@@ -85,6 +100,13 @@ void SceneTest::ReleaseAndRemakeDeviceObjects() {
     m_lists.ReleaseDeviceObjects();
     m_floor.reset();
     m_floor = std::make_unique<FloorMesh>();
+}
+
+void ExpectPixel(const Image& image, ScreenPoint at, const Pixel& want, const std::string& what, int tolerance) {
+    ASSERT_TRUE(image.Contains(at.x, at.y)) << what << " is outside the window at " << at.x << ", " << at.y;
+    const Pixel got = image.At(at.x, at.y);
+    EXPECT_LE(ChannelDistance(got, want), tolerance)
+        << what << " at pixel " << at.x << ", " << at.y << ": " << Describe(got) << ", want " << Describe(want);
 }
 
 bool FindNear(const Image& image, ScreenPoint at, const Pixel& want, int radius, int tolerance) {

@@ -39,6 +39,9 @@ protected:
     // Where a world point lands in the window.
     ScreenPoint Project(const Vector3& world) const;
     ScreenPoint CellCenter(int row, int column, float height = 0.005f) const;
+    // Where the ray through the centre of pixel (x, y) meets the plane at
+    // `height`; false when it does not (looking away from it).
+    bool PointAt(int x, int y, float height, Vector3* point) const;
 
     // Runs one frame of the world (which fills the drawing lists) and draws it.
     Image RenderFrame();
@@ -63,6 +66,9 @@ private:
     Matrix4 m_viewProjection{1.0f};
     Vector3 m_lightDirection{0.0f, 1.0f, 0.0f};
 };
+
+// The pixel at `at` is `want` within `tolerance` in each channel.
+void ExpectPixel(const Image& image, ScreenPoint at, const Pixel& want, const std::string& what, int tolerance = 1);
 
 // A pixel of colour `want` within `radius` pixels of (x, y).
 bool FindNear(const Image& image, ScreenPoint at, const Pixel& want, int radius, int tolerance = 2);

@@ -22,13 +22,6 @@ const Pixel kBlue{0, 0, 255};
 
 Terrain& Grid() { return Terrain::GetSingleton(); }
 
-void ExpectPixel(const Image& image, ScreenPoint at, const Pixel& want, const std::string& what, int tolerance = 1) {
-    ASSERT_TRUE(image.Contains(at.x, at.y)) << what << " is outside the window at " << at.x << ", " << at.y;
-    const Pixel got = image.At(at.x, at.y);
-    EXPECT_LE(ChannelDistance(got, want), tolerance)
-        << what << " at pixel " << at.x << ", " << at.y << ": " << Describe(got) << ", want " << Describe(want);
-}
-
 bool LooksLikeFloor(const Pixel& p) {
     const int brightness = (p.r + p.g + p.b) / 3;
     // Warm wood of mid brightness: not the sky, not a white tile, not dark.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "commands.h"
+#include "core/version.h"
 #include "lab_output.h"
 #include "lab_text.h"
 
@@ -55,6 +56,8 @@ void PrintUsage(std::FILE* out) {
         "      --png-dir writes a picture of every failed query (SCEN-lineN.png).\n"
         "  --help\n"
         "      Show this text.\n"
+        "  --version\n"
+        "      Print the version.\n"
         "\n"
         "Long runs (run, scen) show their progress on standard error when it is a terminal.\n"
         "Numbers, in options and in files alike, are decimal with an optional '-'\n"
@@ -74,6 +77,10 @@ int main(int argc, char** argv) {
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         PrintUsage(stdout);
+        return astar::lab::FinishOutput(nullptr, astar::lab::kExitOk);
+    }
+    if (command == "--version") {
+        std::printf("astar-lab %s\n", astar::kVersion);
         return astar::lab::FinishOutput(nullptr, astar::lab::kExitOk);
     }
     int subArgc = argc - 2;

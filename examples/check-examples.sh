@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Installs the project into a scratch prefix inside the build tree, then, as
+# a user of the library would, builds the examples against it out of tree
+# (CMake package and pkg-config) and compares their output with the
+# expected output kept beside them. Also checks that the installed headers
+# are complete: every header they include is installed, and all of them
+# compile together without a warning.
+#
+#   check-examples.sh SOURCE_DIR BUILD_DIR CMAKE CXX BUILD_TYPE [EXTRA_FLAGS]
+#
+# EXTRA_FLAGS are the build's sanitizer flags, if any: the examples are
+# built and run with them (leaks included).
+set -euo pipefail
+
+source_dir=$1 build_dir=$2 cmake=$3 cxx=$4 build_type=$5 extra_flags=${6:-}
+work=$build_dir/library-check
+prefix=$work/prefix
+warnings="-Wall -Wextra -Wpedantic -Wshadow -Werror"
+
+fail() {
+  echo "check-examples: $*" >&2
+  exit 1
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+"$cmake" --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+
+# What a program needs is there; the internal folders are not.
+headers=$prefix/include/tarnwick
+library=$(find "$prefix" -name libastar_sim.a | head -n 1)
+package_dir=$(dirname "$(find "$prefix" -name TarnwickConfig.cmake | head -n 1)")
+pc_file=$(find "$prefix" -name tarnwick-sim.pc | head -n 1)
+[ -n "$library" ] || fail "libastar_sim.a is not installed"
+[ -f "$package_dir/TarnwickConfigVersion.cmake" ] || fail "TarnwickConfigVersion.cmake is not installed"
+[ -f "$package_dir/TarnwickTargets.cmake" ] || fail "TarnwickTargets.cmake is not installed"
+[ -n "$pc_file" ] || fail "tarnwick-sim.pc is not installed"
+for header in fsm/state_machine_language.h core/version.h path/grid_astar.h world/frame_driver.h; do
+  [ -f "$headers/$header" ] || fail "include/tarnwick/$header is not installed"
+done
+for folder in selftest snapshot; do
+  [ ! -e "$headers/$folder" ] || fail "include/tarnwick/$folder is installed, but it is internal"
+done
+# The programs' install is still what it was: the demo, its media, the lab.
+if [ -x "$build_dir/bin/astar-demo" ]; then
+  for file in bin/astar-demo bin/astar-lab bin/media/Troupe.fx bin/media/floor.jpg bin/media/tiny_4anim.x; do
+    [ -f "$prefix/$file" ] || fail "$file is no longer installed"
+  done
+fi
+# The installed package points only into the prefix.
+if grep -rl -F "$source_dir/" "$package_dir" "$pc_file"; then
+  fail "the installed package names the source or build tree (files above)"
+fi
+
+# Every header an installed header includes is installed too.
+missing=0
+while IFS= read -r line; do
+  file=${line%%:*}
+  included=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"${line#*:}")
+  if [ ! -f "$headers/$included" ]; then
+    echo "check-examples: ${file#"$headers"/} includes \"$included\", which is not installed" >&2
+    missing=1
+  fi
+done < <(grep -rE '^#include "' "$headers")
+[ "$missing" -eq 0 ] || fail "installed headers include headers that are not installed"
+
+export PKG_CONFIG_PATH=$(dirname "$pc_file")
+# shellcheck disable=SC2207
+pc_flags=($(pkg-config --cflags --libs tarnwick-sim)) || fail "pkg-config cannot read tarnwick-sim.pc"
+
+# All installed headers in one translation unit, with the warnings on (the
+# pkg-config flags use -I, so the headers' own warnings count).
+all=$work/all-headers.cpp
+(cd "$headers" && find . -name '*.h' | sort | sed -E 's|^\./(.*)|#include <tarnwick/\1>|') >"$all"
+# shellcheck disable=SC2086
+"$cxx" -std=c++20 $warnings $extra_flags -fsyntax-only "$all" "${pc_flags[@]}" ||
+  fail "the installed headers do not compile together ($all)"
+
+# name, folder the example runs in, arguments
+examples=(
+  "guard|.|"
+  "route|$source_dir/examples/route|warehouse.map 1 1 22 14"
+)
+run_and_compare() {  # label, program, folder, arguments, expected file
+  local label=$1 program=$2 folder=$3 arguments=$4 expected=$5
+  local output=$work/$label.out
+  # shellcheck disable=SC2086
+  (cd "$folder" && "$program" $arguments) >"$output" || fail "$label exited with code $?"
+  diff -u "$expected" "$output" || fail "$label printed something else than $expected"
+}
+
+for entry in "${examples[@]}"; do
+  IFS='|' read -r name folder arguments <<<"$entry"
+  [ "$folder" = . ] && folder=$work
+  example_source=$source_dir/examples/$name
+  example_build=$work/$name
+  "$cmake" -S "$example_source" -B "$example_build" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE="$build_type" \
+    -DCMAKE_CXX_FLAGS="$warnings $extra_flags" >"$work/$name-configure.log" 2>&1 ||
+    { cat "$work/$name-configure.log" >&2; fail "$name does not configure against the installed package"; }
+  found=$(sed -n 's/^Tarnwick_DIR:PATH=//p' "$example_build/CMakeCache.txt")
+  [ "$found" -ef "$package_dir" ] || fail "$name found Tarnwick in '$found', not in the scratch prefix"
+  "$cmake" --build "$example_build" >"$work/$name-build.log" 2>&1 ||
+    { cat "$work/$name-build.log" >&2; fail "$name does not build against the installed package"; }
+  run_and_compare "$name" "$example_build/$name" "$folder" "$arguments" "$example_source/expected.txt"
+
+  # The same program built with the pkg-config file alone.
+  # shellcheck disable=SC2086
+  "$cxx" -std=c++20 $warnings $extra_flags "$example_source/$name.cpp" -o "$work/$name-pkg-config" \
+    "${pc_flags[@]}" || fail "$name does not build with pkg-config's flags"
+  run_and_compare "$name-pkg-config" "$work/$name-pkg-config" "$folder" "$arguments" "$example_source/expected.txt"
+done
+echo "check-examples: installed into $prefix; guard and route build and print what they should"
