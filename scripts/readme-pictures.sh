@@ -22,6 +22,11 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "readme-pictures: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")" SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 
+# The 512 x 512 map the workbench-512 script opens, generated here.
+mkdir -p "$work/workbench-512"
+"$bin/astar-lab" generate rooms 512 "$work/workbench-512/rooms512.map" "$work/workbench-512/rooms512.map.scen" \
+    --seed 5 --queries 1 >/dev/null
+
 for script in "$root"/scripts/readme-pictures/*.txt; do
   name="$(basename "$script" .txt)"
   read -r -a options <<< "$(sed -n 's/^# options: //p' "$script")"

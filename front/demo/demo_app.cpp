@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <optional>
 
 #include "core/debug_output.h"
+#include "path/movement.h"
 #include "draw/debug_drawing.h"
 #include "platform/error_trace.h"
 #include "platform/gui_damage.h"
@@ -28,7 +28,7 @@
 #include "terrain/moving_ai_map.h"
 #include "terrain/terrain.h"
 #include "world/clock.h"
-#include "path/movement.h"
+#include "world/database.h"
 #include "world/game_object.h"
 #include "world/world.h"
 #include "world/world_commands.h"
@@ -39,6 +39,7 @@ namespace {
 constexpr const char* kWindowTitle = "Tarnwick Project 2: A* Pathfinding";
 constexpr const char* kFloorTexture = "floor.jpg";  // TXFILE_FLOOR
 constexpr const char* kEffectFile = "Troupe.fx";
+constexpr double kMessageSeconds = 5.0;  // how long a refused file's message stays on the screen
 
 }  // namespace
 
@@ -62,6 +63,10 @@ public:
     bool OnKey(const KeyEvent& event) override {
         if (IsBarePress(event, Key::Escape)) {
             m_app.m_framework->RequestQuit();
+            return true;
+        }
+        if (event.down && !event.repeat && event.key == Key::S && event.mods == kModCtrl) {
+            m_app.SaveMap();
             return true;
         }
         return m_app.m_shell->OnKey(event);
@@ -108,14 +113,16 @@ void DemoApp::BuildInputPath() {
         return cell;
     };
     hooks.placeHero = [](GridCell cell) { TeleportHero(cell.row, cell.col); };
-    hooks.paceChanged = [](int nodesPerFrame) {
-        if (const GameObject* hero = FindHero(); hero && hero->GetMovement())
-            hero->GetMovement()->SetNodesPerFrame(nodesPerFrame);
-    };
     // An edit needs nothing more here: the hero plans again when an edit
     // touches its remaining route, and the Floyd-Warshall table is built
     // again when next used (both follow the terrain's revision).
+    hooks.paceChanged = [](int nodesPerFrame) {
+        if (GameObject* hero = FindHero(); hero && hero->GetMovement()) hero->GetMovement()->SetNodesPerFrame(nodesPerFrame);
+    };
     m_workbench = std::make_unique<Workbench>(std::move(hooks));
+    // The canvas comes with the world's first map (AfterMapChange); until
+    // then only the goal click and the pace keys work.
+    m_workbench->SetCanvas(nullptr, "");
     m_inspectorInput = std::make_unique<InspectorInput>(*this);
     m_shellKeys = std::make_unique<ShellKeys>(*this);
     m_router.Add(m_inspectorInput.get());
@@ -202,6 +209,7 @@ int DemoApp::Run() {
     }
     m_framework->Run();
     if (m_recording) m_recording->Quit(m_framework->FrameCount() - 1);
+    if (!m_options.reportFile.empty()) OnReport(m_options.reportFile);
     const bool resetFailed = Failed(m_framework->RunFailure());  // already reported by the error trace
     m_cast->ReleaseSounds();  // the footstep sounds are deleted after the main loop
     m_framework->Shutdown();
@@ -267,6 +275,7 @@ Result DemoApp::OnDeviceReset(int width, int height) {
     if (firstReset) {
         const GameObject* hero = FindHero();
         if (hero == nullptr || !hero->HasModel()) return kResultFail;
+        OpenGivenMaps();
     }
 
     m_shell->OnReset(width, height);
@@ -303,9 +312,12 @@ bool DemoApp::OnMessage(const SDL_Event& event) {
     m_gui.ProcessEvent(event);
     const TranslatedInput in = m_input.Translate(event);
     const long frame = m_framework->FrameCount();
-    SyncCanvas();
     if (in.focusLost) m_router.FocusLost();
     if (in.pointer) {
+        if (in.pointer->phase != PointerPhase::Wheel) {
+            m_pointerX = in.pointer->x;
+            m_pointerY = in.pointer->y;
+        }
         if (m_recording) m_recording->Observe(*in.pointer, frame);
         m_router.Dispatch(*in.pointer);
         return true;
@@ -344,35 +356,86 @@ bool DemoApp::OnMessage(const SDL_Event& event) {
     return false;
 }
 
-void DemoApp::SyncCanvas() {
-    if (!Terrain::HasSingleton()) return;
-    const std::uint64_t revision = Terrain::GetSingleton().GetMapRevision();
-    if (m_canvasSet && revision == m_canvasMapRevision) return;
-    m_canvasSet = true;
-    m_canvasMapRevision = revision;
-    // Each map keeps its own history, by its name.
-    m_workbench->SetCanvas(&m_canvas, CurrentMapKey());
+void DemoApp::OpenGivenMaps() {
+    for (const std::string& file : m_options.mapFiles) {
+        std::string error;
+        if (!m_maps.Add(file, error)) ShowMessage(error, file);
+    }
+    m_maps.ShowFirstFile();
+    AfterMapChange();
+}
+
+void DemoApp::AfterMapChange() {
+    m_workbench->SetCanvas(&m_canvas, m_maps.MapKey());
+    const Terrain& terrain = Terrain::GetSingleton();
+    if (!terrain.IsBuiltInMap()) {
+        const std::string line = "map: " + terrain.GetMapName() + " (" + std::to_string(terrain.GetColumns()) +
+                                 " x " + std::to_string(terrain.GetRows()) + ")";
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        DebugOutput(line + "\n");
+    }
+}
+
+void DemoApp::NextMap() {
+    if (!Terrain::HasSingleton() || !Database::HasSingleton()) return;
+    m_maps.Next();
+    AfterMapChange();
 }
 
 void DemoApp::OnDrop(const std::string& file) {
-    WallGrid grid;
     std::string error;
-    if (!ReadMovingAiMap(file, grid, error, kTerrainMapLimits)) {
-        // The map in force stays.
-        DebugOutput(error + "\n");
-        std::fprintf(stderr, "%s\n", error.c_str());
+    if (!m_maps.Open(file, error)) {
+        ShowMessage(error, file);
         return;
     }
-    GoToLoadedMap(grid, std::filesystem::path(file).filename().string());
-    SyncCanvas();
+    AfterMapChange();
+}
+
+void DemoApp::ShowMessage(const std::string& text, const std::string& file) {
+    // The screen names the file without its folders, which would crowd
+    // the message off the window.
+    m_message = text;
+    if (!file.empty() && text.rfind(file, 0) == 0) m_message = MapFileName(file) + text.substr(file.size());
+    m_messageUntil = m_framework->GetTime() + kMessageSeconds;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    DebugOutput(text + "\n");
+}
+
+void DemoApp::SaveMap() {
+    const std::string file = NextDatedPath("", std::time(nullptr), ".map");
+    std::string error;
+    if (!WriteMovingAiMap(file, Terrain::GetSingleton().ToWallGrid(), error)) {
+        ShowMessage(error);
+        return;
+    }
+    const std::string line = "map saved: " + file;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    DebugOutput(line + "\n");
 }
 
 void DemoApp::OnReport(const std::string& file) {
     std::string error;
     if (!inspect::WriteWorkbenchReport(file, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
+        DebugOutput(error + "\n");
         m_exitCode = 1;
     }
+}
+
+std::vector<std::string> DemoApp::WorkbenchLines() const {
+    const StrokeHistory& history = m_workbench->History();
+    std::vector<std::string> lines = WorkbenchPanelLines(history.UndoCount(), history.RedoCount(), m_workbench->Pace());
+    const Terrain& terrain = Terrain::GetSingleton();
+    if (terrain.HasCosts() && m_pointerX >= 0) {
+        const std::optional<Vector3> point = m_shell->FloorPointAt(m_pointerX, m_pointerY, WindowViewport());
+        if (point) {
+            const GridCell cell = CellUnderPoint(terrain.GetRows(), terrain.GetColumns(), point->x, point->z);
+            if (m_canvas.Contains(cell)) lines.push_back(CellCostLine(terrain, cell));
+        }
+    }
+    return lines;
 }
 
 bool DemoApp::InspectorTakesKey(const KeyEvent& event) {
@@ -413,7 +476,12 @@ bool DemoApp::InspectorTakesPointer(const PointerEvent& event) {
     return false;
 }
 
-void DemoApp::OnGuiEvent(int controlId) { m_shell->OnGuiEvent(controlId); }
+void DemoApp::OnGuiEvent(int controlId) {
+    if (controlId == IDC_NEXT_MAP)
+        NextMap();
+    else
+        m_shell->OnGuiEvent(controlId);
+}
 
 void DemoApp::OnFrameMove(double time, double elapsed) {
     if (m_fixedClock) m_fixedClock->Set(time);
@@ -534,12 +602,11 @@ ImDrawData* DemoApp::BuildGui() {
 void DemoApp::DrawToolHints(const Matrix4& viewProjection) {
     const EditCanvas* canvas = m_workbench->Canvas();
     if (!canvas) return;
-    constexpr float kLift = 0.002f;        // just above the tiles
-    constexpr float kWallHeight = 0.2f;    // of a cell: the top of a wall block
+    constexpr float kLift = 0.002f;  // just above the tiles
     for (const GridCell& cell : m_workbench->Hints()) {
         const CellSquare s = CellSquareOnFloor(canvas->Rows(), canvas->Columns(), cell);
-        const float y = kLift + (canvas->IsWall(cell.row, cell.col) ? kWallHeight * (s.x1 - s.x0) : 0.0f);
-        const Vector3 outline[5] = {{s.x0, y, s.z0}, {s.x1, y, s.z0}, {s.x1, y, s.z1}, {s.x0, y, s.z1}, {s.x0, y, s.z0}};
+        const Vector3 outline[5] = {{s.x0, kLift, s.z0}, {s.x1, kLift, s.z0}, {s.x1, kLift, s.z1},
+                                    {s.x0, kLift, s.z1}, {s.x0, kLift, s.z0}};
         DebugDrawing::GetSingleton().DrawLine(nullptr, outline, 5, viewProjection,
                                               DebugDrawing::ToRgba(DEBUG_COLOR_MAGENTA), false);
     }
@@ -555,13 +622,20 @@ void DemoApp::ReportRenderFailure(const char* call, const std::string& detail) {
 void DemoApp::RenderText() {
     TextWriter writer(m_gui.TextFont(), kTextCellHeight);
     writer.Begin();
-    const StrokeHistory& history = m_workbench->History();
-    const std::vector<std::string> workbench =
-        WorkbenchPanelLines(history.UndoCount(), history.RedoCount(), m_workbench->Pace());
-    for (const TextLine& line : m_shell->PanelText(workbench)) {
+    for (const TextLine& line : m_shell->PanelText(WorkbenchLines())) {
         writer.SetInsertionPos(line.x, line.y);
         writer.SetForegroundColor({line.color.r, line.color.g, line.color.b, line.color.a});
         writer.DrawTextLine(line.text);
+    }
+    if (!m_message.empty() && m_framework->GetTime() < m_messageUntil) {
+        // A refused file's message, at the bottom left, shadowed to read on any ground.
+        const int y = m_height - static_cast<int>(kTextCellHeight) - 5;
+        writer.SetInsertionPos(kPanelTextLeft + 1, y + 1);
+        writer.SetForegroundColor({0.0f, 0.0f, 0.0f, 1.0f});
+        writer.DrawTextLine(m_message);
+        writer.SetInsertionPos(kPanelTextLeft, y);
+        writer.SetForegroundColor({1.0f, 0.85f, 0.2f, 1.0f});
+        writer.DrawTextLine(m_message);
     }
     writer.End();
 }

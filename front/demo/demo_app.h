@@ -4,7 +4,6 @@
 // text, picking, camera) live in the Shell; this file only connects them to
 // the window, the GPU and the event stream.
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +11,6 @@
 #include "demo/character_cast.h"
 #include "demo/run_stats.h"
 #include "demo/script_player.h"
-#include "demo/terrain_canvas.h"
 #include "monitor.h"
 #include "platform/button_panel.h"
 #include "platform/camera_bindings.h"
@@ -27,7 +25,9 @@
 #include "shell/edit_tools.h"
 #include "shell/input_events.h"
 #include "shell/input_recording.h"
+#include "shell/map_cycle.h"
 #include "shell/shell.h"
+#include "shell/terrain_canvas.h"
 
 namespace astar {
 class World;
@@ -82,13 +82,25 @@ private:
     // demo; true when the event goes no further.
     bool InspectorTakesKey(const KeyEvent& event);
     bool InspectorTakesPointer(const PointerEvent& event);
-    // A .map file dropped on the window (or by a script) is read and shown;
-    // a report is written at once.
+    // A map file dropped on the window (or by a script): shown at once and
+    // added to the cycle, or refused with a message.
     void OnDrop(const std::string& file);
+    // The map, the hero and the last route as a JSON object in `file`.
     void OnReport(const std::string& file);
-    // Points the workbench at the map in force when it changed (another
-    // map, or the same one built again).
-    void SyncCanvas();
+    // The maps of --map, read and the first shown, once the hero exists.
+    void OpenGivenMaps();
+    // The workbench edits the map in force from now on, with its history.
+    void AfterMapChange();
+    // N: the next map of the cycle.
+    void NextMap();
+    // Ctrl+S: the map in force as a .map file named by date and time.
+    void SaveMap();
+    // A message on the screen for a few seconds, on standard error and on
+    // the debug log; on the screen a leading `file` is named without its folders.
+    void ShowMessage(const std::string& text, const std::string& file = {});
+    // The workbench's panel lines: undo and redo steps, the pace, the cost
+    // of the cell under the pointer on a map with dearer cells.
+    std::vector<std::string> WorkbenchLines() const;
     Viewport WindowViewport() const { return Viewport{0, 0, m_width, m_height, 0.0f, 1.0f}; }
     void SaveDatedScreenshot();
     void ReportSelfTests();
@@ -106,9 +118,11 @@ private:
     std::unique_ptr<InspectorInput> m_inspectorInput;
     std::unique_ptr<ShellKeys> m_shellKeys;
     std::unique_ptr<Workbench> m_workbench;
-    TerrainCanvas m_canvas;
-    std::uint64_t m_canvasMapRevision = 0;  // the map the workbench edits (Terrain::GetMapRevision)
-    bool m_canvasSet = false;
+    TerrainCanvas m_canvas;  // the terrain in force, as the workbench's canvas
+    MapCycle m_maps;         // what N goes through
+    std::string m_message;   // shown at the bottom of the window until m_messageUntil
+    double m_messageUntil = 0.0;
+    int m_pointerX = -1, m_pointerY = -1;  // the last pointer position; -1: none yet
     ScriptPlayer m_script;
     std::vector<std::string> m_pendingShots;  // screenshots asked for this frame
     std::unique_ptr<InputRecording> m_recording;

@@ -14,9 +14,15 @@ std::string ScreenshotFileName(const std::tm& t) {
 
 std::string NextScreenshotPath(const std::string& directory, std::time_t when,
                                const std::function<bool(const std::string&)>& exists) {
+    return NextDatedPath(directory, when, ".png", exists);
+}
+
+std::string NextDatedPath(const std::string& directory, std::time_t when, const std::string& extension,
+                          const std::function<bool(const std::string&)>& exists) {
     std::tm local{};
     localtime_r(&when, &local);
-    const std::string name = ScreenshotFileName(local);
+    std::string name = ScreenshotFileName(local);
+    name.replace(name.size() - 4, 4, extension);
     const auto inDirectory = [&directory](const std::string& file) {
         return directory.empty() ? file : (std::filesystem::path(directory) / file).string();
     };
@@ -26,8 +32,8 @@ std::string NextScreenshotPath(const std::string& directory, std::time_t when,
         return std::filesystem::exists(path, code);
     };
     std::string path = inDirectory(name);
-    const std::string stem = name.substr(0, name.size() - 4);
-    for (int n = 2; taken(path); ++n) path = inDirectory(stem + "-" + std::to_string(n) + ".png");
+    const std::string stem = name.substr(0, name.size() - extension.size());
+    for (int n = 2; taken(path); ++n) path = inDirectory(stem + "-" + std::to_string(n) + extension);
     return path;
 }
 

@@ -149,6 +149,10 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
             ok = flag(&line.baseline);
         } else if (option == "--mesh") {
             ok = path("a mesh file", &line.meshFile);
+        } else if (option == "--map") {
+            if ((ok = path("a .map file", &text))) line.mapFiles.push_back(text);
+        } else if (option == "--report") {
+            ok = path("a .json file", &line.reportFile);
         } else if (option == "--offscreen") {
             ok = flag(&line.offscreen);
         } else if (option.rfind("-", 0) == 0) {
@@ -195,6 +199,9 @@ const char* DemoUsage() {
            "  --no-message-box       report errors on standard error only\n"
            "  --baseline             a window that only clears and swaps (frame-rate yardstick)\n"
            "  --mesh FILE            the character's mesh (default: tiny_4anim.x from the media)\n"
+           "  --map FILE             a Moving AI .map file; may be given several times: the demo\n"
+           "                         starts on the first, N goes through them, then the built-in maps\n"
+           "  --report FILE.json     write the map, the hero and the last route to FILE at exit\n"
            "  --offscreen            draw without a window or display (pictures and scripts in\n"
            "                         CI); needs --frames N or a script that ends with quit\n";
 }

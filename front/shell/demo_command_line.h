@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace astar::front {
 
@@ -26,6 +27,8 @@ struct DemoCommandLine {
     bool baseline = false;           // --baseline: a window that only clears and swaps (refused
                                      // with --script, --screenshot, --record and --mesh)
     std::string meshFile;            // --mesh FILE: the character's mesh; empty = "tiny_4anim.x" from the media
+    std::vector<std::string> mapFiles;  // --map FILE, as often as given: Moving AI maps, the first shown at start
+    std::string reportFile;          // --report FILE.json: the map, hero and route written at exit
     bool offscreen = false;          // --offscreen: draw without a window (needs an end: --frames or a script's quit)
     std::string error;               // empty when the command line is valid
 
@@ -33,7 +36,8 @@ struct DemoCommandLine {
 };
 
 // Options may be written "--width 800" or "--width=800". --help stops the
-// parse, and so does --version. Later occurrences of an option replace earlier ones.
+// parse, and so does --version. Later occurrences of an option replace earlier
+// ones, except --map, whose files add up in the order given.
 DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv);
 
 // The --help text.

@@ -26,9 +26,9 @@ std::string Format(const char* format, int value) {
     return text;
 }
 
-std::vector<std::string> SettingsLines(const ShellOptions& options, int mapIndex) {
+std::vector<std::string> SettingsLines(const ShellOptions& options, int mapIndex, const std::string& mapFile) {
     std::vector<std::string> lines;
-    lines.push_back(Format("Map Index:             %d", mapIndex));
+    lines.push_back(mapFile.empty() ? Format("Map Index:             %d", mapIndex) : "Map:                     " + mapFile);
     if (!options.g_bFloydWarshall) {
         lines.push_back(Format("Heuristic Weight: %.2f", static_cast<double>(options.g_fHeuristicWeight)));
         lines.push_back(options.g_iHeuristicCalc == 0 ? "Heuristic Calc:       Euclidean"
@@ -47,25 +47,30 @@ std::vector<std::string> SettingsLines(const ShellOptions& options, int mapIndex
 }  // namespace
 
 std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
-                                     const std::vector<std::string>& extraSettings) {
+                                     const std::vector<std::string>& extraSettings, const std::string& mapFile) {
     std::vector<TextLine> text;
     int y = kPanelTextTop;
-    std::vector<std::string> settings = SettingsLines(options, mapIndex);
-    settings.insert(settings.end(), extraSettings.begin(), extraSettings.end());
-    for (std::string& line : settings) {
+    for (std::string& line : SettingsLines(options, mapIndex, mapFile)) {
         text.push_back(TextLine{std::move(line), kPanelTextLeft, y, kBlack});
         y += kSettingsLineStep;
     }
     const int base = y - kSettingsLineStep + kStateListGap;
-    // The planner's line comes below everything else, so that no line moves
-    // when it appears; shown only for a planner other than A*.
-    int plannerY = base;
-    const auto addPlanner = [&] {
-        if (options.planner != PlannerKind::kAStar) text.push_back(TextLine{PlannerLine(options), kPanelTextLeft, plannerY, kBlack});
+    // The extra lines come last, below everything else, so that no line
+    // moves when they appear: the planner's line first (only for a planner
+    // other than A*), then the workbench's.
+    int extraY = base;
+    const auto addExtras = [&] {
+        std::vector<std::string> extras;
+        if (options.planner != PlannerKind::kAStar) extras.push_back(PlannerLine(options));
+        extras.insert(extras.end(), extraSettings.begin(), extraSettings.end());
+        for (const std::string& line : extras) {
+            text.push_back(TextLine{line, kPanelTextLeft, extraY, kBlack});
+            extraY += kSettingsLineStep;
+        }
         return text;
     };
 
-    if (!Database::HasSingleton()) return addPlanner();
+    if (!Database::HasSingleton()) return addExtras();
     std::vector<GameObject*> objects;
     Database::GetSingleton().ComposeList(objects, 0);
     int entry = 0;
@@ -74,7 +79,7 @@ std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
         const StateMachine* machine = object->GetStateMachineManager()->GetStateMachine(STATE_MACHINE_QUEUE_0);
         if (!machine) continue;
         const int entryY = base + kStateLineStep * entry++;
-        plannerY = entryY + kStateListGap;
+        extraY = entryY + kStateListGap;
         const std::string name = object->GetName();
         const std::string state = machine->GetStateName();
         const std::string substate = machine->GetSubstateName();
@@ -90,7 +95,7 @@ std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
             text.push_back(TextLine{line, kPanelTextLeft, entryY, kWhite});
         }
     }
-    return addPlanner();
+    return addExtras();
 }
 
 std::string PlannerLine(const ShellOptions& options) {

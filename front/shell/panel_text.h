@@ -11,9 +11,10 @@
 //             shown and the later lines sit 20 higher.
 //   states:   from the last settings line's y + 20, entries 12 apart; each
 //             drawn first in black one pixel higher, then in white.
-//   planner:  for a planner other than A* (G), one line in black, from the
-//             last entry's y + 20 (the last settings line's + 20 without
-//             entries), so that no other line moves.
+//   extras:   from the last entry's y + 20 (the last settings line's + 20
+//             without entries), 10 apart, in black: the planner's line for
+//             a planner other than A* (G), then the workbench's lines, so
+//             that no other line moves.
 
 #include <string>
 #include <vector>
@@ -41,10 +42,13 @@ constexpr int kStateLineStep = 12;
 
 // The panel's lines in drawing order, shadows included. mapIndex is
 // Terrain::GetMapIndex(). Without a Database the state list is empty.
-// `extraSettings` follow the settings lines, in the same style (the
-// workbench's lines, shown only when they say something).
+// `extraSettings` come after the state list, in the settings' style, so
+// that no other line moves when they appear (the workbench's lines, shown
+// only when they say something). A map loaded from
+// a file is named by `mapFile` on the first line instead of the index.
 std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
-                                     const std::vector<std::string>& extraSettings = {});
+                                     const std::vector<std::string>& extraSettings = {},
+                                     const std::string& mapFile = {});
 
 // "Planner:                 JPS", or for JPS and Theta* on a map with
 // dearer cells "Planner:                 JPS needs uniform costs: A* plans".

@@ -115,8 +115,11 @@ void Shell::OnReset(int width, int height) {
 }
 
 std::vector<TextLine> Shell::PanelText(const std::vector<std::string>& workbenchLines) const {
-    const int mapIndex = Terrain::HasSingleton() ? Terrain::GetSingleton().GetMapIndex() : 0;
-    return BuildPanelText(m_options, mapIndex, workbenchLines);
+    const bool terrain = Terrain::HasSingleton();
+    const int mapIndex = terrain ? Terrain::GetSingleton().GetMapIndex() : 0;
+    const std::string mapFile =
+        terrain && !Terrain::GetSingleton().IsBuiltInMap() ? Terrain::GetSingleton().GetMapName() : std::string();
+    return BuildPanelText(m_options, mapIndex, workbenchLines, mapFile);
 }
 
 Matrix4 FloorWorldMatrix() {

@@ -215,20 +215,26 @@ void Movement::Update(double elapsed) {
     if (m_owner->HasModel()) m_owner->GetModel()->UpdateWorldFromBody();
 }
 
+float Movement::ArrivalRadius() {
+    const float quarterCell = Terrain::HasSingleton() ? Terrain::GetSingleton().GetCellSize() * 0.25f : kArrivalDistance;
+    return quarterCell < kArrivalDistance ? quarterCell : kArrivalDistance;
+}
+
 void Movement::FollowPath(double elapsed) {
     // Walked to the end already and nobody stopped the Body: nothing to follow.
     if (m_path.empty()) return;
     Body& body = *GetOwnerBody();
     const Vector3 position = body.GetPos();
-    if (glm::length(position - m_path.back()) < kArrivalDistance) {
+    const float radius = ArrivalRadius();
+    if (glm::length(position - m_path.back()) < radius) {
         m_path.clear();
         SendArrived();
         return;
     }
     Vector3 toward = m_path.front() - position;
-    if (glm::length(toward) < kArrivalDistance) {
+    if (glm::length(toward) < radius) {
         // At most one waypoint is passed per frame; the destination is never
-        // the front here, since it is farther than kArrivalDistance.
+        // the front here, since it is farther than the radius.
         m_path.pop_front();
         toward = m_path.front() - position;
     }
@@ -237,7 +243,11 @@ void Movement::FollowPath(double elapsed) {
     const Vector3 direction = toward / length;
     body.SetDir(direction);
     const float trackSpeed = m_owner->HasModel() ? m_owner->GetModel()->GetTrackSpeedScale() : 1.0f;
-    const float step = static_cast<float>(static_cast<double>(body.GetSpeed() * trackSpeed) * elapsed);
+    float step = static_cast<float>(static_cast<double>(body.GetSpeed() * trackSpeed) * elapsed);
+    // Where the radius is smaller than a frame's step, the step ends on the
+    // waypoint instead of beyond it (a built-in map's radius is never
+    // reached within a step, and its walk is unchanged).
+    if (radius < kArrivalDistance && step > length) step = length;
     body.SetPos(position + direction * step);
 }
 

@@ -10,8 +10,8 @@
 // point, back = destination), optionally rubberbanded and smoothed. Update
 // then walks the owner's Body along it at the Body's speed times the
 // character's track speed, facing the way it goes, and sends MSG_Arrived to
-// its own object when the Body comes within 0.01 of the destination (or at
-// once when no route exists). Draw records the route and the goal rings.
+// its own object when the Body comes within 0.01 of the destination (a
+// quarter cell on maps of small cells; or at once when no route exists). Draw records the route and the goal rings.
 //
 // The map may change under a route: an edit (Terrain::SetWall, SetCost)
 // that touches a cell of the remaining route makes the Movement plan again
@@ -64,7 +64,11 @@ enum MovementMode {
 class Movement {
 public:
     static constexpr int kVertexCount = GRID_SIZE * GRID_SIZE;  // Floyd-Warshall vertices of a built-in map
-    static constexpr float kArrivalDistance = 0.01f;             // arrival and waypoint radius
+    // The arrival and waypoint radius: 0.01 on the built-in maps, a quarter
+    // of a cell on maps whose cells are smaller than 0.04 (more than 25 a
+    // side), so that the hero stops on its goal cell and turns a corner
+    // inside the route's cells (ArrivalRadius).
+    static constexpr float kArrivalDistance = 0.01f;
     // The largest map the Floyd-Warshall table is built for: it takes n^2
     // entries of 8 bytes and n^3 relaxations, 20 MB and about 0.1 s at 1600
     // cells (the FloydWarshall/ours-40x40 benchmark), 16 times that at 64 x 64.
@@ -183,6 +187,8 @@ private:
     // nearest cell so that the search always has a start node.
     GridCoord GetStartCell() const;
     void FollowPath(double elapsed);
+    // kArrivalDistance, or a quarter of the terrain's cell when that is smaller.
+    static float ArrivalRadius();
     void BuildPathFromNodes(const PathNode& goal);
     // A search by a planner other than the hero's A* (m_planners).
     void StartPlannerSearch(GridCoord start);

@@ -459,9 +459,10 @@ TEST_F(DemoEndToEnd, KeysAndClicksWithAModifierAreNotTheBareOnesAndAreRecordedWi
     const std::string log = ReadFile((m_dir / "log.txt").string());
     for (const char* message : {"MSG_SetSmoothing", "MSG_SetHeuristicWeight", "MSG_Reset", "MSG_SetGoal"})
         EXPECT_EQ(log.find(message), std::string::npos) << message << "\n" << log;
-    // The drop of a file that is not there is refused, naming it; the report is written.
-    EXPECT_NE(run.err.find("none.map"), std::string::npos) << run.err;
-    EXPECT_NE(ReadFile((m_dir / "state.json").string()).find("\"map\""), std::string::npos);
+    // Ctrl+S saves the map; the missing file is refused by name; the report is written.
+    EXPECT_NE(run.out.find("map saved: astar-"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("none.map: cannot be read"), std::string::npos) << run.err;
+    EXPECT_NE(ReadFile((m_dir / "state.json").string()).find("\"name\": \"built-in 14\""), std::string::npos);
     const std::string lines = ReadFile(record);
     for (const std::string& line : {std::string("1 key ctrl+S"), std::string("2 key alt+W"),
                                     std::string("3 key shift+F10"), "4 click " + at + " alt", "5 press " + at + " shift",

@@ -1,67 +1,125 @@
-// End-to-end tests of the workbench's editing through the demo's real input
-// path: scripted Shift and Ctrl drags, the history keys, T and drops, judged
-// by the reports the demo writes (the map's lines in file coordinates: line
-// y is grid row 19 - y on a 20 x 20 map) and by a screenshot.
+// End-to-end tests of the workbench: walls and dear ground drawn with the
+// pointer and modifiers, undo, redo and clear, maps saved with Ctrl+S and
+// loaded from files or drops, judged by the demo's reports and screenshots.
+// Scripted input takes the same way through SDL's event queue as a person's.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "../strict_json.h"
+#include "demo_process.h"
 #include "demo_session.h"
+#include "hero_view.h"
+#include "png_image.h"
+#include "view_math.h"
 
 namespace astar::e2e {
 namespace {
+
+using astar::test::JsonValue;
+using astar::test::StrictJson;
+
+const Rgb kWhite{255, 255, 255};
+
+bool IsDarkGrey(const Rgb& c) { return c.r < 170 && std::abs(c.r - c.g) < 8 && std::abs(c.g - c.b) < 8; }
+
+// The centre of cell (x, y) of a map file of that size, as the start view
+// shows it: the file's first line at the top.
+Pixel FileCellPixel(const View& view, int columns, int rows, int x, int y) {
+    const double cell = 1.0 / std::max(columns, rows);
+    const double x0 = (1.0 - columns * cell) / 2.0, z0 = (1.0 - rows * cell) / 2.0;
+    const int row = rows - 1 - y;
+    return view.Project({x0 + (x + 0.5) * cell, 0.005, z0 + (row + 0.5) * cell});
+}
+
+std::string At(Pixel p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
+
+std::string MapText(const std::vector<std::string>& lines) {
+    std::string text = "type octile\nheight " + std::to_string(lines.size()) + "\nwidth " +
+                       std::to_string(lines.empty() ? 0 : lines[0].size()) + "\nmap\n";
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// A 20 x 20 map without walls, as lines.
+std::vector<std::string> OpenLines() { return std::vector<std::string>(20, std::string(20, '.')); }
 
 class WorkbenchEndToEnd : public DemoSession {
 protected:
     WorkbenchEndToEnd() : DemoSession("workbench-") {}
 
+    std::string Write(const std::string& name, const std::string& text) const {
+        const std::string path = (m_dir / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
     DemoRun RunScript(const std::string& text, const std::vector<std::string>& extra = {}) {
-        const std::string path = (m_dir / "input.txt").string();
-        std::ofstream(path) << text;
-        std::vector<std::string> args = {"--script", path};
+        std::vector<std::string> args = {"--script", Write("input.txt", text), "--log", "log.txt"};
         args.insert(args.end(), extra.begin(), extra.end());
         return RunDemo(args);
     }
-    // The pixel of a cell in the start view, as script words "X Y".
-    static std::string At(int row, int col) {
-        const Pixel p = StartView().Cell(row, col);
-        return std::to_string(p.x) + " " + std::to_string(p.y);
-    }
-    test::JsonValue Report(const std::string& name) const {
-        test::JsonValue value;
+    JsonValue Report(const std::string& name) const {
+        JsonValue value;
         std::string error;
         const std::string text = ReadFile((m_dir / name).string());
-        EXPECT_TRUE(test::StrictJson::Parse(text, value, error)) << name << ": " << error << "\n" << text;
+        EXPECT_TRUE(StrictJson::Parse(text, value, error)) << name << ": " << error << "\n" << text;
         return value;
     }
-    static std::vector<std::string> Lines(const test::JsonValue& report) {
+    static std::vector<std::string> Lines(const JsonValue& report) {
         std::vector<std::string> lines;
-        for (const test::JsonValue& line : report["map"]["lines"].items) lines.push_back(line.text);
+        for (const JsonValue& line : report["map"]["lines"].items) lines.push_back(line.text);
         return lines;
     }
     // The open 20 x 20 map with the given lines (by file line) replaced.
     static std::vector<std::string> Open(const std::vector<std::pair<int, std::string>>& changed) {
-        std::vector<std::string> lines(20, std::string(20, '.'));
+        std::vector<std::string> lines = OpenLines();
         for (const auto& [y, text] : changed) lines[static_cast<size_t>(y)] = text;
         return lines;
     }
+    // The start view's pixel of built-in grid cell (row, column).
+    static std::string Cell(int row, int column) { return At(StartView().Cell(row, column)); }
 };
 
+// A shift-drag of eight cells in one jump: every cell between the two
+// pointer positions becomes a wall, and the picture shows them there.
+TEST_F(WorkbenchEndToEnd, AShiftDragPaintsWallsThatTheScreenshotShowsAtTheirCells) {
+    const DemoRun run = RunScript(Frame(2, "press " + Cell(10, 4) + " left shift") + Frame(3, "move " + Cell(10, 11)) +
+                                  Frame(4, "release " + Cell(10, 11)) + Frame(6, "screenshot walls.png") +
+                                  Frame(6, "report walls.json") + Frame(7, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> expected = OpenLines();
+    for (int x = 4; x <= 11; ++x) expected[9][static_cast<size_t>(x)] = '@';  // row 10 is line 9
+    EXPECT_EQ(Lines(Report("walls.json")), expected);
+    const PngImage image = Shot("walls.png");
+    for (int col = 0; col < 20; ++col) {
+        for (int row : {8, 10, 12}) {
+            const Pixel p = StartView().Cell(row, col);
+            if (p.x >= image.Width() - 170 || p.y < 110) continue;  // the panels
+            const bool wall = row == 10 && col >= 4 && col <= 11;
+            const Rgb c = image.At(p.x, p.y);
+            EXPECT_TRUE(wall ? IsDarkGrey(c) : Near(c, kWhite, 8)) << row << ", " << col;
+        }
+    }
+}
+
+// Two strokes, Ctrl+Z, Ctrl+Y, Delete and Ctrl+Z, with the report's map
+// after each.
 TEST_F(WorkbenchEndToEnd, TwoStrokesUndoRedoClearAndUndoShowInTheReportsMap) {
     // Row 10 is file line 9, row 5 file line 14.
-    const std::string script = Frame(1, "press " + At(10, 3) + " shift") + Frame(2, "move " + At(10, 8)) +
-                               Frame(3, "move " + At(10, 12)) + Frame(3, "release " + At(10, 12)) +
-                               Frame(4, "press " + At(5, 5) + " ctrl") + Frame(5, "release " + At(5, 9)) +
+    const std::string script = Frame(1, "press " + Cell(10, 3) + " shift") + Frame(2, "move " + Cell(10, 8)) +
+                               Frame(3, "move " + Cell(10, 12)) + Frame(3, "release " + Cell(10, 12)) +
+                               Frame(4, "press " + Cell(5, 5) + " ctrl") + Frame(5, "release " + Cell(5, 9)) +
                                Frame(6, "report r1.json") + Frame(7, "key ctrl+Z") + Frame(8, "report r2.json") +
                                Frame(9, "key ctrl+Y") + Frame(10, "report r3.json") + Frame(11, "key Delete") +
                                Frame(12, "report r4.json") + Frame(13, "key ctrl+Z") + Frame(14, "report r5.json") +
                                Frame(15, "key shift+ctrl+Z") + Frame(15, "key 7") +
-                               Frame(16, "click " + At(5, 5) + " ctrl") + Frame(17, "report r6.json") +
+                               Frame(16, "click " + Cell(5, 5) + " ctrl") + Frame(17, "report r6.json") +
                                Frame(18, "quit");
     const DemoRun run = RunScript(script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -82,12 +140,12 @@ TEST_F(WorkbenchEndToEnd, TwoStrokesUndoRedoClearAndUndoShowInTheReportsMap) {
 TEST_F(WorkbenchEndToEnd, TPutsTheHeroUnderThePointerAndABadDropLeavesTheMap) {
     const std::string bad = (m_dir / "bad.map").string();
     std::ofstream(bad) << "type octile\nheight two\n";
-    const std::string script = Frame(1, "move " + At(15, 4)) + Frame(2, "key T") + Frame(3, "report hero.json") +
+    const std::string script = Frame(1, "move " + Cell(15, 4)) + Frame(2, "key T") + Frame(3, "report hero.json") +
                                Frame(4, "drop " + bad) + Frame(5, "drop " + (m_dir / "missing.map").string()) +
                                Frame(6, "report after.json") + Frame(7, "quit");
     const DemoRun run = RunScript(script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const test::JsonValue hero = Report("hero.json")["hero"];
+    const JsonValue hero = Report("hero.json")["hero"];
     EXPECT_EQ(hero["x"].number, 4);
     EXPECT_EQ(hero["y"].number, 19 - 15);
     // Both drops are refused with the file's name; the map stays.
@@ -97,15 +155,156 @@ TEST_F(WorkbenchEndToEnd, TPutsTheHeroUnderThePointerAndABadDropLeavesTheMap) {
     EXPECT_EQ(Lines(Report("after.json")), Open({}));
 }
 
-TEST_F(WorkbenchEndToEnd, AShiftDragShowsItsWallsAtTheirCells) {
-    const DemoRun run = RunScript(Frame(1, "press " + At(8, 2) + " shift") + Frame(2, "release " + At(8, 17)) +
-                                  Frame(4, "screenshot walls.png") + Frame(5, "quit"));
+// Ctrl+S writes the map, costs as digits, under a dated name; the file is
+// the report's lines, reads back the same in the demo, and astar-lab scen
+// finds the route's cost on it.
+TEST_F(WorkbenchEndToEnd, CtrlSWritesAFileEqualToTheReportsLinesThatReadsBackExactly) {
+    const DemoRun run = RunScript(
+        Frame(2, "press " + Cell(6, 2) + " left shift") + Frame(3, "move " + Cell(6, 9)) +
+        Frame(4, "release " + Cell(6, 9)) + Frame(5, "key 4") + Frame(6, "press " + Cell(3, 5) + " left ctrl") +
+        Frame(7, "move " + Cell(5, 5)) + Frame(8, "release " + Cell(5, 5)) + Frame(9, "click " + Cell(9, 5)) +
+        Frame(400, "report saved.json") + Frame(401, "key ctrl+S") + Frame(402, "quit"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const PngImage shot = Shot("walls.png");
-    const Rgb wallTop{51, 51, 51};
-    for (int col = 2; col <= 17; ++col)
-        EXPECT_GT(CountNear(shot, StartView().Cell(8, col), 2, wallTop, 30), 0) << "column " << col;
-    EXPECT_EQ(CountNear(shot, StartView().Cell(9, 10), 2, wallTop, 30), 0);
+    const size_t at = run.out.find("map saved: ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::string name = run.out.substr(at + 11, run.out.find('\n', at) - at - 11);
+    EXPECT_EQ(name.rfind("astar-", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 4), ".map") << name;
+    EXPECT_NE(ReadFile((m_dir / "log.txt").string()).find("map saved: " + name), std::string::npos);
+    const JsonValue report = Report("saved.json");
+    const std::vector<std::string> lines = Lines(report);
+    EXPECT_EQ(ReadFile((m_dir / name).string()), MapText(lines));
+    ASSERT_EQ(report["route"]["found"].kind, JsonValue::kBool);
+    ASSERT_TRUE(report["route"]["found"].boolean);
+    EXPECT_EQ(report["hero"]["state"].text, "STATE_Idle");
+
+    // Read back in the demo: the same lines, named by the file.
+    const DemoRun again = RunScript(Frame(2, "report again.json") + Frame(3, "quit"), {"--map", name});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const JsonValue reread = Report("again.json");
+    EXPECT_EQ(Lines(reread), lines);
+    EXPECT_EQ(reread["map"]["name"].text, name);
+
+    // And in the lab: the route the demo planned is optimal on the saved map.
+    const JsonValue& cells = report["route"]["cells"];
+    const JsonValue& first = cells.items.front();
+    const JsonValue& last = cells.items.back();
+    char cost[32];
+    std::snprintf(cost, sizeof cost, "%.8f", report["route"]["cost"].number);
+    Write("saved.scen", "version 1\n0\t" + name + "\t20\t20\t" + std::to_string(int(first.items[0].number)) + "\t" +
+                            std::to_string(int(first.items[1].number)) + "\t" +
+                            std::to_string(int(last.items[0].number)) + "\t" +
+                            std::to_string(int(last.items[1].number)) + "\t" + cost + "\n");
+    DemoProcess lab(ASTAR_LAB_PATH, Environment());
+    const DemoRun scen = lab.Run({"scen", name, "saved.scen"}, m_dir.string());
+    EXPECT_EQ(scen.exitCode, 0) << scen.out << scen.err;
+    EXPECT_NE(scen.out.find("1 passed, 0 failed"), std::string::npos) << scen.out;
+}
+
+// A 64 x 64 file shows its walls where the file puts them: its first line at
+// the top of the start view.
+TEST_F(WorkbenchEndToEnd, ALoaded64By64MapShowsItsWallsWhereTheFilePutsThem) {
+    std::vector<std::string> lines(64, std::string(64, '.'));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (((x / 4) * 7 + (y / 4) * 3) % 5 == 0 || (y < 8 && x > 40)) lines[size_t(y)][size_t(x)] = '@';
+    Write("maze64.map", MapText(lines));
+    const DemoRun run =
+        RunScript(Frame(3, "screenshot maze.png") + Frame(3, "report maze.json") + Frame(4, "quit"), {"--map", "maze64.map"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Lines(Report("maze.json")), lines);
+    EXPECT_EQ(Report("maze.json")["map"]["name"].text, "maze64.map");
+    const PngImage image = Shot("maze.png");
+    const PixelRect hero = CharacterBox(StartView());
+    int agree = 0, flippedAgree = 0, total = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const Pixel p = FileCellPixel(StartView(), 64, 64, x, y);
+            if (!image.Contains(p.x, p.y) || p.x >= image.Width() - 170 || p.y < 110 || hero.Contains(p)) continue;
+            // Cells whose neighbours are of the same kind, so that a pixel's
+            // rounding does not matter.
+            bool uniform = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = std::clamp(x + dx, 0, 63), ny = std::clamp(y + dy, 0, 63);
+                    uniform &= lines[size_t(ny)][size_t(nx)] == lines[size_t(y)][size_t(x)];
+                }
+            if (!uniform) continue;
+            ++total;
+            const Rgb c = image.At(p.x, p.y);
+            auto shows = [&](char cell) { return cell == '@' ? IsDarkGrey(c) : Near(c, kWhite, 8); };
+            agree += shows(lines[size_t(y)][size_t(x)]);
+            flippedAgree += shows(lines[size_t(63 - y)][size_t(x)]);
+        }
+    }
+    ASSERT_GT(total, 500);
+    EXPECT_GT(static_cast<double>(agree) / total, 0.98) << agree << " of " << total;
+    EXPECT_LT(static_cast<double>(flippedAgree) / total, 0.8) << flippedAgree << " of " << total;
+    EXPECT_NE(run.out.find("map: maze64.map (64 x 64)"), std::string::npos) << run.out;
+}
+
+// Bad files dropped on the window change nothing: each is refused with a
+// message naming it, on the screen and on the debug log.
+TEST_F(WorkbenchEndToEnd, ADroppedBadFileLeavesTheMapUnchanged) {
+    std::vector<std::string> lines = OpenLines();
+    lines[3] = "@@@@@@@@@@@@@.......";
+    Write("good.map", MapText(lines));
+    Write("empty.map", "");
+    Write("binary.map", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    Write("huge.map", MapText(std::vector<std::string>(1025, "..")));
+    Write("short.map", "type octile\nheight 3\nwidth 3\nmap\n...\n..\n...\n");
+    std::filesystem::create_directories(m_dir / "folder.map");
+    std::string script = Frame(2, "press " + Cell(5, 15) + " left shift") + Frame(3, "release " + Cell(5, 15)) +
+                         Frame(4, "report before.json");
+    long frame = 5;
+    for (const char* bad : {"empty.map", "binary.map", "huge.map", "short.map", "folder.map", "missing.map"})
+        script += Frame(frame++, std::string("drop ") + (m_dir / bad).string());
+    script += Frame(frame, "screenshot after.png") + Frame(frame, "report after.json") + Frame(frame + 1, "quit");
+    const DemoRun run = RunScript(script, {"--map", "good.map"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const JsonValue before = Report("before.json");
+    const JsonValue after = Report("after.json");
+    EXPECT_EQ(Lines(after), Lines(before));
+    EXPECT_EQ(after["map"]["name"].text, "good.map");
+    EXPECT_EQ(Lines(before)[14][15], '@');  // the wall drawn before the drops stays
+    const std::string log = ReadFile((m_dir / "log.txt").string());
+    for (const std::string& message :
+         {(m_dir / "empty.map").string() + ":", (m_dir / "binary.map").string() + ":1:",
+          (m_dir / "huge.map").string() + ":2: height expects a whole number from 1 to 1024, not '1025'", (m_dir / "short.map").string() + ":6:",
+          (m_dir / "folder.map").string() + ": is a directory", (m_dir / "missing.map").string() + ": cannot be read"}) {
+        EXPECT_NE(run.err.find(message), std::string::npos) << message << "\n" << run.err;
+        EXPECT_NE(log.find(message), std::string::npos) << message;
+    }
+    // The last message is on the screen, at the bottom left, in yellow.
+    const PngImage image = Shot("after.png");
+    int yellow = 0;
+    for (int y = image.Height() - 25; y < image.Height(); ++y)
+        for (int x = 0; x < 300; ++x) yellow += Near(image.At(x, y), Rgb{255, 217, 51}, 40);
+    EXPECT_GT(yellow, 30);
+}
+
+// What a session draws, drops and keys is recorded, and the recording
+// replays to the same map.
+TEST_F(WorkbenchEndToEnd, ARecordedSessionOfEditsReplaysToTheSameMap) {
+    Write("two.map", MapText(std::vector<std::string>(10, std::string(12, '.'))));
+    const std::string script =
+        Frame(2, "press " + Cell(12, 3) + " left shift") + Frame(3, "move " + Cell(12, 9)) +
+        Frame(4, "release " + Cell(12, 9)) + Frame(5, "key ctrl+Z") + Frame(6, "key ctrl+Y") +
+        Frame(7, "drop " + (m_dir / "two.map").string()) + Frame(8, "key 9") +
+        Frame(9, "press " + Cell(10, 10) + " left ctrl") + Frame(10, "move " + Cell(10, 14)) +
+        Frame(11, "release " + Cell(10, 14)) + Frame(12, "key N") + Frame(13, "key Delete") + Frame(14, "key N") +
+        Frame(20, "quit");
+    const DemoRun first = RunScript(script, {"--record", "recorded.txt", "--report", "first.json"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string recorded = ReadFile((m_dir / "recorded.txt").string());
+    for (const char* line : {"5 key ctrl+Z", "6 key ctrl+Y", "8 key 9", "13 key Delete"})
+        EXPECT_NE(recorded.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << recorded;
+    DemoProcess replay(ASTAR_DEMO_PATH, Environment());
+    const DemoRun second = RunDemo({"--script", "recorded.txt", "--report", "second.json"});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    const JsonValue a = Report("first.json");
+    EXPECT_EQ(a["map"]["name"].text, "built-in 2");  // two.map, then N twice
+    EXPECT_EQ(Lines(a), Lines(Report("second.json")));
 }
 
 }  // namespace

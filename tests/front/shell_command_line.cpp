@@ -28,13 +28,15 @@ TEST(ShellCommandLine, NoOptionsGiveTheDefaults) {
     EXPECT_FALSE(line.noVsync || line.fullRedraw || line.stats || line.noMessageBox || line.baseline);
     EXPECT_TRUE(line.screenshotFile.empty() && line.scriptFile.empty() && line.recordFile.empty());
     EXPECT_TRUE(line.meshFile.empty());
+    EXPECT_TRUE(line.mapFiles.empty() && line.reportFile.empty());
 }
 
 TEST(ShellCommandLine, EveryOptionIsRead) {
     const DemoCommandLine line =
         Parse({"--width", "800", "--height=450", "--media", "/opt/media", "--log", "log.txt", "--fixed-dt",
                "0.0166667", "--frames", "120", "--no-vsync", "--full-redraw", "--stats", "--screenshot", "end.png",
-               "--script", "in.txt", "--record=out.txt", "--no-message-box", "--mesh", "models/hero.fbx"});
+               "--script", "in.txt", "--record=out.txt", "--no-message-box", "--mesh", "models/hero.fbx",
+               "--map", "a.map", "--report=out.json"});
     ASSERT_TRUE(line.ok()) << line.error;
     EXPECT_EQ(line.width, 800);
     EXPECT_EQ(line.height, 450);
@@ -50,6 +52,8 @@ TEST(ShellCommandLine, EveryOptionIsRead) {
     EXPECT_EQ(line.scriptFile, "in.txt");
     EXPECT_EQ(line.recordFile, "out.txt");
     EXPECT_EQ(line.meshFile, "models/hero.fbx");
+    EXPECT_EQ(line.mapFiles, std::vector<std::string>{"a.map"});
+    EXPECT_EQ(line.reportFile, "out.json");
 }
 
 TEST(ShellCommandLine, HelpStopsTheParse) {
@@ -60,7 +64,7 @@ TEST(ShellCommandLine, HelpStopsTheParse) {
     for (const char* option : {"--help", "--width", "--height", "--media", "--log", "--fixed-dt", "--frames",
                                "--no-vsync", "--full-redraw", "--stats", "--screenshot", "--script", "--record",
                                "--no-message-box",
-                               "--baseline", "--mesh"})
+                               "--baseline", "--mesh", "--map", "--report"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
@@ -109,6 +113,9 @@ TEST(ShellCommandLine, ABadOptionOrValueIsAnErrorNamingBoth) {
         {{"--media="}, "--media needs a value (a folder), not an empty one"},
         {{"--mesh"}, "--mesh needs a value (a mesh file)"},
         {{"--mesh="}, "--mesh needs a value (a mesh file), not an empty one"},
+        {{"--map"}, "--map needs a value (a .map file)"},
+        {{"--map", "a.map", "--map="}, "--map needs a value (a .map file), not an empty one"},
+        {{"--report"}, "--report needs a value (a .json file)"},
         {{"--stats=yes"}, "--stats takes no value (got 'yes')"},
         {{"--full-redraw=1"}, "--full-redraw takes no value (got '1')"},
         {{"--fullscreen"}, "unknown option '--fullscreen'"},
@@ -135,6 +142,12 @@ TEST(ShellCommandLine, ALaterOptionReplacesAnEarlierOne) {
     const DemoCommandLine line = Parse({"--width", "800", "--width=1024"});
     ASSERT_TRUE(line.ok());
     EXPECT_EQ(line.width, 1024);
+}
+
+TEST(ShellCommandLine, MapFilesAddUpInTheOrderGiven) {
+    const DemoCommandLine line = Parse({"--map", "b.map", "--map=a.map", "--map", "b.map"});
+    ASSERT_TRUE(line.ok()) << line.error;
+    EXPECT_EQ(line.mapFiles, (std::vector<std::string>{"b.map", "a.map", "b.map"}));
 }
 
 TEST(ShellCommandLine, OffscreenIsAFlagThatNeedsAnEnd) {

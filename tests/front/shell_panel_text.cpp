@@ -86,6 +86,22 @@ TEST_F(ShellPanelText, StartStateShowsSevenSettingsLinesAndTheHerosState) {
     EXPECT_EQ(Panel(), Concat(StartSettings(), Entry("Hero1:   STATE_Initialize", 85)));
 }
 
+// The workbench's lines come after everything else: the panel above them is
+// today's, line for line and pixel for pixel.
+TEST_F(ShellPanelText, ExtraLinesComeBelowTheStateListAndMoveNothing) {
+    const std::vector<TextLine> panel = m_shell.PanelText({"Undo: 2   Redo: 0", "Pace: 8 nodes a frame"});
+    EXPECT_EQ(panel, Concat(Concat(StartSettings(), Entry("Hero1:   STATE_Initialize", 85)),
+                            {{"Undo: 2   Redo: 0", 5, 105, kBlack}, {"Pace: 8 nodes a frame", 5, 115, kBlack}}));
+}
+
+TEST_F(ShellPanelText, ALoadedMapIsNamedByItsFileOnTheFirstLine) {
+    WallGrid grid(3, 4);
+    Terrain::GetSingleton().LoadMap(grid, "maze64.map");
+    std::vector<TextLine> expected = Concat(StartSettings(), Entry("Hero1:   STATE_Initialize", 85));
+    expected[0].text = "Map:                     maze64.map";
+    EXPECT_EQ(Panel(), expected);
+}
+
 TEST_F(ShellPanelText, EachButtonChangesItsOwnLineOnly) {
     struct Case {
         int id;

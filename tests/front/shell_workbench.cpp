@@ -437,13 +437,18 @@ TEST(WorkbenchPanelLines, SayNothingUntilThereIsSomethingToSay) {
     EXPECT_TRUE(WorkbenchPanelLines(0, 0, kSlowestPace).empty());
     EXPECT_EQ(WorkbenchPanelLines(3, 0, 1), (std::vector<std::string>{"Undo: 3   Redo: 0"}));
     EXPECT_EQ(WorkbenchPanelLines(0, 0, 64), (std::vector<std::string>{"Nodes a Frame:       64"}));
-    // They follow the settings and move the state list down.
+    // They come below everything else (here, without a state list, where
+    // the list would begin): no line of the panel moves.
     const ShellOptions options;
     const std::vector<TextLine> plain = BuildPanelText(options, 1);
     const std::vector<TextLine> more = BuildPanelText(options, 1, WorkbenchPanelLines(1, 1, 2));
     ASSERT_EQ(more.size(), plain.size() + 2);
     EXPECT_EQ(more[7].text, "Undo: 1   Redo: 1");
-    EXPECT_EQ(more[7].y, plain[6].y + kSettingsLineStep);
+    EXPECT_EQ(more[7].y, plain[6].y + kStateListGap);
+    for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(more[i].text, plain[i].text);
+        EXPECT_EQ(more[i].y, plain[i].y);
+    }
     EXPECT_EQ(more[8].text, "Nodes a Frame:       2");
 }
 
