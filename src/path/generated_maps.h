@@ -18,6 +18,36 @@ namespace generated_maps_detail {
 // A uniform integer in [0, n) from the raw generator (the standard
 // distributions may differ between libraries).
 inline int Draw(std::mt19937& rng, int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); }
+
+// A random spanning tree of an n x n grid of cells, grown depth first from
+// cell (0, 0): `link(i, j, ni, nj)` is called for each tree edge, from a
+// cell already reached to a new one, in the order the walk takes them (the
+// callback may draw from `rng` too; the draws interleave as called).
+template <class Link>
+void RandomSpanningTree(int n, std::mt19937& rng, Link&& link) {
+    std::vector<char> seen(static_cast<size_t>(n) * n, 0);
+    std::vector<std::pair<int, int>> stack{{0, 0}};
+    seen[0] = 1;
+    while (!stack.empty()) {
+        const auto [i, j] = stack.back();
+        std::pair<int, int> options[4];
+        int count = 0;
+        const int di[] = {-1, 1, 0, 0}, dj[] = {0, 0, -1, 1};
+        for (int k = 0; k < 4; ++k) {
+            const int ni = i + di[k], nj = j + dj[k];
+            if (ni < 0 || nj < 0 || ni >= n || nj >= n || seen[static_cast<size_t>(ni) * n + nj]) continue;
+            options[count++] = {ni, nj};
+        }
+        if (count == 0) {
+            stack.pop_back();
+            continue;
+        }
+        const auto [ni, nj] = options[Draw(rng, count)];
+        seen[static_cast<size_t>(ni) * n + nj] = 1;
+        link(i, j, ni, nj);
+        stack.push_back({ni, nj});
+    }
+}
 }  // namespace generated_maps_detail
 
 // Every cell a wall with probability wallPercent / 100.
@@ -56,31 +86,12 @@ inline WallGrid MakeRoomsMap(int size, int roomSize, uint32_t seed) {
     };
     // A spanning tree by a random walk over the rooms (depth first), then
     // extra doors.
-    std::vector<char> seen(static_cast<size_t>(rooms) * rooms, 0);
-    std::vector<std::pair<int, int>> stack{{0, 0}};
-    seen[0] = 1;
-    while (!stack.empty()) {
-        const auto [i, j] = stack.back();
-        std::pair<int, int> options[4];
-        int count = 0;
-        const int di[] = {-1, 1, 0, 0}, dj[] = {0, 0, -1, 1};
-        for (int k = 0; k < 4; ++k) {
-            const int ni = i + di[k], nj = j + dj[k];
-            if (ni < 0 || nj < 0 || ni >= rooms || nj >= rooms || seen[static_cast<size_t>(ni) * rooms + nj]) continue;
-            options[count++] = {ni, nj};
-        }
-        if (count == 0) {
-            stack.pop_back();
-            continue;
-        }
-        const auto [ni, nj] = options[Draw(rng, count)];
-        seen[static_cast<size_t>(ni) * rooms + nj] = 1;
+    generated_maps_detail::RandomSpanningTree(rooms, rng, [&](int i, int j, int ni, int nj) {
         if (ni != i)
             door(std::min(i, ni) * pitch + roomSize, j, false);
         else
             door(std::min(j, nj) * pitch + roomSize, i, true);
-        stack.push_back({ni, nj});
-    }
+    });
     for (int i = 0; i < rooms; ++i) {
         for (int j = 0; j < rooms; ++j) {
             if (i + 1 < rooms && Draw(rng, 2) == 0) door(i * pitch + roomSize, j, false);
@@ -104,30 +115,11 @@ inline WallGrid MakeMazeMap(int size, int corridor, uint32_t seed) {
         for (int r = row; r < row + corridor && r < size; ++r)
             for (int c = col; c < col + corridor && c < size; ++c) grid.SetWall(r, c, false);
     };
-    std::vector<char> seen(static_cast<size_t>(cells) * cells, 0);
-    std::vector<std::pair<int, int>> stack{{0, 0}};
-    seen[0] = 1;
     carve(0, 0);
-    while (!stack.empty()) {
-        const auto [i, j] = stack.back();
-        std::pair<int, int> options[4];
-        int count = 0;
-        const int di[] = {-1, 1, 0, 0}, dj[] = {0, 0, -1, 1};
-        for (int k = 0; k < 4; ++k) {
-            const int ni = i + di[k], nj = j + dj[k];
-            if (ni < 0 || nj < 0 || ni >= cells || nj >= cells || seen[static_cast<size_t>(ni) * cells + nj]) continue;
-            options[count++] = {ni, nj};
-        }
-        if (count == 0) {
-            stack.pop_back();
-            continue;
-        }
-        const auto [ni, nj] = options[Draw(rng, count)];
-        seen[static_cast<size_t>(ni) * cells + nj] = 1;
+    generated_maps_detail::RandomSpanningTree(cells, rng, [&](int i, int j, int ni, int nj) {
         carve((i + ni) * corridor, (j + nj) * corridor);  // the passage between the two cells
         carve(ni * pitch, nj * pitch);
-        stack.push_back({ni, nj});
-    }
+    });
     return grid;
 }
 
