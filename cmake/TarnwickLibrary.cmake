@@ -29,9 +29,15 @@ set_target_properties(astar_sim PROPERTIES
 # Position-independent code would otherwise let every exported function be
 # replaced at load time and so keep calls between them from being inlined;
 # a static library needs no such interposition.
-target_compile_options(astar_sim PRIVATE -fno-semantic-interposition)
+if(EMSCRIPTEN)  # one statically linked WebAssembly module: nothing to interpose
+  set_target_properties(astar_sim PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+else()
+  target_compile_options(astar_sim PRIVATE -fno-semantic-interposition)
+endif()
 # The vector types are glm's (headers only).
-find_package(glm CONFIG REQUIRED)
+if(NOT TARGET glm::glm)  # the web build defines its own (cmake/WebBuild.cmake)
+  find_package(glm CONFIG REQUIRED)
+endif()
 target_link_libraries(astar_sim PUBLIC glm::glm)
 add_library(Tarnwick::sim ALIAS astar_sim)
 
