@@ -4,7 +4,7 @@ BUILD_RELEASE := build/release
 BUILD_SANITIZE := build/sanitize
 BUILD_RUN := build/run
 
-.PHONY: run check deps release sanitize test-release test-sanitize bench clean
+.PHONY: run check deps release sanitize test-release test-sanitize bench clean web serve-web
 
 deps:
 	@scripts/install-deps.sh
@@ -51,6 +51,15 @@ bench: release
 
 clean:
 	rm -rf build
+
+# The demo for the browser, a static folder: build/web (scripts/web/build.sh).
+# serve-web serves it on 127.0.0.1 (WEB_PORT, default 8080; 0 takes a free one).
+WEB_PORT ?= 8080
+web: deps
+	@scripts/web/build.sh $(JOBS)
+
+serve-web:
+	@scripts/web/serve.py --port $(WEB_PORT) build/web
 
 # Fuzzing the lab's map and scenario readers (clang, libFuzzer) for
 # FUZZ_SECONDS, with any further libFuzzer options in FUZZ_FLAGS; new inputs

@@ -13,6 +13,9 @@ packages=(
   fonts-liberation2 libgl1-mesa-dri libglx-mesa0 libegl1 libegl-mesa0 mesa-utils
   xvfb xauth x11-utils
   clang libclang-rt-14-dev
+  # the demo for the browser (make web): emscripten, Debian's sources of SDL2
+  # and Dear ImGui unpacked by dpkg-source, and its tests in Chromium
+  emscripten dpkg-dev python3 chromium xdotool
 )
 
 missing=()
