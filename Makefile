@@ -4,7 +4,7 @@ BUILD_RELEASE := build/release
 BUILD_SANITIZE := build/sanitize
 BUILD_RUN := build/run
 
-.PHONY: run check deps release sanitize test-release test-sanitize bench clean web serve-web
+.PHONY: run check deps release sanitize test-release test-sanitize bench clean web serve-web test-web
 
 deps:
 	@scripts/install-deps.sh
@@ -32,13 +32,18 @@ run:
 	$(BUILD_RUN)/bin/astar-demo
 
 test-release: release
-	cd $(BUILD_RELEASE) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_RELEASE) && ctest --output-on-failure -j $(JOBS) -LE web
+
+# The web build and its page in Chromium (tests labelled "web", one at a
+# time: each runs a browser).
+test-web: release web
+	cd $(BUILD_RELEASE) && ctest --output-on-failure -L web
 
 test-sanitize: sanitize
 	cd $(BUILD_SANITIZE) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-check: test-release test-sanitize
+check: test-release test-sanitize test-web
 
 # All four benchmark programs: the planners, the character's CPU side, the
 # skinned draw and a big map's grid (the last two start their own Xvfb when

@@ -39,9 +39,12 @@ add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/front/platform/web_std_c
 # an error.
 add_compile_options(-Wno-error=shadow)
 
-# The browser's program: WebGL 2, a heap that grows, the media packaged into
-# astar-demo.data (mounted at /media, where the media search looks next to
-# the program, which lives in /), the page written by hand (web/).
+# The browser's program: WebGL 2, a heap that grows, and a file system that
+# the media package fills (astar-media.js loads astar-demo.data into /media,
+# where the media search looks next to the program, which lives in /). The
+# package is made apart from the program, so a page can be served with
+# another one (the tests leave a media file out that way). The page is
+# written by hand (web/).
 function(astar_web_demo)
   if(NOT TARGET astar-demo)
     message(FATAL_ERROR "The web build needs the astar-demo target")
@@ -55,10 +58,25 @@ function(astar_web_demo)
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=1
-    "SHELL:--preload-file ${ASTAR_WEB_MEDIA_DIR}@/media"
+    -sFORCE_FILESYSTEM=1
     "-sEXPORTED_FUNCTIONS=_main,_astar_web_drop_file"
     "-sEXPORTED_RUNTIME_METHODS=FS,ccall"
     -sENVIRONMENT=web)
+
+  # The media package.
+  file(GLOB media_files CONFIGURE_DEPENDS ${ASTAR_WEB_MEDIA_DIR}/*)
+  find_program(ASTAR_WEB_PYTHON python3 REQUIRED)
+  set(packager ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
+  if(NOT EXISTS ${packager})
+    set(packager /usr/share/emscripten/tools/file_packager.py)
+  endif()
+  add_custom_command(OUTPUT ${ASTAR_WEB_OUTPUT_DIR}/astar-demo.data ${ASTAR_WEB_OUTPUT_DIR}/astar-media.js
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ASTAR_WEB_OUTPUT_DIR}
+    COMMAND ${ASTAR_WEB_PYTHON} ${packager} ${ASTAR_WEB_OUTPUT_DIR}/astar-demo.data
+            --preload ${ASTAR_WEB_MEDIA_DIR}@/media --js-output=${ASTAR_WEB_OUTPUT_DIR}/astar-media.js
+    DEPENDS ${media_files}
+    COMMENT "Packaging the media into astar-demo.data"
+    VERBATIM)
   # The page's files beside the program.
   file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
   set(copied)
@@ -69,8 +87,5 @@ function(astar_web_demo)
       DEPENDS ${source} VERBATIM)
     list(APPEND copied ${ASTAR_WEB_OUTPUT_DIR}/${name})
   endforeach()
-  add_custom_target(astar-web-page ALL DEPENDS ${copied})
-  # A changed media file packages the data file again.
-  file(GLOB_RECURSE media_files CONFIGURE_DEPENDS ${ASTAR_WEB_MEDIA_DIR}/*)
-  set_property(TARGET astar-demo APPEND PROPERTY LINK_DEPENDS ${media_files})
+  add_custom_target(astar-web-page ALL DEPENDS ${copied} ${ASTAR_WEB_OUTPUT_DIR}/astar-demo.data)
 endfunction()

@@ -16,6 +16,7 @@
 #include "platform/gui_damage.h"
 #include "platform/screenshot.h"
 #include "platform/text_writer.h"
+#include "platform/web_page.h"
 #include "render/debug_list_renderer.h"
 #include "render/effect.h"
 #include "render/floor_mesh.h"
@@ -413,6 +414,7 @@ void DemoApp::SaveMap() {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     DebugOutput(line + "\n");
+    OfferDownload(file);
 }
 
 void DemoApp::OnReport(const std::string& file) {
@@ -677,6 +679,7 @@ void DemoApp::SaveDatedScreenshot() {
     }
     std::printf("screenshot: %s\n", file.c_str());
     std::fflush(stdout);
+    OfferDownload(file);
 }
 
 std::string DemoApp::MediaFolderList() const {

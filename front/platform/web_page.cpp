@@ -1,0 +1,45 @@
+#include "platform/web_page.h"
+
+#include <SDL.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace astar::front {
+
+#ifdef __EMSCRIPTEN__
+
+void OfferDownload(const std::string& path) {
+    // clang-format off
+    EM_ASM({
+        var path = UTF8ToString($0);
+        if (typeof Module.offerDownload === "function") Module.offerDownload(path);
+        else console.log("written (the page offers no downloads): " + path);
+    }, path.c_str());
+    // clang-format on
+}
+
+bool InBrowser() { return true; }
+
+#else
+
+void OfferDownload(const std::string&) {}
+
+bool InBrowser() { return false; }
+
+#endif
+
+}  // namespace astar::front
+
+#ifdef __EMSCRIPTEN__
+extern "C" EMSCRIPTEN_KEEPALIVE void astar_web_drop_file(const char* path) {
+    if (!path) return;
+    SDL_Event event{};
+    event.type = SDL_DROPFILE;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    event.drop.windowID = window ? SDL_GetWindowID(window) : 0;
+    event.drop.file = SDL_strdup(path);  // freed by whoever handles the drop, as SDL's own
+    if (SDL_PushEvent(&event) != 1) SDL_free(event.drop.file);
+}
+#endif

@@ -1,0 +1,24 @@
+#pragma once
+// What the demo asks of the web page it runs in (the browser build); on the
+// desktop each of these does nothing.
+//
+// The page (web/index.html) defines the JavaScript side: Module.offerDownload
+// and the drop handler that calls astar_web_drop_file.
+
+#include <string>
+
+namespace astar::front {
+
+// A file the program has just written (F12's screenshot, Ctrl+S's map) is
+// offered by the page as a download; the file itself stays where it is.
+void OfferDownload(const std::string& path);
+
+// True in the browser build.
+bool InBrowser();
+
+}  // namespace astar::front
+
+// Called by the page's drop handler once it has written a dropped file into
+// the program's file system: the same SDL_DROPFILE event the desktop's
+// window sends, so the drop takes the desktop's way. Browser build only.
+extern "C" void astar_web_drop_file(const char* path);

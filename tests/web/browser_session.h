@@ -1,0 +1,63 @@
+#pragma once
+// The demo's web page in a real Chromium for the end-to-end tests: a private
+// Xvfb, the page's folder served on a free local port (scripts/web/serve.py,
+// which also collects what the page reports with `stats-report`), Chromium
+// in a kiosk window on that display, xdotool's clicks and keys, and grabs of
+// the screen as PNG files. Everything started is stopped by the destructor.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "virtual_display.h"
+
+namespace astar::web {
+
+class BrowserSession {
+public:
+    BrowserSession() = default;
+    ~BrowserSession() { Stop(); }
+    BrowserSession(const BrowserSession&) = delete;
+    BrowserSession& operator=(const BrowserSession&) = delete;
+
+    // Starts the X server and the web server for `siteDir`; false with a
+    // reason when either cannot start. `workDir` receives the report,
+    // Chromium's profile and the grabs.
+    bool Start(const std::string& siteDir, const std::string& workDir, std::string& error);
+    // Opens http://127.0.0.1:PORT/<pathAndQuery> in a kiosk window
+    // (Chromium started on the first call).
+    bool Open(const std::string& pathAndQuery, std::string& error);
+    // The page's report lines so far (one POST each).
+    std::vector<std::string> Report() const;
+    // Waits until a report line starts with `prefix`; returns it, or "" when
+    // `seconds` pass first.
+    std::string WaitForReport(const std::string& prefix, double seconds) const;
+    // Input through the X server, as a person's.
+    bool Click(int x, int y, int button = 1);
+    bool Key(const std::string& keysym);
+    // The screen's top-left width x height pixels as a PNG file.
+    bool Grab(const std::string& pngPath, int width, int height, std::string& error) const;
+    // Runs chromium --headless --dump-dom on the page; the DOM after
+    // `virtualMilliseconds` of the page's time.
+    std::string DumpDom(const std::string& pathAndQuery, int virtualMilliseconds) const;
+    void Stop();
+
+    const std::string& Url() const { return m_url; }
+
+private:
+    pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath, bool withDisplay) const;
+    std::vector<std::string> ChromiumFlags(const std::string& profile) const;
+
+    e2e::VirtualDisplay m_display;
+    pid_t m_server = -1;
+    pid_t m_browser = -1;
+    std::string m_workDir;
+    std::string m_reportPath;
+    std::string m_url;  // http://127.0.0.1:PORT/
+    int m_profiles = 0;
+};
+
+}  // namespace astar::web

@@ -1,0 +1,245 @@
+// The demo's web page (make web) in a real Chromium: served from a local
+// port, shown in a kiosk window on the test's own Xvfb, clicked with
+// xdotool, judged by grabs of the screen as the desktop's end-to-end tests
+// judge screenshots.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "browser_session.h"
+#include "hero_view.h"
+#include "png_image.h"
+#include "view_math.h"
+
+namespace astar::web {
+namespace {
+
+using e2e::Blob;
+using e2e::Near;
+using e2e::Pixel;
+using e2e::PixelRect;
+using e2e::PngImage;
+using e2e::Rgb;
+using e2e::View;
+
+namespace fs = std::filesystem;
+
+const Rgb kSky{63, 175, 255};
+const Rgb kWhite{255, 255, 255};
+const Rgb kBlue{0, 0, 255};
+const Rgb kYellow{255, 255, 0};
+
+constexpr const char* kPage = "index.html?width=640&height=480&stats-report=/__report";
+
+void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// A number from a report line's "name=value".
+double Figure(const std::string& line, const std::string& name) {
+    const size_t at = line.find(" " + name + "=");
+    if (at == std::string::npos) return -1.0;
+    return std::atof(line.c_str() + at + name.size() + 2);
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+int CountCells(const PngImage& image, const View& view, const Rgb& color, int tolerance = 12) {
+    int count = 0;
+    for (int row = 0; row < 20; ++row)
+        for (int col = 0; col < 20; ++col) {
+            const Pixel p = view.Cell(row, col);
+            if (image.Contains(p.x, p.y) && p.y >= 120 && p.x < 640 - 170 &&
+                Near(image.At(p.x, p.y), color, tolerance))
+                ++count;
+        }
+    return count;
+}
+
+class WebPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string site = ASTAR_WEB_SITE_DIR;
+        ASSERT_TRUE(fs::exists(site + "/index.html") && fs::exists(site + "/astar-demo.wasm"))
+            << site << " holds no web build: run make web (make check does)";
+        m_work = fs::path(ASTAR_WEB_WORK_DIR) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(m_work);
+        fs::create_directories(m_work);
+        Serve(site);
+    }
+    void Serve(const std::string& site) {
+        m_session.Stop();
+        std::string error;
+        ASSERT_TRUE(m_session.Start(site, m_work.string(), error)) << error;
+    }
+    PngImage Shot(const std::string& name) {
+        const std::string path = (m_work / name).string();
+        std::string error;
+        EXPECT_TRUE(m_session.Grab(path, 640, 480, error)) << error;
+        PngImage image;
+        EXPECT_TRUE(image.Load(path)) << path;
+        return image;
+    }
+    // Opens the page and waits for its first frame (the page reports it).
+    std::string OpenAndWaitForFirstFrame(const std::string& page, const std::string& name) {
+        std::string error;
+        EXPECT_TRUE(m_session.Open(page, error)) << error;
+        const std::string line = m_session.WaitForReport("stats " + name + " first-frame-ms=", 90);
+        EXPECT_FALSE(line.empty()) << "no first frame of " << page << "; the page reported:\n"
+                                   << Joined(m_session.Report());
+        return line;
+    }
+
+    BrowserSession m_session;
+    fs::path m_work;
+};
+
+TEST(WebBuild, TheFolderHoldsThePageAndTheDownloadStaysUnderTenMegabytes) {
+    const fs::path site = ASTAR_WEB_SITE_DIR;
+    uintmax_t download = 0;
+    for (const char* name : {"index.html", "page-stats.js", "clear.html", "astar-demo.js", "astar-demo.wasm",
+                             "astar-demo.data", "astar-media.js"}) {
+        ASSERT_TRUE(fs::is_regular_file(site / name)) << (site / name) << " is missing: run make web";
+        download += fs::file_size(site / name);
+    }
+    std::printf("download: %.2f MB (wasm %.2f, data %.2f)\n", download / 1e6,
+                fs::file_size(site / "astar-demo.wasm") / 1e6, fs::file_size(site / "astar-demo.data") / 1e6);
+    EXPECT_LT(download, 10u * 1000u * 1000u);
+    // The page loads the media package and the program it was built with.
+    std::ifstream in(site / "index.html");
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(page.find("astar-media.js"), std::string::npos);
+    EXPECT_NE(page.find("astar-demo.js"), std::string::npos);
+    EXPECT_NE(page.find("<title>Tarnwick Project 2: A* Pathfinding</title>"), std::string::npos);
+}
+
+TEST_F(WebPage, ShowsTheSkyAndTheWhiteTilesAndAClickPaintsTheSearchAndWalksTheHero) {
+    const std::string first = OpenAndWaitForFirstFrame(std::string(kPage) + "&stats", "demo");
+    ASSERT_FALSE(first.empty());
+    Sleep(1.0);
+    const View view = e2e::StartView();
+    const PngImage start = Shot("start.png");
+    for (const Pixel p : {Pixel{10, 300}, Pixel{20, 470}, Pixel{630, 470}})
+        EXPECT_TRUE(Near(start.At(p.x, p.y), kSky, 3)) << p.x << "," << p.y;
+    int visible = 0, white = 0;
+    const PixelRect hero = e2e::CharacterBox(view);
+    for (int row = 0; row < 20; ++row)
+        for (int col = 0; col < 20; ++col) {
+            const Pixel p = view.Cell(row, col);
+            if (!start.Contains(p.x, p.y) || p.x >= 640 - 170 || p.y < 120 || hero.Contains(p)) continue;
+            ++visible;
+            if (Near(start.At(p.x, p.y), kWhite, 8)) ++white;
+        }
+    EXPECT_GT(visible, 200);
+    EXPECT_EQ(white, visible);
+
+    // A click on floor cell (15, 10): the single-step search paints open
+    // (blue) and closed (yellow) cells, then the hero walks the route.
+    const Pixel goal = view.Cell(15, 10);
+    ASSERT_TRUE(m_session.Click(goal.x, goal.y));
+    int mostYellow = 0, mostBlue = 0;
+    std::vector<Blob> places;
+    for (int i = 0; i < 20; ++i) {
+        Sleep(0.4);
+        const PngImage shot = Shot("after-click-" + std::to_string(i) + ".png");
+        mostYellow = std::max(mostYellow, CountCells(shot, view, kYellow));
+        mostBlue = std::max(mostBlue, CountCells(shot, view, kBlue));
+        places.push_back(e2e::FindCharacter(shot, view, {0, 120, 640 - 170, 480}));
+    }
+    EXPECT_GE(mostYellow, 5);
+    EXPECT_GE(mostBlue, 5);
+    // The hero moved between two grabs in a row, and ended nearer the goal.
+    double longestStep = 0.0;
+    for (size_t i = 1; i < places.size(); ++i)
+        if (places[i].pixels > 50 && places[i - 1].pixels > 50)
+            longestStep = std::max(longestStep, std::hypot(places[i].x - places[i - 1].x, places[i].y - places[i - 1].y));
+    EXPECT_GT(longestStep, 4.0);
+    ASSERT_GT(places.front().pixels, 50);
+    ASSERT_GT(places.back().pixels, 50);
+    const double before = std::hypot(places.front().x - goal.x, places.front().y - goal.y);
+    const double after = std::hypot(places.back().x - goal.x, places.back().y - goal.y);
+    EXPECT_LT(after, before - 40.0) << "from " << before << " to " << after << " pixels from the goal";
+}
+
+// The first frame, and the frame rate against a page that only clears a
+// canvas of the same size, in the same Chromium run: the yardstick page
+// goes on to the demo's page when it is measured.
+TEST_F(WebPage, KeepsHalfTheFrameRateOfAClearOnlyPageAndShowsItsFirstFrameSoon) {
+    const std::string demo = std::string(kPage) + "&stats&stats-seconds=8";
+    std::string then;  // the demo's address as one query value
+    for (char c : demo) then += c == '&' ? std::string("%26") : c == '?' ? std::string("%3F") : c == '=' ? std::string("%3D") : std::string(1, c);
+    const std::string clear = "clear.html?width=640&height=480&stats&stats-seconds=8&stats-report=/__report&then=" + then;
+    std::string error;
+    ASSERT_TRUE(m_session.Open(clear, error)) << error;
+    std::string clearStats, demoStats;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < end && demoStats.empty()) {
+        for (const std::string& line : m_session.Report()) {
+            if (line.rfind("stats clear", 0) == 0 && line.find(" fps=") != std::string::npos) clearStats = line;
+            if (line.rfind("stats demo", 0) == 0 && line.find(" fps=") != std::string::npos) demoStats = line;
+            if (line.rfind("error:", 0) == 0) FAIL() << Joined(m_session.Report());
+        }
+        Sleep(0.2);
+    }
+    ASSERT_FALSE(clearStats.empty()) << Joined(m_session.Report());
+    ASSERT_FALSE(demoStats.empty()) << Joined(m_session.Report());
+    std::printf("%s\n%s\n", clearStats.c_str(), demoStats.c_str());
+    const double clearRate = Figure(clearStats, "fps"), demoRate = Figure(demoStats, "fps");
+    const double firstFrame = Figure(demoStats, "first-frame-ms");
+    std::printf("frame rate: demo %.1f fps, clear-only %.1f fps, ratio %.2f; first frame %.0f ms\n", demoRate, clearRate,
+                demoRate / clearRate, firstFrame);
+    EXPECT_TRUE(demoStats.find("canvas=640x480") != std::string::npos) << demoStats;
+    EXPECT_TRUE(clearStats.find("canvas=640x480") != std::string::npos) << clearStats;
+    // Generous bounds for a loaded machine; the README records the figures
+    // measured on a quiet one.
+    EXPECT_GE(demoRate, 0.5 * clearRate);
+    EXPECT_LT(firstFrame, 10000.0);
+}
+
+// The page served with a media package that lacks one file: the program's
+// own error path (a missing media file ends it with a message naming the
+// file) shows the message in the page.
+TEST_F(WebPage, AMissingMediaFileShowsItsErrorInThePage) {
+    const fs::path site = m_work / "site";
+    const fs::path media = m_work / "media";
+    fs::create_directories(site);
+    fs::create_directories(media);
+    for (const auto& entry : fs::directory_iterator(ASTAR_WEB_SITE_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "astar-demo.data" && name != "astar-media.js") fs::copy(entry.path(), site / name);
+    }
+    int packaged = 0;
+    for (const auto& entry : fs::directory_iterator(ASTAR_WEB_MEDIA_DIR))
+        if (entry.path().filename() != "floor.jpg") {
+            fs::copy(entry.path(), media / entry.path().filename());
+            ++packaged;
+        }
+    ASSERT_GT(packaged, 3);
+    const std::string command = "python3 " + std::string(ASTAR_WEB_PACKAGER) + " " + (site / "astar-demo.data").string() +
+                                " --preload " + media.string() + "@/media --js-output=" +
+                                (site / "astar-media.js").string() + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Serve(site.string());
+
+    // The page's DOM after the program has started and stopped.
+    const std::string dom = m_session.DumpDom(kPage, 20000);
+    const size_t error = dom.find("class=\"error\"");
+    ASSERT_NE(error, std::string::npos) << dom;
+    EXPECT_NE(dom.find("floor.jpg", error), std::string::npos) << dom.substr(error, 400);
+}
+
+}  // namespace
+}  // namespace astar::web
