@@ -1,6 +1,6 @@
 #include "demo/baseline.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl_api.h"
 
 #include <cstdio>
 

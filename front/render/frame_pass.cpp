@@ -1,6 +1,6 @@
 #include "frame_pass.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl_api.h"
 
 #include "effect.h"
 #include "floor_mesh.h"
