@@ -23,4 +23,14 @@ inline const char* GlslVersionPrologue() {
 #endif
 }
 
+// The depth buffer's clear value: OpenGL's glClearDepth takes a double,
+// OpenGL ES has only glClearDepthf.
+inline void SetClearDepth(float depth) {
+#ifdef __EMSCRIPTEN__
+    glClearDepthf(depth);
+#else
+    glClearDepth(static_cast<double>(depth));
+#endif
+}
+
 }  // namespace astar::front

@@ -30,7 +30,7 @@ void main() {
 )";
 
 constexpr const char* kCellFragmentShader = R"(in vec2 vCell;
-uniform usampler2D uCells;
+uniform highp usampler2D uCells;  // highp: GLSL ES has no default precision for it
 uniform ivec2 uCount;
 uniform vec4 uPalette[144];
 uniform bool uBlocks;  // walls are drawn as blocks: their cells show what lies under a block
