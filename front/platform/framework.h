@@ -159,8 +159,10 @@ private:
     bool m_presentByCopy = false;   // frames are presented by the copy (kept_back_buffer.h)
     bool m_keptFrameValid = false;  // the last frame was copied to the window, not swapped
     bool m_swapOnce = false;        // present the next frame by a swap (after a resize)
+#ifndef __EMSCRIPTEN__
     void* m_offscreenSurface = nullptr;  // EGL, after an offscreen resize (SDL owns the first one)
     void* m_offscreenDisplay = nullptr;
+#endif
     bool m_loopStarted = false;
     bool m_loopEnded = false;
     std::string m_backBufferNotKept;

@@ -79,7 +79,6 @@ private:
     float m_mouseY = -1.0e9f;
     bool m_mouseDown[3] = {false, false, false};
     bool m_mousePressedThisFrame[3] = {false, false, false};
-    int m_wheel = 0;
 };
 
 }  // namespace astar::front
