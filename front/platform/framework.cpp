@@ -155,7 +155,10 @@ Result Framework::Start() {
         if (whyNot.empty()) whyNot = "The OpenGL device lacks a required feature";
     }
     if (!whyNot.empty()) return ASTAR_TRACE(kResultNotAvailable, "IsDeviceAcceptable( device )", whyNot);
-    m_presentByCopy = m_settings.keepBackBuffer && !m_settings.vsync && CanKeepBackBuffer(&m_backBufferNotKept);
+    if (m_settings.keepBackBuffer && m_settings.vsync)
+        m_backBufferNotKept = "frames are copied only without vsync";
+    else
+        m_presentByCopy = m_settings.keepBackBuffer && CanKeepBackBuffer(&m_backBufferNotKept);
 
     SDL_GL_GetDrawableSize(m_window, &m_width, &m_height);
     if (m_callbacks.onDeviceCreated) {
