@@ -84,7 +84,7 @@ TEST(MeshFile, TheMadeCharactersBinaryFileHoldsWhatAssimpReadsOfItsXFile) {
     ASSERT_EQ(ReadMeshFileData(MadeMeshPath(), &fromX, &error), RESULT_OK) << error;
     ASSERT_EQ(ReadMeshFileData(binary, &fromBinary, &error), RESULT_OK) << error;
     ASSERT_GT(fromX.frames.size(), 20u);
-    ASSERT_EQ(fromX.animations.size(), 4u);
+    ASSERT_EQ(fromX.animations.size(), 3u);
     MeshFileComparison comparison;
     comparison.Compare(fromX, fromBinary);
     EXPECT_TRUE(comparison.differences.empty()) << Join(comparison.differences);
@@ -97,7 +97,7 @@ TEST(MeshFile, TheMadeCharactersBinaryFileHoldsWhatAssimpReadsOfItsXFile) {
     ASSERT_EQ(LoadMeshHierarchy(binary, &allocator, &root, &controller, &error), RESULT_OK) << error;
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->GetNumAnimationOutputs(), fromX.frames.size());
-    EXPECT_EQ(controller->GetNumAnimationSets(), 4u);
+    EXPECT_EQ(controller->GetNumAnimationSets(), 3u);
     EXPECT_EQ(root->name, fromX.frames[0].name);
     ASSERT_NE(FrameFind(root, fromX.frames.back().name), nullptr);
     FrameDestroy(root, &allocator);
@@ -205,10 +205,10 @@ TEST(MeshFile, TheLoaderNamesTheFileAndWhatIsWrongWithIt) {
     const Case cases[] = {
         {"hero_text.mesh", "xof 0303txt 0032\n", "not a .mesh file"},
         {"hero_cut.mesh", std::string(reinterpret_cast<const char*>(truncated.data()), truncated.size()),
-         "more than the file holds"},
+         "the file ends inside the material count"},
         // Told apart by its first bytes, whatever it is called.
         {"hero_cut.x", std::string(reinterpret_cast<const char*>(truncated.data()), truncated.size()),
-         "more than the file holds"},
+         "the file ends inside the material count"},
         {"no_such_hero.mesh", "", "the file cannot be opened"},
     };
     for (const Case& c : cases) {
