@@ -26,10 +26,19 @@ set(ASTAR_WITH_ASSIMP OFF CACHE BOOL "The web build reads the character's own bi
 # machine's (whose flags would point em++ at glibc's headers).
 set(ENV{PKG_CONFIG_LIBDIR} ${ASTAR_WEB_SYSROOT}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
+# Their libraries are found where those files say, outside emscripten's own
+# sysroot (which the toolchain file otherwise searches alone).
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 # glm: headers only, through the private include folder's link.
 add_library(glm::glm INTERFACE IMPORTED)
 set_target_properties(glm::glm PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${ASTAR_WEB_SYSROOT}/include
                                           INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${ASTAR_WEB_SYSROOT}/include)
+
+# GL is emscripten's own WebGL 2 (GLES3 headers, front/platform/gl_api.h):
+# the desktop's libepoxy targets stand for nothing here.
+foreach(gl_target PkgConfig::ASTAR_EPOXY PkgConfig::ASTAR_RENDER_EPOXY)
+  add_library(${gl_target} INTERFACE IMPORTED)
+endforeach()
 
 # emscripten's libc++ lacks a few C++20 pieces; this header supplies them to
 # every source file, which compile as they are.
@@ -38,6 +47,9 @@ add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/front/platform/web_std_c
 # it (GCC, the desktop's compiler, does not); the desktop builds keep -Wshadow
 # an error.
 add_compile_options(-Wno-error=shadow)
+# Two more of clang's pedantic warnings that GCC does not give: the trace
+# macro's ", ##__VA_ARGS__", and EM_ASM's $0 arguments.
+add_compile_options(-Wno-gnu-zero-variadic-macro-arguments -Wno-dollar-in-identifier-extension)
 
 # The browser's program: WebGL 2, a heap that grows, and a file system that
 # the media package fills (astar-media.js loads astar-demo.data into /media,
@@ -53,6 +65,7 @@ function(astar_web_demo)
     message(FATAL_ERROR "ASTAR_WEB_MEDIA_DIR='${ASTAR_WEB_MEDIA_DIR}' is not a folder: build the native media "
                         "first (make release builds astar-media-files)")
   endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/sdl-library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   set_target_properties(astar-demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ASTAR_WEB_OUTPUT_DIR} SUFFIX .js)
   target_link_options(astar-demo PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
@@ -61,9 +74,14 @@ function(astar_web_demo)
     -sFORCE_FILESYSTEM=1
     "-sEXPORTED_FUNCTIONS=_main,_astar_web_drop_file"
     "-sEXPORTED_RUNTIME_METHODS=FS,ccall"
+    # SDL's audio code calls two of emscripten's library functions (it
+    # resumes its audio context on the first click or key with one); their
+    # names start with '$', so the list is read from a file.
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-library-functions.json"
     -sENVIRONMENT=web)
 
-  # The media package.
+  # The media package (not the .x meshes: the browser reads the character
+  # from its .mesh file, and has no Assimp for the others).
   file(GLOB media_files CONFIGURE_DEPENDS ${ASTAR_WEB_MEDIA_DIR}/*)
   find_program(ASTAR_WEB_PYTHON python3 REQUIRED)
   set(packager ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
@@ -73,7 +91,7 @@ function(astar_web_demo)
   add_custom_command(OUTPUT ${ASTAR_WEB_OUTPUT_DIR}/astar-demo.data ${ASTAR_WEB_OUTPUT_DIR}/astar-media.js
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ASTAR_WEB_OUTPUT_DIR}
     COMMAND ${ASTAR_WEB_PYTHON} ${packager} ${ASTAR_WEB_OUTPUT_DIR}/astar-demo.data
-            --preload ${ASTAR_WEB_MEDIA_DIR}@/media --js-output=${ASTAR_WEB_OUTPUT_DIR}/astar-media.js
+            --preload ${ASTAR_WEB_MEDIA_DIR}@/media --exclude "*.x" --js-output=${ASTAR_WEB_OUTPUT_DIR}/astar-media.js
     DEPENDS ${media_files}
     COMMENT "Packaging the media into astar-demo.data"
     VERBATIM)

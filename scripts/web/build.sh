@@ -22,7 +22,7 @@ out=build/web
 if [ ! -f "$native/CMakeCache.txt" ]; then
   cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DASTAR_WERROR=ON >/dev/null
 fi
-cmake --build "$native" --target astar-media-files -j "$jobs" >/dev/null
+cmake --build "$native" --target astar-media-files astar-gui-fonts -j "$jobs" >/dev/null
 
 JOBS=$jobs scripts/web/third-party.sh "$third_party"
 
