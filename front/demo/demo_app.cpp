@@ -208,13 +208,25 @@ int DemoApp::Run() {
                     m_framework->Height(), m_options.offscreen ? " (offscreen, not shown)" : "");
         std::fflush(stdout);
     }
+    // What follows the loop runs when it ends; in a browser that is inside
+    // the page's last frame (Run() does not return there), and the program
+    // then ends with the code.
+    m_framework->onRunEnd = [this] {
+        m_runExitCode = FinishRun();
+        EndBrowserProgram(m_runExitCode);
+    };
     m_framework->Run();
+    return m_runExitCode;
+}
+
+int DemoApp::FinishRun() {
     if (m_recording) m_recording->Quit(m_framework->FrameCount() - 1);
     if (!m_options.reportFile.empty()) OnReport(m_options.reportFile);
     const bool resetFailed = Failed(m_framework->RunFailure());  // already reported by the error trace
     m_cast->ReleaseSounds();  // the footstep sounds are deleted after the main loop
     m_framework->Shutdown();
     if (m_options.stats) std::printf("%s", m_stats.Report().c_str());
+    std::fflush(stdout);
     return resetFailed ? 1 : m_exitCode;
 }
 

@@ -66,6 +66,9 @@ private:
     void OnGuiEvent(int controlId);
 
     void InitApp();
+    // After the main loop: the recording's end, the report, the sounds and
+    // the window released, the figures; returns the exit code.
+    int FinishRun();
     void RenderText();
     // Outlines the cells the workbench's tool names, in the drawing lists.
     void DrawToolHints(const Matrix4& viewProjection);
@@ -146,6 +149,7 @@ private:
     int m_height = 0;
     FrameDamage m_damage;  // what the kept back buffer shows, to redraw only what changed
     int m_exitCode = 0;
+    int m_runExitCode = 0;  // Run()'s result, set when the loop has ended
     bool m_renderFailureReported = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -20,13 +22,17 @@ void OfferDownload(const std::string& path) {
     // clang-format on
 }
 
-bool InBrowser() { return true; }
+void EndBrowserProgram(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    emscripten_force_exit(code);
+}
 
 #else
 
 void OfferDownload(const std::string&) {}
 
-bool InBrowser() { return false; }
+void EndBrowserProgram(int) {}
 
 #endif
 

@@ -13,8 +13,10 @@ namespace astar::front {
 // offered by the page as a download; the file itself stays where it is.
 void OfferDownload(const std::string& path);
 
-// True in the browser build.
-bool InBrowser();
+// In the browser, ends the program with the code once its loop has ended
+// (the page learns the code; nothing after the loop's end runs). Nothing on
+// the desktop, where main returns the code.
+void EndBrowserProgram(int code);
 
 }  // namespace astar::front
 

@@ -146,9 +146,9 @@ TEST_F(WebPage, ShowsTheSkyAndTheWhiteTilesAndAClickPaintsTheSearchAndWalksTheHe
     EXPECT_GT(visible, 200);
     EXPECT_EQ(white, visible);
 
-    // A click on floor cell (15, 10): the single-step search paints open
+    // A click on floor cell (9, 9): the single-step search paints open
     // (blue) and closed (yellow) cells, then the hero walks the route.
-    const Pixel goal = view.Cell(15, 10);
+    const Pixel goal = view.Cell(9, 9);
     ASSERT_TRUE(m_session.Click(goal.x, goal.y));
     int mostYellow = 0, mostBlue = 0;
     std::vector<Blob> places;
