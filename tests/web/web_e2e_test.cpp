@@ -209,6 +209,108 @@ TEST_F(WebPage, KeepsHalfTheFrameRateOfAClearOnlyPageAndShowsItsFirstFrameSoon) 
     EXPECT_LT(firstFrame, 10000.0);
 }
 
+int CountNear(const PngImage& image, const Rgb& color, int tolerance) {
+    int count = 0;
+    for (int y = 120; y < image.Height(); ++y)
+        for (int x = 0; x < 640 - 170; ++x)
+            if (Near(image.At(x, y), color, tolerance)) ++count;
+    return count;
+}
+
+int CountDifferent(const PngImage& a, const PngImage& b) {
+    int count = 0;
+    for (int y = 0; y < std::min(a.Height(), b.Height()); ++y)
+        for (int x = 0; x < std::min(a.Width(), b.Width()); ++x)
+            if (!Near(a.At(x, y), b.At(x, y), 8)) ++count;
+    return count;
+}
+
+const Rgb kWallTop{51, 51, 51};
+
+// The keys a browser would take for itself reach the demo: F1 shows the
+// inspector (and no help page covers the demo), F12 and Ctrl+S write their
+// files and the page offers them as downloads.
+TEST_F(WebPage, F1ShowsTheInspectorAndF12AndCtrlSDownloadTheirFiles) {
+    ASSERT_FALSE(OpenAndWaitForFirstFrame(std::string(kPage) + "&stats", "demo").empty());
+    Sleep(1.0);
+    const PngImage before = Shot("before.png");
+    ASSERT_TRUE(m_session.Key("F1"));
+    Sleep(1.5);
+    const PngImage inspector = Shot("inspector.png");
+    EXPECT_GT(CountDifferent(before, inspector), 50000);
+    // F1 again hides it: the picture of before, but for the loitering hero.
+    ASSERT_TRUE(m_session.Key("F1"));
+    Sleep(1.5);
+    EXPECT_LT(CountDifferent(before, Shot("closed.png")), 3000);
+
+    ASSERT_TRUE(m_session.Key("F12"));
+    const std::string shot = m_session.WaitForReport("download: ", 20);
+    EXPECT_NE(shot.find(".png"), std::string::npos) << Joined(m_session.Report());
+    ASSERT_TRUE(m_session.Key("ctrl+s"));
+    const std::string saved = m_session.WaitForReport("out: map saved: ", 20);
+    ASSERT_FALSE(saved.empty()) << Joined(m_session.Report());
+    const std::string name = saved.substr(std::string("out: map saved: ").size());
+    EXPECT_FALSE(m_session.WaitForReport("download: " + name, 5).empty()) << Joined(m_session.Report());
+}
+
+// `map=URL` fetches the map and opens it as --map does; a .map file dropped
+// on the page opens as a drop on the desktop's window does (the drop is
+// made by the page itself here, through the same handler a person's drop
+// reaches).
+TEST_F(WebPage, TheMapParameterAndADroppedMapOpenTheMap) {
+    const fs::path site = m_work / "site";
+    fs::create_directories(site);
+    for (const auto& entry : fs::directory_iterator(ASTAR_WEB_SITE_DIR)) fs::copy(entry.path(), site / entry.path().filename());
+    fs::copy(fs::path(ASTAR_TEST_DATA_DIR) / "rooms40.map", site / "rooms40.map");
+    // A page that drops rooms40.map on itself two seconds after its first frame.
+    std::ifstream in(site / "index.html");
+    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string drop = R"(<script>
+setTimeout(function () {
+  fetch("rooms40.map").then(function (r) { return r.blob(); }).then(function (blob) {
+    var transfer = new DataTransfer();
+    transfer.items.add(new File([blob], "rooms40.map"));
+    window.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+}, 4000);
+</script>
+</body>)";
+    page.replace(page.rfind("</body>"), 7, drop);
+    std::ofstream(site / "drop.html") << page;
+    Serve(site.string());
+
+    ASSERT_FALSE(OpenAndWaitForFirstFrame(std::string(kPage) + "&stats&map=rooms40.map", "demo").empty());
+    Sleep(1.0);
+    const PngImage fromUrl = Shot("map-parameter.png");
+    EXPECT_GT(CountNear(fromUrl, kWallTop, 10), 2000);
+    EXPECT_FALSE(m_session.WaitForReport("err: Cannot", 0.1).size()) << Joined(m_session.Report());
+
+    ASSERT_FALSE(OpenAndWaitForFirstFrame("drop.html?width=640&height=480&stats&stats-report=/__report", "demo").empty());
+    const PngImage open = Shot("before-drop.png");
+    EXPECT_EQ(CountNear(open, kWallTop, 10), 0);
+    Sleep(6.0);
+    const PngImage dropped = Shot("after-drop.png");
+    EXPECT_GT(CountNear(dropped, kWallTop, 10), 2000);
+}
+
+// `script=URL` plays a script in the demo's format; its quit ends the
+// program, which prints its figures (`stats`) and ends with code 0.
+TEST_F(WebPage, TheScriptParameterPlaysTheScriptAndItsQuitEndsTheProgram) {
+    const fs::path site = m_work / "site";
+    fs::create_directories(site);
+    for (const auto& entry : fs::directory_iterator(ASTAR_WEB_SITE_DIR)) fs::copy(entry.path(), site / entry.path().filename());
+    const Pixel goal = e2e::StartView().Cell(9, 9);
+    std::ofstream(site / "walk.txt") << "5 click " << goal.x << " " << goal.y << "\n40 key A\n90 quit\n";
+    Serve(site.string());
+    ASSERT_FALSE(OpenAndWaitForFirstFrame(std::string(kPage) + "&stats&fixed-dt=0.0166667&script=walk.txt", "demo").empty());
+    const std::string exit = m_session.WaitForReport("exit: ", 60);
+    EXPECT_EQ(exit, "exit: 0") << Joined(m_session.Report());
+    const std::string report = Joined(m_session.Report());
+    EXPECT_NE(report.find("MSG_SetGoal"), std::string::npos) << report;
+    EXPECT_NE(report.find("out: whole frame"), std::string::npos) << report;
+}
+
 // The page served with a media package that lacks one file: the program's
 // own error path (a missing media file ends it with a message naming the
 // file) shows the message in the page.
