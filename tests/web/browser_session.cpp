@@ -149,6 +149,7 @@ bool BrowserSession::Open(const std::string& pathAndQuery, std::string& error) {
     std::vector<std::string> args = ChromiumFlags(profile);
     args.push_back("--kiosk");
     args.push_back("--window-position=0,0");
+    args.push_back("--window-size=1280,1024");  // the whole screen at once (Xvfb has no window manager)
     args.push_back(m_url + pathAndQuery);
     m_browser = Spawn(args, m_workDir + "/chromium.log", true);
     if (m_browser <= 0) {

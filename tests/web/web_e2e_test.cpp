@@ -294,6 +294,82 @@ setTimeout(function () {
     EXPECT_GT(CountNear(dropped, kWallTop, 10), 2000);
 }
 
+bool IsButtonFace(const Rgb& c) {
+    return std::abs(c.r - c.g) < 24 && std::abs(c.g - c.b) < 24 && c.r < 200 && c.r > 20;
+}
+
+int CountButtonFace(const PngImage& image, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (image.Contains(x, y) && IsButtonFace(image.At(x, y))) ++count;
+    return count;
+}
+
+// Without width and height the canvas fills the browser's window, and a
+// change of its size reaches the program as a window resize does: the panel
+// moves to the new right edge, the sky fills the new corners.
+TEST_F(WebPage, TheCanvasFillsTheWindowAndFollowsItsSize) {
+    const fs::path site = m_work / "site";
+    fs::create_directories(site);
+    for (const auto& entry : fs::directory_iterator(ASTAR_WEB_SITE_DIR)) fs::copy(entry.path(), site / entry.path().filename());
+    // A page whose canvas becomes 800 x 600 at its 100th frame, with the
+    // window's resize event, as when a person makes the window that size.
+    std::ifstream in(site / "index.html");
+    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string resize = R"(<script>
+(function () {
+  var frameEnd = Module.postMainLoop, frames = 0;
+  Module.postMainLoop = function () {
+    frameEnd();
+    if (++frames !== 100) return;
+    var canvas = document.getElementById("canvas");
+    canvas.style.width = "800px";
+    canvas.style.height = "600px";
+    window.dispatchEvent(new Event("resize"));
+  };
+})();
+</script>
+</body>)";
+    page.replace(page.rfind("</body>"), 7, resize);
+    std::ofstream(site / "resize.html") << page;
+    Serve(site.string());
+
+    ASSERT_FALSE(OpenAndWaitForFirstFrame("resize.html?stats&stats-report=/__report", "demo").empty());
+    // The window's client size is the page's: the screen, but for what the
+    // browser's frame takes.
+    const std::string window = m_session.WaitForReport("out: window: \"Tarnwick Project 2: A* Pathfinding\" ", 5);
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(window.c_str(), "out: window: \"Tarnwick Project 2: A* Pathfinding\" %dx%d", &width, &height),
+              2)
+        << Joined(m_session.Report());
+    EXPECT_GE(width, 1270);
+    EXPECT_GE(height, 1000);
+    Sleep(1.0);
+    std::string error;
+    const std::string fullPath = (m_work / "full.png").string();
+    ASSERT_TRUE(m_session.Grab(fullPath, 1280, 1024, error)) << error;
+    PngImage full;
+    ASSERT_TRUE(full.Load(fullPath));
+    EXPECT_GT(CountButtonFace(full, width - 170 + 47, 12, width - 170 + 163, 32), 600);
+    EXPECT_TRUE(Near(full.At(10, height - 10), kSky, 3));
+    // The resize, within the next frames.
+    const std::string resizedPath = (m_work / "resized.png").string();
+    PngImage resized;
+    for (int i = 0; i < 60; ++i) {
+        Sleep(0.5);
+        ASSERT_TRUE(m_session.Grab(resizedPath, 1280, 1024, error)) << error;
+        ASSERT_TRUE(resized.Load(resizedPath));
+        if (CountButtonFace(resized, 800 - 170 + 47, 12, 800 - 170 + 163, 32) > 600) break;
+    }
+    EXPECT_GT(CountButtonFace(resized, 800 - 170 + 47, 12, 800 - 170 + 163, 32), 600);
+    EXPECT_TRUE(Near(resized.At(10, 590), kSky, 3));
+    EXPECT_TRUE(Near(resized.At(790, 590), kSky, 3));
+    // Beyond the canvas, the page's black.
+    EXPECT_TRUE(Near(resized.At(900, 700), Rgb{0, 0, 0}, 3));
+}
+
 // `script=URL` plays a script in the demo's format; its quit ends the
 // program, which prints its figures (`stats`) and ends with code 0.
 TEST_F(WebPage, TheScriptParameterPlaysTheScriptAndItsQuitEndsTheProgram) {
