@@ -71,11 +71,17 @@ int RunToEnd(const std::vector<std::string>& args, const std::string& display) {
 
 }  // namespace
 
-pid_t BrowserSession::Spawn(const std::vector<std::string>& args, const std::string& logPath, bool withDisplay) const {
+pid_t BrowserSession::Spawn(const std::vector<std::string>& args, const std::string& logPath, bool withDisplay,
+                            bool browser) const {
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0) envText.emplace_back(*e);
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && !(browser && std::strncmp(*e, "HOME=", 5) == 0))
+            envText.emplace_back(*e);
     if (withDisplay) envText.push_back("DISPLAY=" + m_display.Name());
+    if (browser) {
+        std::filesystem::create_directories(DownloadDir());
+        envText.push_back("HOME=" + m_workDir + "/home");
+    }
     std::vector<char*> envp;
     for (std::string& e : envText) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -151,7 +157,7 @@ bool BrowserSession::Open(const std::string& pathAndQuery, std::string& error) {
     args.push_back("--window-position=0,0");
     args.push_back("--window-size=1280,1024");  // the whole screen at once (Xvfb has no window manager)
     args.push_back(m_url + pathAndQuery);
-    m_browser = Spawn(args, m_workDir + "/chromium.log", true);
+    m_browser = Spawn(args, m_workDir + "/chromium.log", true, true);
     if (m_browser <= 0) {
         error = "cannot start chromium";
         return false;
@@ -226,7 +232,7 @@ std::string BrowserSession::DumpDom(const std::string& pathAndQuery, int virtual
     args.push_back(m_url + pathAndQuery);
     const std::string out = m_workDir + "/dump-dom.html";
     std::filesystem::remove(out);
-    pid_t pid = Spawn(args, out, false);
+    pid_t pid = Spawn(args, out, false, true);
     if (pid <= 0) return {};
     // At most a minute; then the group is ended.
     for (int i = 0; i < 600; ++i) {

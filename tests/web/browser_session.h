@@ -46,9 +46,14 @@ public:
     void Stop();
 
     const std::string& Url() const { return m_url; }
+    // Where the page's downloads arrive.
+    std::string DownloadDir() const { return m_workDir + "/home/Downloads"; }
 
 private:
-    pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath, bool withDisplay) const;
+    // Chromium gets HOME=<workDir>/home, so its downloads land in
+    // <workDir>/home/Downloads.
+    pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath, bool withDisplay,
+                bool browser = false) const;
     std::vector<std::string> ChromiumFlags(const std::string& profile) const;
 
     e2e::VirtualDisplay m_display;

@@ -243,14 +243,26 @@ TEST_F(WebPage, F1ShowsTheInspectorAndF12AndCtrlSDownloadTheirFiles) {
     Sleep(1.5);
     EXPECT_LT(CountDifferent(before, Shot("closed.png")), 3000);
 
+    // The files arrive among the browser's downloads: the window's picture
+    // and the map as a saved .map file holds it.
     ASSERT_TRUE(m_session.Key("F12"));
-    const std::string shot = m_session.WaitForReport("download: ", 20);
-    EXPECT_NE(shot.find(".png"), std::string::npos) << Joined(m_session.Report());
+    const std::string shot = m_session.WaitForReport("out: screenshot: ", 20);
+    ASSERT_FALSE(shot.empty()) << Joined(m_session.Report());
+    const fs::path shotFile = fs::path(m_session.DownloadDir()) / shot.substr(std::string("out: screenshot: ").size());
     ASSERT_TRUE(m_session.Key("ctrl+s"));
     const std::string saved = m_session.WaitForReport("out: map saved: ", 20);
     ASSERT_FALSE(saved.empty()) << Joined(m_session.Report());
-    const std::string name = saved.substr(std::string("out: map saved: ").size());
-    EXPECT_FALSE(m_session.WaitForReport("download: " + name, 5).empty()) << Joined(m_session.Report());
+    const fs::path mapFile = fs::path(m_session.DownloadDir()) / saved.substr(std::string("out: map saved: ").size());
+    for (int i = 0; i < 100 && !(fs::exists(shotFile) && fs::exists(mapFile)); ++i) Sleep(0.1);
+    PngImage downloaded;
+    ASSERT_TRUE(downloaded.Load(shotFile.string())) << shotFile;
+    EXPECT_EQ(downloaded.Width(), 640);
+    EXPECT_EQ(downloaded.Height(), 480);
+    EXPECT_TRUE(Near(downloaded.At(10, 300), kSky, 3));
+    std::ifstream map(mapFile);
+    std::string first;
+    std::getline(map, first);
+    EXPECT_EQ(first, "type octile") << mapFile;
 }
 
 // `map=URL` fetches the map and opens it as --map does; a .map file dropped
