@@ -663,6 +663,8 @@ void DemoApp::AfterRender(long /*frame*/, bool lastFrame) {
         if (Failed(SaveScreenshot(file, m_width, m_height, error))) {
             std::fprintf(stderr, "Screenshot %s failed: %s\n", file.c_str(), error.c_str());
             m_exitCode = 1;
+        } else {
+            OfferDownload(file);
         }
     }
     if (m_datedShotPending) {

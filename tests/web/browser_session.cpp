@@ -152,6 +152,11 @@ bool BrowserSession::Open(const std::string& pathAndQuery, std::string& error) {
     EndGroup(m_browser);
     const std::string profile = m_workDir + "/profile-" + std::to_string(++m_profiles);
     std::filesystem::remove_all(profile);
+    // A page's second download waits for a person's permission in a bar
+    // that a kiosk window does not show; the profile gives it beforehand.
+    std::filesystem::create_directories(profile + "/Default");
+    std::ofstream(profile + "/Default/Preferences")
+        << R"({"profile": {"default_content_setting_values": {"automatic_downloads": 1}}})";
     std::vector<std::string> args = ChromiumFlags(profile);
     args.push_back("--kiosk");
     args.push_back("--window-position=0,0");

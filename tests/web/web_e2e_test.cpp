@@ -399,6 +399,40 @@ TEST_F(WebPage, TheScriptParameterPlaysTheScriptAndItsQuitEndsTheProgram) {
     EXPECT_NE(report.find("out: whole frame"), std::string::npos) << report;
 }
 
+// At 640 x 480 the page's picture is the desktop's: one script played by
+// the page (its screenshot taken as the page's download) and by the
+// desktop's astar-demo (offscreen, the window's picture) at the same fixed
+// step. The two GL implementations may round an edge or a blend apart, by
+// little; a wrong matrix, colour, font or size moves far more.
+TEST_F(WebPage, AtTheDesktopsSizeThePictureIsTheDesktops) {
+    const fs::path site = m_work / "site";
+    fs::create_directories(site);
+    for (const auto& entry : fs::directory_iterator(ASTAR_WEB_SITE_DIR)) fs::copy(entry.path(), site / entry.path().filename());
+    const std::string script = "1 key N\n3 click 369 67\n40 screenshot same.png\n41 key C\n60 screenshot angled.png\n61 quit\n";
+    std::ofstream(site / "same.txt") << script;
+    std::ofstream(m_work / "same.txt") << script;
+    const std::string desktop = "cd '" + m_work.string() + "' && SDL_AUDIODRIVER=dummy '" + ASTAR_DEMO_PATH +
+                                "' --offscreen --no-message-box --log /dev/null --fixed-dt 0.0166667 --script same.txt"
+                                " >desktop.out 2>&1";
+    ASSERT_EQ(std::system(desktop.c_str()), 0) << desktop;
+    Serve(site.string());
+    ASSERT_FALSE(OpenAndWaitForFirstFrame(std::string(kPage) + "&stats&fixed-dt=0.0166667&script=same.txt", "demo").empty());
+    EXPECT_EQ(m_session.WaitForReport("exit: ", 60), "exit: 0") << Joined(m_session.Report());
+    for (const char* name : {"same.png", "angled.png"}) {
+        const fs::path page = fs::path(m_session.DownloadDir()) / name;
+        for (int i = 0; i < 50 && !fs::exists(page); ++i) Sleep(0.1);
+        PngImage web, native;
+        ASSERT_TRUE(web.Load(page.string())) << page;
+        ASSERT_TRUE(native.Load((m_work / name).string())) << name;
+        ASSERT_TRUE(e2e::SameSize(web, native));
+        int apart = 0;
+        for (int y = 0; y < web.Height(); ++y)
+            for (int x = 0; x < web.Width(); ++x)
+                if (!Near(web.At(x, y), native.At(x, y), 24)) ++apart;
+        EXPECT_LT(apart, web.Width() * web.Height() / 200) << name << ": " << apart << " pixels apart";
+    }
+}
+
 // The page served with a media package that lacks one file: the program's
 // own error path (a missing media file ends it with a message naming the
 // file) shows the message in the page.
