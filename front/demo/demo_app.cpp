@@ -208,6 +208,8 @@ int DemoApp::Run() {
                     m_framework->Height(), m_options.offscreen ? " (offscreen, not shown)" : "");
         std::fflush(stdout);
     }
+    if (m_options.stats && !m_framework->BackBufferNotKeptReason().empty())
+        NoteBrowserLimit("no partial redraw (" + m_framework->BackBufferNotKeptReason() + ")");
     // What follows the loop runs when it ends; in a browser that is inside
     // the page's last frame (Run() does not return there), and the program
     // then ends with the code.

@@ -20,8 +20,10 @@ namespace {
 
 #ifdef __EMSCRIPTEN__
 constexpr const char* kNoContext = "WebGL 2 (OpenGL ES 3.0) is not available: ";
+constexpr bool kInBrowser = true;
 #else
 constexpr const char* kNoContext = "OpenGL 3.3 core profile is not available: ";
+constexpr bool kInBrowser = false;
 #endif
 
 #ifndef __EMSCRIPTEN__
@@ -155,7 +157,8 @@ Result Framework::Start() {
         if (whyNot.empty()) whyNot = "The OpenGL device lacks a required feature";
     }
     if (!whyNot.empty()) return ASTAR_TRACE(kResultNotAvailable, "IsDeviceAcceptable( device )", whyNot);
-    if (m_settings.keepBackBuffer && m_settings.vsync)
+    // (In a browser the canvas's own reason comes first: it has no vsync to turn off.)
+    if (m_settings.keepBackBuffer && m_settings.vsync && !kInBrowser)
         m_backBufferNotKept = "frames are copied only without vsync";
     else
         m_presentByCopy = m_settings.keepBackBuffer && CanKeepBackBuffer(&m_backBufferNotKept);

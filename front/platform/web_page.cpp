@@ -22,6 +22,8 @@ void OfferDownload(const std::string& path) {
     // clang-format on
 }
 
+void NoteBrowserLimit(const std::string& text) { std::fprintf(stderr, "In the browser: %s\n", text.c_str()); }
+
 void EndBrowserProgram(int code) {
     std::fflush(stdout);
     std::fflush(stderr);
@@ -31,6 +33,8 @@ void EndBrowserProgram(int code) {
 #else
 
 void OfferDownload(const std::string&) {}
+
+void NoteBrowserLimit(const std::string&) {}
 
 void EndBrowserProgram(int) {}
 

@@ -13,6 +13,10 @@ namespace astar::front {
 // offered by the page as a download; the file itself stays where it is.
 void OfferDownload(const std::string& path);
 
+// In the browser, a line on the page's console (standard error) naming a
+// desktop feature that has no browser form yet; nothing on the desktop.
+void NoteBrowserLimit(const std::string& text);
+
 // In the browser, ends the program with the code once its loop has ended
 // (the page learns the code; nothing after the loop's end runs). Nothing on
 // the desktop, where main returns the code.

@@ -383,7 +383,8 @@ TEST_F(WebPage, TheCanvasFillsTheWindowAndFollowsItsSize) {
 }
 
 // `script=URL` plays a script in the demo's format; its quit ends the
-// program, which prints its figures (`stats`) and ends with code 0.
+// program, which prints its figures (`stats`) and ends with code 0; the
+// console says what of the desktop's drawing has no browser form.
 TEST_F(WebPage, TheScriptParameterPlaysTheScriptAndItsQuitEndsTheProgram) {
     const fs::path site = m_work / "site";
     fs::create_directories(site);
@@ -397,6 +398,10 @@ TEST_F(WebPage, TheScriptParameterPlaysTheScriptAndItsQuitEndsTheProgram) {
     const std::string report = Joined(m_session.Report());
     EXPECT_NE(report.find("MSG_SetGoal"), std::string::npos) << report;
     EXPECT_NE(report.find("out: whole frame"), std::string::npos) << report;
+    // What has no browser form is said so: the partial redraw of a kept back buffer.
+    EXPECT_NE(report.find("err: In the browser: no partial redraw (a browser's canvas keeps no back buffer"),
+              std::string::npos)
+        << report;
 }
 
 // At 640 x 480 the page's picture is the desktop's: one script played by
