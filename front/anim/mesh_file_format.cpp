@@ -1,9 +1,10 @@
 #include "anim/mesh_file_format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace astar::front::anim {
 namespace {
@@ -401,13 +402,22 @@ bool WriteMeshFile(const std::string& path, const MeshFileData& data, std::strin
 
 bool ReadMeshFile(const std::string& path, MeshFileData* data, std::string* error) {
     *data = {};
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored) && !std::filesystem::is_regular_file(path, ignored)) {
+        if (error) *error = "not a file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         if (error) *error = "the file cannot be opened";
         return false;
     }
     const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::uint64_t>(size) > kMeshFileLimits.fileBytes) {
+    if (size < 0) {
+        if (error) *error = "the file cannot be read";
+        return false;
+    }
+    if (static_cast<std::uint64_t>(size) > kMeshFileLimits.fileBytes) {
         if (error) *error = "the file is larger than a mesh file may be";
         return false;
     }

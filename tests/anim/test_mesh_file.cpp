@@ -210,7 +210,9 @@ TEST(MeshFile, TheLoaderNamesTheFileAndWhatIsWrongWithIt) {
         {"hero_cut.x", std::string(reinterpret_cast<const char*>(truncated.data()), truncated.size()),
          "the file ends inside the material count"},
         {"no_such_hero.mesh", "", "the file cannot be opened"},
+        {"hero_folder.mesh", "", "not a file"},
     };
+    std::filesystem::create_directory(folder / "hero_folder.mesh");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = (folder / c.file).string();
