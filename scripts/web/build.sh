@@ -31,5 +31,7 @@ if [ ! -f "$web_cmake/CMakeCache.txt" ]; then
     -DASTAR_WEB_THIRD_PARTY="$PWD/$third_party" -DASTAR_WEB_MEDIA_DIR="$PWD/$native/bin/media" \
     -DASTAR_WEB_OUTPUT_DIR="$PWD/$out" >/dev/null
 fi
+# make's own directory lines (from the make that runs this) only crowd the output.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 cmake --build "$web_cmake" -j "$jobs"
 echo "The page is in $out/ (make serve-web serves it)"
