@@ -142,7 +142,7 @@ std::vector<std::string> BrowserSession::ChromiumFlags(const std::string& profil
                                       "--disable-sync",
                                       "--disable-translate",
                                       "--password-store=basic",
-                                      "--autoplay-policy=user-gesture-required",
+                                      "--autoplay-policy=document-user-activation-required",  // sound only after a gesture, as by default
                                       "--user-data-dir=" + profile};
     if (geteuid() == 0) flags.push_back("--no-sandbox");  // Chromium refuses its sandbox as root
     return flags;

@@ -126,7 +126,7 @@ TEST(WebBuild, TheFolderHoldsThePageAndTheDownloadStaysUnderTenMegabytes) {
     EXPECT_NE(page.find("<title>Tarnwick Project 2: A* Pathfinding</title>"), std::string::npos);
 }
 
-TEST_F(WebPage, ShowsTheSkyAndTheWhiteTilesAndAClickPaintsTheSearchAndWalksTheHero) {
+TEST_F(WebPage, ShowsTheSkyAndTheWhiteTilesAndAClickPaintsTheSearchWalksTheHeroAndStartsTheSound) {
     const std::string first = OpenAndWaitForFirstFrame(std::string(kPage) + "&stats", "demo");
     ASSERT_FALSE(first.empty());
     Sleep(1.0);
@@ -146,8 +146,13 @@ TEST_F(WebPage, ShowsTheSkyAndTheWhiteTilesAndAClickPaintsTheSearchAndWalksTheHe
     EXPECT_GT(visible, 200);
     EXPECT_EQ(white, visible);
 
+    // Sound waits for the first gesture, as browsers require.
+    EXPECT_FALSE(m_session.WaitForReport("sound: suspended", 5).empty()) << Joined(m_session.Report());
+    EXPECT_TRUE(m_session.WaitForReport("sound: running", 0).empty()) << Joined(m_session.Report());
+
     // A click on floor cell (9, 9): the single-step search paints open
-    // (blue) and closed (yellow) cells, then the hero walks the route.
+    // (blue) and closed (yellow) cells, then the hero walks the route; the
+    // click starts the sound.
     const Pixel goal = view.Cell(9, 9);
     ASSERT_TRUE(m_session.Click(goal.x, goal.y));
     int mostYellow = 0, mostBlue = 0;
@@ -161,6 +166,7 @@ TEST_F(WebPage, ShowsTheSkyAndTheWhiteTilesAndAClickPaintsTheSearchAndWalksTheHe
     }
     EXPECT_GE(mostYellow, 5);
     EXPECT_GE(mostBlue, 5);
+    EXPECT_FALSE(m_session.WaitForReport("sound: running", 1).empty()) << Joined(m_session.Report());
     // The hero moved between two grabs in a row, and ended nearer the goal.
     double longestStep = 0.0;
     for (size_t i = 1; i < places.size(); ++i)
