@@ -103,6 +103,24 @@ protected:
         return line;
     }
 
+    // A copy of the web build's folder in the test's own, to serve with
+    // files of the test's beside the page's.
+    fs::path CopySite() const {
+        const fs::path site = m_work / "site";
+        fs::create_directories(site);
+        for (const auto& entry : fs::directory_iterator(ASTAR_WEB_SITE_DIR))
+            fs::copy(entry.path(), site / entry.path().filename());
+        return site;
+    }
+    // Writes `name` into the site: the page with `script` (a <script>
+    // element) added at the end of its body.
+    static void WritePageWith(const fs::path& site, const std::string& name, const std::string& script) {
+        std::ifstream in(site / "index.html");
+        std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        page.insert(page.rfind("</body>"), script);
+        std::ofstream(site / name) << page;
+    }
+
     BrowserSession m_session;
     fs::path m_work;
 };
@@ -276,15 +294,10 @@ TEST_F(WebPage, F1ShowsTheInspectorAndF12AndCtrlSDownloadTheirFiles) {
 // made by the page itself here, through the same handler a person's drop
 // reaches).
 TEST_F(WebPage, TheMapParameterAndADroppedMapOpenTheMap) {
-    const fs::path site = m_work / "site";
-    fs::create_directories(site);
-    for (const auto& entry : fs::directory_iterator(ASTAR_WEB_SITE_DIR)) fs::copy(entry.path(), site / entry.path().filename());
+    const fs::path site = CopySite();
     fs::copy(fs::path(ASTAR_TEST_DATA_DIR) / "rooms40.map", site / "rooms40.map");
-    // A page that drops rooms40.map on itself two seconds after its first frame.
-    std::ifstream in(site / "index.html");
-    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    const std::string drop = R"(<script>
+    // A page that drops rooms40.map on itself four seconds in.
+    WritePageWith(site, "drop.html", R"(<script>
 setTimeout(function () {
   fetch("rooms40.map").then(function (r) { return r.blob(); }).then(function (blob) {
     var transfer = new DataTransfer();
@@ -293,9 +306,7 @@ setTimeout(function () {
   });
 }, 4000);
 </script>
-</body>)";
-    page.replace(page.rfind("</body>"), 7, drop);
-    std::ofstream(site / "drop.html") << page;
+)");
     Serve(site.string());
 
     ASSERT_FALSE(OpenAndWaitForFirstFrame(std::string(kPage) + "&stats&map=rooms40.map", "demo").empty());
@@ -328,15 +339,10 @@ int CountButtonFace(const PngImage& image, int x0, int y0, int x1, int y1) {
 // change of its size reaches the program as a window resize does: the panel
 // moves to the new right edge, the sky fills the new corners.
 TEST_F(WebPage, TheCanvasFillsTheWindowAndFollowsItsSize) {
-    const fs::path site = m_work / "site";
-    fs::create_directories(site);
-    for (const auto& entry : fs::directory_iterator(ASTAR_WEB_SITE_DIR)) fs::copy(entry.path(), site / entry.path().filename());
+    const fs::path site = CopySite();
     // A page whose canvas becomes 800 x 600 at its 100th frame, with the
     // window's resize event, as when a person makes the window that size.
-    std::ifstream in(site / "index.html");
-    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    const std::string resize = R"(<script>
+    WritePageWith(site, "resize.html", R"(<script>
 (function () {
   var frameEnd = Module.postMainLoop, frames = 0;
   Module.postMainLoop = function () {
@@ -349,9 +355,7 @@ TEST_F(WebPage, TheCanvasFillsTheWindowAndFollowsItsSize) {
   };
 })();
 </script>
-</body>)";
-    page.replace(page.rfind("</body>"), 7, resize);
-    std::ofstream(site / "resize.html") << page;
+)");
     Serve(site.string());
 
     ASSERT_FALSE(OpenAndWaitForFirstFrame("resize.html?stats&stats-report=/__report", "demo").empty());
@@ -392,9 +396,7 @@ TEST_F(WebPage, TheCanvasFillsTheWindowAndFollowsItsSize) {
 // program, which prints its figures (`stats`) and ends with code 0; the
 // console says what of the desktop's drawing has no browser form.
 TEST_F(WebPage, TheScriptParameterPlaysTheScriptAndItsQuitEndsTheProgram) {
-    const fs::path site = m_work / "site";
-    fs::create_directories(site);
-    for (const auto& entry : fs::directory_iterator(ASTAR_WEB_SITE_DIR)) fs::copy(entry.path(), site / entry.path().filename());
+    const fs::path site = CopySite();
     const Pixel goal = e2e::StartView().Cell(9, 9);
     std::ofstream(site / "walk.txt") << "5 click " << goal.x << " " << goal.y << "\n40 key A\n90 quit\n";
     Serve(site.string());
@@ -416,9 +418,7 @@ TEST_F(WebPage, TheScriptParameterPlaysTheScriptAndItsQuitEndsTheProgram) {
 // step. The two GL implementations may round an edge or a blend apart, by
 // little; a wrong matrix, colour, font or size moves far more.
 TEST_F(WebPage, AtTheDesktopsSizeThePictureIsTheDesktops) {
-    const fs::path site = m_work / "site";
-    fs::create_directories(site);
-    for (const auto& entry : fs::directory_iterator(ASTAR_WEB_SITE_DIR)) fs::copy(entry.path(), site / entry.path().filename());
+    const fs::path site = CopySite();
     const std::string script = "1 key N\n3 click 369 67\n40 screenshot same.png\n41 key C\n60 screenshot angled.png\n61 quit\n";
     std::ofstream(site / "same.txt") << script;
     std::ofstream(m_work / "same.txt") << script;
