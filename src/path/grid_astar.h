@@ -124,21 +124,26 @@ private:
     ptrdiff_t m_offset[8];
 };
 
-// The hot search record of GridAStar's own loop: 16 bytes, four to a cache
-// line, hot fields first. A node counts as untouched (the reset state of
-// PathNode) unless its stamp is the current query's, so nothing is reset
-// between queries. The parent is kept as the direction from the node to it.
+// The hot search record of GridAStar's own loop: 8 bytes, eight to a cache
+// line. A node counts as untouched (the reset state of PathNode) unless the
+// stamp in its state is the current query's, so nothing is reset between
+// queries. The parent is kept as the direction from the node to it. The
+// total is not kept: it is always given + the weighted heuristic of the
+// node's cell, the same two float values added the same way, so the loop
+// recomputes it where it needs it. A listed node's heap position lives in an
+// array of its own, which the heap's sifts write densely.
 struct CompactNode {
-    float total;         // PathNode::m_totalCost
-    float given;         // PathNode::m_givenCost
-    uint32_t heapIndex;  // position in the open list while listed
-    uint16_t stamp;      // the query that last wrote the node
-    uint8_t parentDir;   // direction from this node to its parent; kNoParent when none
-    uint8_t flags;       // kOpen | kClosed, valid only when stamp is current
+    float given;     // PathNode::m_givenCost
+    uint32_t state;  // stamp << kStampShift | parent direction << 2 | kOpen | kClosed
 
-    static constexpr uint8_t kNoParent = 0xFF;
-    static constexpr uint8_t kOpen = 1;
-    static constexpr uint8_t kClosed = 2;
+    static constexpr uint32_t kOpen = 1;
+    static constexpr uint32_t kClosed = 2;
+    static constexpr uint32_t kFlags = kOpen | kClosed;
+    static constexpr uint32_t kNoParent = 8;  // a direction no move has
+    static constexpr int kStampShift = 6;
+    static constexpr uint32_t kStampLimit = uint32_t{1} << (32 - kStampShift);
+
+    static uint32_t ParentDir(uint32_t state) { return (state >> 2) & 0xFu; }
 };
 
 template <class OpenListType = IndexedOpenList>
@@ -182,12 +187,15 @@ public:
             PathNode node;
             node.Reset(cell);
             const CompactNode& c = m_compact[CompactIndex(cell)];
-            if (c.stamp != m_stamp) return node;
-            node.m_totalCost = c.total;
+            if ((c.state >> CompactNode::kStampShift) != m_stamp) return node;
+            const uint32_t parentDir = CompactNode::ParentDir(c.state);
+            const float toGoal = Heuristic(cell, m_goal.cell, m_goal.heuristicCalc) * m_goal.weight;
+            // The start node's total is the weighted heuristic itself (no add).
+            node.m_totalCost = parentDir == CompactNode::kNoParent ? toGoal : c.given + toGoal;
             node.m_givenCost = c.given;
-            node.m_parent = c.parentDir == CompactNode::kNoParent ? kNoCell : cell.Neighbor(c.parentDir);
-            node.m_onOpenList = (c.flags & CompactNode::kOpen) != 0;
-            node.m_onClosedList = (c.flags & CompactNode::kClosed) != 0;
+            node.m_parent = parentDir == CompactNode::kNoParent ? kNoCell : cell.Neighbor(static_cast<int>(parentDir));
+            node.m_onOpenList = (c.state & CompactNode::kOpen) != 0;
+            node.m_onClosedList = (c.state & CompactNode::kClosed) != 0;
             return node;
         } else {
             return m_nodes.At(cell);
@@ -242,16 +250,17 @@ private:
     }
 
     // Heap entries: the key (the node's total when pushed or updated) and
-    // the node's index; the node keeps its heap index.
+    // the node's index; the position array keeps every listed node's heap
+    // index.
     struct HeapEntry {
         float key;
         uint32_t node;
     };
     struct HeapPolicy {
-        CompactNode* nodes;
+        uint32_t* position;
         static float Key(const HeapEntry& entry) { return entry.key; }
         void Placed(const HeapEntry& entry, size_t index) const {
-            nodes[entry.node].heapIndex = static_cast<uint32_t>(index);
+            position[entry.node] = static_cast<uint32_t>(index);
         }
     };
 
@@ -271,11 +280,16 @@ private:
         if (rows != m_rows || columns != m_columns) {
             m_rows = rows;
             m_columns = columns;
-            m_compact.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), CompactNode{});
+            const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+            m_compact.assign(cells, CompactNode{});
+            // A node is listed at most once, so the heap never holds more
+            // entries than there are cells.
+            m_heap.resize(cells);
+            m_position.resize(cells);
             m_stamp = 0;
         }
-        if (++m_stamp == 0) {
-            for (CompactNode& node : m_compact) node.stamp = 0;
+        if (++m_stamp == CompactNode::kStampLimit) {
+            for (CompactNode& node : m_compact) node.state = 0;
             m_stamp = 1;
         }
     }
@@ -323,10 +337,12 @@ private:
     template <bool kCosts, bool kTable, class Grid, class Painter>
     __attribute__((flatten)) GridSearchOutcome RunCompactWith(const Grid& grid, GridCoord start,
                                                               const SearchGoal& goalIn, Painter& painter) {
-        m_heap.clear();
         CompactNode* const nodes = m_compact.data();
-        HeapPolicy policy{nodes};
-        const uint16_t stamp = m_stamp;
+        HeapEntry* const heap = m_heap.data();
+        size_t heapSize = 0;
+        HeapPolicy policy{m_position.data()};
+        const uint32_t stamp = m_stamp;
+        const uint32_t stampBits = stamp << CompactNode::kStampShift;
         const int columns = m_columns;
         ptrdiff_t offset[8];
         for (int direction = 0; direction < 8; ++direction) {
@@ -334,6 +350,7 @@ private:
             offset[direction] = static_cast<ptrdiff_t>(step.row) * columns + step.col;
         }
         const SearchGoal goal = goalIn;
+        m_goal = goal;
         const uint32_t goalIndex = static_cast<uint32_t>(CompactIndex(goal.cell));
         // With the table, the weighted heuristic of every cell of this grid
         // to this goal, by node index: row r is the table's row of difference
@@ -355,17 +372,15 @@ private:
         {
             CompactNode& s = nodes[startIndex];
             s.given = 0.0f;
-            s.total = Heuristic(start, goal.cell, goal.heuristicCalc) * goal.weight;
-            s.parentDir = CompactNode::kNoParent;
-            s.flags = CompactNode::kOpen;
-            s.stamp = stamp;
-            open_list_detail::Push(m_heap, HeapEntry{s.total, startIndex}, policy);
+            s.state = stampBits | CompactNode::kNoParent << 2 | CompactNode::kOpen;
+            const float total = Heuristic(start, goal.cell, goal.heuristicCalc) * goal.weight;
+            open_list_detail::Push(heap, heapSize, HeapEntry{total, startIndex}, policy);
         }
         GridSearchOutcome outcome;
-        while (!m_heap.empty()) {
-            const uint32_t index = open_list_detail::Pop(m_heap, policy).node;
+        while (heapSize != 0) {
+            const uint32_t index = open_list_detail::Pop(heap, heapSize, policy).node;
             CompactNode& node = nodes[index];
-            node.flags = static_cast<uint8_t>(node.flags & ~CompactNode::kOpen);
+            node.state &= ~CompactNode::kOpen;
             ++outcome.expansions;
             const GridCoord cell{static_cast<int>(index / static_cast<uint32_t>(columns)),
                                  static_cast<int>(index % static_cast<uint32_t>(columns))};
@@ -379,34 +394,37 @@ private:
             ForEachMove<kCosts>(grid, cell, MovesAt(grid, index, cell), [&](int direction, GridCoord next, float step) {
                 const float given = nodeGiven + step;
                 const uint32_t neighborIndex = static_cast<uint32_t>(static_cast<ptrdiff_t>(index) + offset[direction]);
-                float total;
+                float toGoalHere;
                 if constexpr (kTable)
-                    total = given + toGoal[neighborIndex];
+                    toGoalHere = toGoal[neighborIndex];
                 else
-                    total = given + Heuristic(next, goal.cell, goal.heuristicCalc) * goal.weight;
+                    toGoalHere = Heuristic(next, goal.cell, goal.heuristicCalc) * goal.weight;
+                const float total = given + toGoalHere;
                 CompactNode& neighbor = nodes[neighborIndex];
-                const uint8_t parentDir = static_cast<uint8_t>((direction + 4) & 7);
-                uint8_t flags = neighbor.stamp == stamp ? neighbor.flags : 0;
-                // A closed neighbour reached more cheaply is reopened.
-                if ((flags & CompactNode::kClosed) && neighbor.total > total) flags = 0;
-                if (flags & CompactNode::kOpen) {
-                    if (neighbor.total > total) {
+                const uint32_t state = neighbor.state;
+                uint32_t flags = (state >> CompactNode::kStampShift) == stamp ? state & CompactNode::kFlags : 0;
+                const uint32_t written = stampBits | static_cast<uint32_t>((direction + 4) & 7) << 2 | CompactNode::kOpen;
+                if (flags != 0) {
+                    // The listed or closed neighbour's total, as it was computed
+                    // when it was last written (the start node's total equals
+                    // it, its given cost being 0).
+                    const bool cheaper = neighbor.given + toGoalHere > total;
+                    if (!cheaper) return;
+                    if (flags & CompactNode::kOpen) {
                         neighbor.given = given;
-                        neighbor.total = total;
-                        neighbor.parentDir = parentDir;
-                        open_list_detail::SiftUp(m_heap, neighbor.heapIndex, HeapEntry{total, neighborIndex}, policy);
+                        neighbor.state = written;
+                        open_list_detail::SiftUp(heap, m_position[neighborIndex], HeapEntry{total, neighborIndex},
+                                                 policy);
+                        return;
                     }
-                } else if (!(flags & CompactNode::kClosed)) {
-                    neighbor.given = given;
-                    neighbor.total = total;
-                    neighbor.parentDir = parentDir;
-                    neighbor.flags = CompactNode::kOpen;
-                    neighbor.stamp = stamp;
-                    open_list_detail::Push(m_heap, HeapEntry{total, neighborIndex}, policy);
-                    painter.Opened(next);
+                    // A closed neighbour reached more cheaply is reopened.
                 }
+                neighbor.given = given;
+                neighbor.state = written;
+                open_list_detail::Push(heap, heapSize, HeapEntry{total, neighborIndex}, policy);
+                painter.Opened(next);
             });
-            node.flags = static_cast<uint8_t>(node.flags | CompactNode::kClosed);
+            node.state |= CompactNode::kClosed;
             painter.Closed(cell);
         }
         return outcome;
@@ -422,7 +440,9 @@ private:
     OpenListType m_open;
     // The compact loop's storage.
     std::vector<CompactNode> m_compact;
-    std::vector<HeapEntry> m_heap;
+    std::vector<HeapEntry> m_heap;      // room for one entry per cell
+    std::vector<uint32_t> m_position;   // heap index of each listed node
+    SearchGoal m_goal{kNoCell, 0.0f, 0};  // the last query's, for the totals GetNode gives
     PathNode m_goalNode{};  // the goal as the last found route left it
     // The heuristic table (PrepareHeuristicTable) and what it was built for.
     static constexpr size_t kMaxTableEntries = size_t{1} << 16;
@@ -434,7 +454,7 @@ private:
     uint32_t m_tableWeight = 0;
     int m_rows = -1;
     int m_columns = -1;
-    uint16_t m_stamp = 0;
+    uint32_t m_stamp = 0;
 };
 
 }  // namespace astar
