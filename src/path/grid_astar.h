@@ -305,9 +305,21 @@ private:
     template <bool kCosts, class Grid, class Painter>
     GridSearchOutcome RunCompact(const Grid& grid, GridCoord start, const SearchGoal& goal, Painter& painter) {
         BeginCompact(grid.GetRows(), grid.GetColumns());
-        if (PrepareHeuristicTable(goal)) return RunCompactWith<kCosts, true>(grid, start, goal, painter);
-        return RunCompactWith<kCosts, false>(grid, start, goal, painter);
+        if (!PrepareHeuristicTable(goal)) return RunCompactWith<kCosts, kComputed>(grid, start, goal, painter);
+        if (m_compact.size() <= kMaxCellsByIndex) return RunCompactWith<kCosts, kByIndex>(grid, start, goal, painter);
+        return RunCompactWith<kCosts, kByDifference>(grid, start, goal, painter);
     }
+
+    // Where the loop takes a cell's weighted heuristic from: computed for
+    // every neighbour; from the table's entries for this goal copied per
+    // query into an array by node index (small grids, where the copy is
+    // cheap); or straight from the table, at the entry of the difference
+    // between the cell and the goal (larger grids: no copy, but the popped
+    // node's row and column are needed).
+    static constexpr int kComputed = 0;
+    static constexpr int kByIndex = 1;
+    static constexpr int kByDifference = 2;
+    static constexpr size_t kMaxCellsByIndex = size_t{1} << 14;
 
     // The weighted heuristic of every cell difference (rows and columns from
     // -(size - 1) to size - 1), for grids small enough: each entry is exactly
@@ -334,7 +346,7 @@ private:
         return true;
     }
 
-    template <bool kCosts, bool kTable, class Grid, class Painter>
+    template <bool kCosts, int kHeuristicFrom, class Grid, class Painter>
     __attribute__((flatten)) GridSearchOutcome RunCompactWith(const Grid& grid, GridCoord start,
                                                               const SearchGoal& goalIn, Painter& painter) {
         CompactNode* const nodes = m_compact.data();
@@ -352,21 +364,30 @@ private:
         const SearchGoal goal = goalIn;
         m_goal = goal;
         const uint32_t goalIndex = static_cast<uint32_t>(CompactIndex(goal.cell));
-        // With the table, the weighted heuristic of every cell of this grid
-        // to this goal, by node index: row r is the table's row of difference
-        // goal.row - r, columns in increasing order (the heuristic depends only
-        // on the differences' sizes).
+        // By index: the weighted heuristic of every cell of this grid to this
+        // goal; row r is the table's row of difference goal.row - r, columns
+        // in increasing order (the heuristic depends only on the differences'
+        // sizes).
+        // By difference: the entry of difference (goal - cell) is
+        // toGoal[-(row * width + col)] for cell (row, col), and a neighbour's
+        // entry lies a fixed step away from its cell's in each direction.
         const float* toGoal = nullptr;
-        if constexpr (kTable) {
-            const size_t tableWidth = 2 * static_cast<size_t>(columns) - 1;
+        ptrdiff_t tableOffset[8] = {};
+        const ptrdiff_t tableWidth = 2 * static_cast<ptrdiff_t>(columns) - 1;
+        if constexpr (kHeuristicFrom == kByIndex) {
             m_toGoal.resize(m_compact.size());
             for (int row = 0; row < m_rows; ++row) {
-                const float* from = m_table.data() +
-                                    static_cast<size_t>(goal.cell.row - row + m_rows - 1) * tableWidth +
-                                    static_cast<size_t>(columns - 1 - goal.cell.col);
+                const float* from = m_table.data() + (goal.cell.row - row + m_rows - 1) * tableWidth +
+                                    (columns - 1 - goal.cell.col);
                 std::copy(from, from + columns, m_toGoal.begin() + static_cast<ptrdiff_t>(row) * columns);
             }
             toGoal = m_toGoal.data();
+        } else if constexpr (kHeuristicFrom == kByDifference) {
+            toGoal = m_table.data() + (goal.cell.row + m_rows - 1) * tableWidth + (goal.cell.col + columns - 1);
+            for (int direction = 0; direction < 8; ++direction) {
+                const GridCoord step = GridCoord{0, 0}.Neighbor(direction);
+                tableOffset[direction] = -(static_cast<ptrdiff_t>(step.row) * tableWidth + step.col);
+            }
         }
         const uint32_t startIndex = static_cast<uint32_t>(CompactIndex(start));
         {
@@ -391,12 +412,16 @@ private:
                 return outcome;
             }
             const float nodeGiven = node.given;
+            const float* const toGoalNear =
+                kHeuristicFrom == kByDifference ? toGoal - (cell.row * tableWidth + cell.col) : nullptr;
             ForEachMove<kCosts>(grid, cell, MovesAt(grid, index, cell), [&](int direction, GridCoord next, float step) {
                 const float given = nodeGiven + step;
                 const uint32_t neighborIndex = static_cast<uint32_t>(static_cast<ptrdiff_t>(index) + offset[direction]);
                 float toGoalHere;
-                if constexpr (kTable)
+                if constexpr (kHeuristicFrom == kByIndex)
                     toGoalHere = toGoal[neighborIndex];
+                else if constexpr (kHeuristicFrom == kByDifference)
+                    toGoalHere = toGoalNear[tableOffset[direction]];
                 else
                     toGoalHere = Heuristic(next, goal.cell, goal.heuristicCalc) * goal.weight;
                 const float total = given + toGoalHere;
@@ -445,7 +470,8 @@ private:
     SearchGoal m_goal{kNoCell, 0.0f, 0};  // the last query's, for the totals GetNode gives
     PathNode m_goalNode{};  // the goal as the last found route left it
     // The heuristic table (PrepareHeuristicTable) and what it was built for.
-    static constexpr size_t kMaxTableEntries = size_t{1} << 16;
+    // 4 bytes an entry: 8 MiB at most, enough for 512 x 512 grids.
+    static constexpr size_t kMaxTableEntries = size_t{1} << 21;
     std::vector<float> m_table;
     std::vector<float> m_toGoal;  // the table's entries for the current goal, by node index
     int m_tableRows = -1;
