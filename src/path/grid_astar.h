@@ -356,10 +356,15 @@ private:
         const uint32_t stamp = m_stamp;
         const uint32_t stampBits = stamp << CompactNode::kStampShift;
         const int columns = m_columns;
+        // Per direction: the neighbour's offset in the node array and the
+        // state a node reached in that direction gets (listed, parent back
+        // the other way).
         ptrdiff_t offset[8];
+        uint32_t written[8];
         for (int direction = 0; direction < 8; ++direction) {
             const GridCoord step = GridCoord{0, 0}.Neighbor(direction);
             offset[direction] = static_cast<ptrdiff_t>(step.row) * columns + step.col;
+            written[direction] = stampBits | static_cast<uint32_t>((direction + 4) & 7) << 2 | CompactNode::kOpen;
         }
         const SearchGoal goal = goalIn;
         m_goal = goal;
@@ -427,27 +432,24 @@ private:
                 const float total = given + toGoalHere;
                 CompactNode& neighbor = nodes[neighborIndex];
                 const uint32_t state = neighbor.state;
-                uint32_t flags = (state >> CompactNode::kStampShift) == stamp ? state & CompactNode::kFlags : 0;
-                const uint32_t written = stampBits | static_cast<uint32_t>((direction + 4) & 7) << 2 | CompactNode::kOpen;
-                if (flags != 0) {
-                    // The listed or closed neighbour's total, as it was computed
-                    // when it was last written (the start node's total equals
-                    // it, its given cost being 0).
-                    const bool cheaper = neighbor.given + toGoalHere > total;
-                    if (!cheaper) return;
-                    if (flags & CompactNode::kOpen) {
-                        neighbor.given = given;
-                        neighbor.state = written;
-                        open_list_detail::SiftUp(heap, m_position[neighborIndex], HeapEntry{total, neighborIndex},
-                                                 policy);
-                        return;
-                    }
-                    // A closed neighbour reached more cheaply is reopened.
-                }
+                const bool touched = (state >> CompactNode::kStampShift) == stamp;
+                const bool listed = touched && (state & CompactNode::kOpen);
+                // A listed or closed neighbour is written again only when
+                // reached more cheaply than its total, as computed when it was
+                // last written (the start node's total equals it, its given
+                // cost being 0): a listed one moves up in the heap, a closed
+                // one is reopened. One branch decides, as the outcome is hard
+                // to predict.
+                if (touched & !(neighbor.given + toGoalHere > total)) return;
                 neighbor.given = given;
-                neighbor.state = written;
-                open_list_detail::Push(heap, heapSize, HeapEntry{total, neighborIndex}, policy);
-                painter.Opened(next);
+                neighbor.state = written[direction];
+                const HeapEntry entry{total, neighborIndex};
+                if (listed) {
+                    open_list_detail::SiftUp(heap, m_position[neighborIndex], entry, policy);
+                } else {
+                    open_list_detail::Push(heap, heapSize, entry, policy);
+                    painter.Opened(next);
+                }
             });
             node.state |= CompactNode::kClosed;
             painter.Closed(cell);
