@@ -274,6 +274,27 @@ private:
             return MovesOf(grid, cell);
     }
 
+    // A node index's cell. The row without a division where it can be
+    // exact: floor(index * m / 2^32) with m = floor(2^32 / columns) + 1 is
+    // floor(index / columns) while index * columns < 2^32, the error term
+    // index * (m * columns - 2^32) / 2^32 staying below one.
+    class IndexToCell {
+    public:
+        IndexToCell(int rows, int columns)
+            : m_columns(static_cast<uint32_t>(columns)),
+              m_multiplier((uint64_t{1} << 32) / m_columns + 1),
+              m_exact(static_cast<uint64_t>(rows) * m_columns * m_columns < (uint64_t{1} << 32)) {}
+        GridCoord Cell(uint32_t index) const {
+            const uint32_t row = m_exact ? static_cast<uint32_t>((index * m_multiplier) >> 32) : index / m_columns;
+            return GridCoord{static_cast<int>(row), static_cast<int>(index - row * m_columns)};
+        }
+
+    private:
+        uint32_t m_columns;
+        uint64_t m_multiplier;
+        bool m_exact;
+    };
+
     // Starts a query on the compact nodes: sized for the grid, every node
     // untouched (a new stamp; all stamps cleared when they wrap around).
     void BeginCompact(int rows, int columns) {
@@ -368,6 +389,7 @@ private:
         }
         const SearchGoal goal = goalIn;
         m_goal = goal;
+        const IndexToCell rowOf(m_rows, columns);
         const uint32_t goalIndex = static_cast<uint32_t>(CompactIndex(goal.cell));
         // By index: the weighted heuristic of every cell of this grid to this
         // goal; row r is the table's row of difference goal.row - r, columns
@@ -408,8 +430,7 @@ private:
             CompactNode& node = nodes[index];
             node.state &= ~CompactNode::kOpen;
             ++outcome.expansions;
-            const GridCoord cell{static_cast<int>(index / static_cast<uint32_t>(columns)),
-                                 static_cast<int>(index % static_cast<uint32_t>(columns))};
+            const GridCoord cell = rowOf.Cell(index);
             if (index == goalIndex) {
                 outcome.found = true;
                 m_goalNode = GetNode(goal.cell);
