@@ -427,6 +427,14 @@ private:
         GridSearchOutcome outcome;
         while (heapSize != 0) {
             const uint32_t index = open_list_detail::Pop(heap, heapSize, policy).node;
+            // The new front is most often the next node expanded: its
+            // neighbours' rows start coming into the cache while this node is
+            // expanded.
+            if (heapSize != 0) {
+                const CompactNode* front = nodes + heap[0].node;
+                __builtin_prefetch(front - columns);
+                __builtin_prefetch(front + columns);
+            }
             CompactNode& node = nodes[index];
             node.state &= ~CompactNode::kOpen;
             ++outcome.expansions;
