@@ -1,198 +1,71 @@
 #include "anim/mesh_loader.h"
 
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-
-#include <assimp/Importer.hpp>
 #include <algorithm>
-#include <map>
+#include <array>
+#include <cctype>
+#include <fstream>
 #include <unordered_set>
 #include <vector>
+
+#include "anim/mesh_file_format.h"
+#if ASTAR_WITH_ASSIMP
+#include "anim/mesh_file_assimp.h"
+#endif
 
 namespace astar::front::anim {
 namespace {
 
-// Assimp's column-vector matrix -> our row-vector matrix.
-Matrix4 FromAssimp(const aiMatrix4x4& m) {
-    Matrix4 out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out[r][c] = m[c][r];
-    return out;
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Assimp's quaternion -> ours. Its column-vector matrix is the transpose of
-// our row-vector matrix of the same quaternion, so the numbers carry over.
-// (A .x rotation key stores the conjugate of the rotation it means; Assimp
-// reads it so, and so does the media tool write it.)
-Quaternion FromAssimp(const aiQuaternion& q) { return {q.x, q.y, q.z, q.w}; }
-
-ColorValue ReadColor(const aiMaterial& material, const char* key, unsigned type, unsigned index) {
-    aiColor4D color(0.0f, 0.0f, 0.0f, 0.0f);
-    if (material.Get(key, type, index, color) != AI_SUCCESS) return ColorValue{};
-    return {color.r, color.g, color.b, color.a};
+// Whether the file starts with the binary format's mark (false when it cannot
+// be opened: the reader that follows says why).
+bool StartsWithMeshFileMagic(const std::string& path) {
+    std::array<std::byte, sizeof(kMeshFileMagic)> start{};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
+    return in && HasMeshFileMagic(start);
 }
 
-Material ReadMaterial(const aiMaterial& source) {
-    Material material;
-    material.diffuse = ReadColor(source, AI_MATKEY_COLOR_DIFFUSE);
-    material.ambient = ReadColor(source, AI_MATKEY_COLOR_AMBIENT);
-    material.specular = ReadColor(source, AI_MATKEY_COLOR_SPECULAR);
-    material.emissive = ReadColor(source, AI_MATKEY_COLOR_EMISSIVE);
-    float power = 0.0f;
-    if (source.Get(AI_MATKEY_SHININESS, power) == AI_SUCCESS) material.power = power;
-    aiString texture;
-    if (source.GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS) material.textureFilename = texture.C_Str();
-    return material;
-}
-
-// Vertices equal in everything (position, normal, texture coordinates, bone
-// weights) become one again: Assimp gives each material part its own copies.
-void WeldVertices(Mesh* mesh, SkinInfo* skin) {
-    const std::uint32_t count = mesh->VertexCount();
-    std::vector<std::vector<std::pair<std::uint32_t, float>>> influences(count);
-    if (skin) {
-        for (std::uint32_t b = 0; b < skin->GetNumBones(); ++b) {
-            const Bone& bone = skin->bones[b];
-            for (size_t i = 0; i < bone.vertices.size() && i < bone.weights.size(); ++i)
-                if (bone.vertices[i] < count) influences[bone.vertices[i]].push_back({b, bone.weights[i]});
-        }
+// Why `path` could not be read into `data`, or empty.
+std::string ReadInto(const std::string& path, MeshFileData* data) {
+    std::string why;
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (StartsWithMeshFileMagic(path) || EndsWith(lower, kMeshFileExtension)) {
+        if (!ReadMeshFile(path, data, &why)) return why;
+        return {};
     }
-    std::map<std::vector<float>, std::uint32_t> firstOf;
-    std::vector<std::uint32_t> remap(count);
-    std::vector<std::uint32_t> kept;
-    for (std::uint32_t v = 0; v < count; ++v) {
-        std::vector<float> key = {mesh->positions[v].x, mesh->positions[v].y, mesh->positions[v].z};
-        if (!mesh->normals.empty()) key.insert(key.end(), {mesh->normals[v].x, mesh->normals[v].y, mesh->normals[v].z});
-        if (!mesh->texcoords.empty()) key.insert(key.end(), {mesh->texcoords[v].u, mesh->texcoords[v].v});
-        std::sort(influences[v].begin(), influences[v].end());
-        for (const auto& [bone, weight] : influences[v]) key.insert(key.end(), {static_cast<float>(bone), weight});
-        auto [entry, added] = firstOf.try_emplace(std::move(key), static_cast<std::uint32_t>(kept.size()));
-        if (added) kept.push_back(v);
-        remap[v] = entry->second;
-    }
-    if (kept.size() == count) return;
-    Mesh welded;
-    for (std::uint32_t v : kept) {
-        welded.positions.push_back(mesh->positions[v]);
-        if (!mesh->normals.empty()) welded.normals.push_back(mesh->normals[v]);
-        if (!mesh->texcoords.empty()) welded.texcoords.push_back(mesh->texcoords[v]);
-    }
-    for (std::uint32_t index : mesh->indices) welded.indices.push_back(remap[index]);
-    welded.attributes = std::move(mesh->attributes);
-    *mesh = std::move(welded);
-    if (!skin) return;
-    for (Bone& bone : skin->bones) {
-        bone.vertices.clear();
-        bone.weights.clear();
-    }
-    for (std::uint32_t k = 0; k < kept.size(); ++k) {
-        for (const auto& [bone, weight] : influences[kept[k]]) {
-            skin->bones[bone].vertices.push_back(k);
-            skin->bones[bone].weights.push_back(weight);
-        }
-    }
+#if ASTAR_WITH_ASSIMP
+    if (!ReadMeshFileDataWithAssimp(path, data, &why)) return why.empty() ? "the file could not be read" : why;
+    if (data->frames.empty()) return "the file holds no frame";
+    return {};
+#else
+    *data = {};
+    return std::string("only the ") + kMeshFileExtension + " format can be read in this build (it has no Assimp)";
+#endif
 }
 
 struct Builder {
-    const aiScene* scene;
     AllocateHierarchy* allocator;
-    std::string path;
     std::string error;
     std::vector<Frame*> frames;  // every frame made, in creation order
 
-    Frame* BuildFrame(const aiNode* node, ResultCode* result);
-    ResultCode BuildMeshContainer(const aiNode* node, Frame* frame);
+    ResultCode BuildMeshContainer(const MeshFileContainer& source, Frame* frame);
 };
 
-Frame* Builder::BuildFrame(const aiNode* node, ResultCode* result) {
-    Frame* frame = nullptr;
-    const char* name = node->mName.length > 0 ? node->mName.C_Str() : nullptr;
-    *result = allocator->CreateFrame(name, &frame);
-    if (Failed(*result) || frame == nullptr) {
-        if (Succeeded(*result)) *result = RESULT_FAIL;
-        error = "the frame \"" + std::string(name ? name : "") + "\" could not be made";
-        return nullptr;
-    }
-    frames.push_back(frame);
-    frame->transformationMatrix = FromAssimp(node->mTransformation);
-    if (node->mNumMeshes > 0) {
-        *result = BuildMeshContainer(node, frame);
-        if (Failed(*result)) return frame;
-    }
-    Frame** link = &frame->frameFirstChild;
-    for (unsigned i = 0; i < node->mNumChildren; ++i) {
-        Frame* child = BuildFrame(node->mChildren[i], result);
-        if (child) {
-            *link = child;
-            link = &child->frameSibling;
-        }
-        if (Failed(*result)) return frame;
-    }
-    return frame;
-}
-
-ResultCode Builder::BuildMeshContainer(const aiNode* node, Frame* frame) {
-    auto mesh = std::make_shared<Mesh>();
-    std::vector<unsigned> sceneMaterials;        // local material index -> scene material
-    std::map<std::string, Bone> bonesByName;     // merged over the node's meshes
-    std::vector<std::string> boneOrder;
-    bool allNormals = true, allTexcoords = true;
-    std::string meshName;
-    for (unsigned m = 0; m < node->mNumMeshes; ++m) {
-        const aiMesh* source = scene->mMeshes[node->mMeshes[m]];
-        allNormals = allNormals && source->HasNormals();
-        allTexcoords = allTexcoords && source->HasTextureCoords(0);
-    }
-    for (unsigned m = 0; m < node->mNumMeshes; ++m) {
-        const aiMesh* source = scene->mMeshes[node->mMeshes[m]];
-        if (meshName.empty()) meshName = source->mName.C_Str();
-        const std::uint32_t base = mesh->VertexCount();
-        std::uint32_t attribute = 0;
-        while (attribute < sceneMaterials.size() && sceneMaterials[attribute] != source->mMaterialIndex) ++attribute;
-        if (attribute == sceneMaterials.size()) sceneMaterials.push_back(source->mMaterialIndex);
-        for (unsigned v = 0; v < source->mNumVertices; ++v) {
-            mesh->positions.push_back({source->mVertices[v].x, source->mVertices[v].y, source->mVertices[v].z});
-            if (allNormals)
-                mesh->normals.push_back({source->mNormals[v].x, source->mNormals[v].y, source->mNormals[v].z});
-            if (allTexcoords)
-                mesh->texcoords.push_back({source->mTextureCoords[0][v].x, source->mTextureCoords[0][v].y});
-        }
-        for (unsigned f = 0; f < source->mNumFaces; ++f) {
-            const aiFace& face = source->mFaces[f];
-            if (face.mNumIndices != 3) continue;  // points and lines are not drawn
-            for (unsigned k = 0; k < 3; ++k) mesh->indices.push_back(base + face.mIndices[k]);
-            mesh->attributes.push_back(attribute);
-        }
-        for (unsigned b = 0; b < source->mNumBones; ++b) {
-            const aiBone* bone = source->mBones[b];
-            const std::string boneName = bone->mName.C_Str();
-            auto [entry, added] = bonesByName.try_emplace(boneName);
-            if (added) {
-                boneOrder.push_back(boneName);
-                entry->second.name = boneName;
-                entry->second.offset = FromAssimp(bone->mOffsetMatrix);
-            }
-            for (unsigned w = 0; w < bone->mNumWeights; ++w) {
-                entry->second.vertices.push_back(base + bone->mWeights[w].mVertexId);
-                entry->second.weights.push_back(bone->mWeights[w].mWeight);
-            }
-        }
-    }
+ResultCode Builder::BuildMeshContainer(const MeshFileContainer& source, Frame* frame) {
+    auto mesh = std::make_shared<Mesh>(source.mesh);
     std::shared_ptr<SkinInfo> skin;
-    if (!boneOrder.empty()) {
-        skin = std::make_shared<SkinInfo>();
-        for (const std::string& name : boneOrder) skin->bones.push_back(std::move(bonesByName[name]));
-    }
-    WeldVertices(mesh.get(), skin.get());
-    std::vector<Material> materials;
-    for (unsigned index : sceneMaterials)
-        if (index < scene->mNumMaterials) materials.push_back(ReadMaterial(*scene->mMaterials[index]));
+    if (source.skin) skin = std::make_shared<SkinInfo>(*source.skin);
     const std::vector<std::uint32_t> adjacency = GenerateAdjacency(*mesh);
     MeshData data{MESHTYPE_MESH, mesh};
     MeshContainer* container = nullptr;
     const ResultCode result = allocator->CreateMeshContainer(
-        meshName.empty() ? nullptr : meshName.c_str(), data, materials.empty() ? nullptr : materials.data(),
-        nullptr, static_cast<std::uint32_t>(materials.size()), adjacency.data(), skin, &container);
+        source.name.empty() ? nullptr : source.name.c_str(), data,
+        source.materials.empty() ? nullptr : source.materials.data(), nullptr,
+        static_cast<std::uint32_t>(source.materials.size()), adjacency.data(), skin, &container);
     if (Failed(result)) {
         error = "the mesh of frame \"" + frame->name + "\" could not be set up";
         return result;
@@ -201,63 +74,67 @@ ResultCode Builder::BuildMeshContainer(const aiNode* node, Frame* frame) {
     return RESULT_OK;
 }
 
-std::shared_ptr<AnimationSet> ReadAnimation(const aiAnimation& source) {
-    std::vector<BoneAnimation> animations;
-    for (unsigned c = 0; c < source.mNumChannels; ++c) {
-        const aiNodeAnim& channel = *source.mChannels[c];
-        BoneAnimation animation;
-        animation.name = channel.mNodeName.C_Str();
-        for (unsigned k = 0; k < channel.mNumScalingKeys; ++k) {
-            const aiVectorKey& key = channel.mScalingKeys[k];
-            animation.scaleKeys.push_back({static_cast<float>(key.mTime), {key.mValue.x, key.mValue.y, key.mValue.z}});
-        }
-        for (unsigned k = 0; k < channel.mNumRotationKeys; ++k) {
-            const aiQuatKey& key = channel.mRotationKeys[k];
-            animation.rotationKeys.push_back({static_cast<float>(key.mTime), FromAssimp(key.mValue)});
-        }
-        for (unsigned k = 0; k < channel.mNumPositionKeys; ++k) {
-            const aiVectorKey& key = channel.mPositionKeys[k];
-            animation.translationKeys.push_back(
-                {static_cast<float>(key.mTime), {key.mValue.x, key.mValue.y, key.mValue.z}});
-        }
-        animations.push_back(std::move(animation));
-    }
-    return std::make_shared<AnimationSet>(source.mName.C_Str(), source.mTicksPerSecond, PLAYBACK_LOOP,
-                                          std::move(animations));
-}
-
 }  // namespace
 
-ResultCode LoadMeshHierarchy(const std::string& path, AllocateHierarchy* allocator, Frame** frameRoot,
-                             std::shared_ptr<AnimationController>* controller, std::string* error) {
-    auto fail = [&](ResultCode code, const std::string& why) {
-        if (error) *error = "Cannot load the mesh \"" + path + "\": " + why;
-        return code;
-    };
-    if (frameRoot == nullptr || controller == nullptr || allocator == nullptr)
-        return fail(RESULT_INVALID_CALL, "no allocator or no place for the result");
+ResultCode ReadMeshFileData(const std::string& path, MeshFileData* data, std::string* error) {
+    const std::string why = ReadInto(path, data);
+    if (why.empty()) return RESULT_OK;
+    *data = {};
+    if (error) *error = "Cannot load the mesh \"" + path + "\": " + why;
+    return RESULT_FAIL;
+}
+
+ResultCode BuildMeshHierarchy(const MeshFileData& data, AllocateHierarchy* allocator, Frame** frameRoot,
+                              std::shared_ptr<AnimationController>* controller, std::string* error) {
+    if (frameRoot == nullptr || controller == nullptr || allocator == nullptr) {
+        if (error) *error = "no allocator or no place for the result";
+        return RESULT_INVALID_CALL;
+    }
     *frameRoot = nullptr;
     controller->reset();
-
-    Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(
-        path, aiProcess_ConvertToLeftHanded | aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
-    if (scene == nullptr) return fail(RESULT_FAIL, importer.GetErrorString());
-    if ((scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0 || scene->mRootNode == nullptr)
-        return fail(RESULT_FAIL, "the file holds no complete scene");
-
-    Builder builder{scene, allocator, path, {}, {}};
-    ResultCode result = RESULT_OK;
-    Frame* root = builder.BuildFrame(scene->mRootNode, &result);
-    if (Failed(result)) {
-        if (root) FrameDestroy(root, allocator);
-        return fail(result, builder.error);
+    if (data.frames.empty()) {
+        if (error) *error = "the file holds no frame";
+        return RESULT_FAIL;
     }
 
-    if (scene->mNumAnimations > 0) {
+    Builder builder{allocator, {}, {}};
+    std::vector<Frame**> nextChildLink;  // per frame made: where its next child is linked
+    ResultCode result = RESULT_OK;
+    for (size_t f = 0; f < data.frames.size() && Succeeded(result); ++f) {
+        const MeshFileFrame& source = data.frames[f];
+        if ((f == 0) != (source.parent == kNoParentFrame) || (f > 0 && source.parent >= f)) {
+            builder.error = "frame " + std::to_string(f) + " has no earlier parent";
+            result = RESULT_FAIL;
+            break;
+        }
+        Frame* frame = nullptr;
+        const char* name = source.name.empty() ? nullptr : source.name.c_str();
+        result = allocator->CreateFrame(name, &frame);
+        if (Failed(result) || frame == nullptr) {
+            if (Succeeded(result)) result = RESULT_FAIL;
+            builder.error = "the frame \"" + source.name + "\" could not be made";
+            break;
+        }
+        if (f > 0) {
+            Frame**& link = nextChildLink[source.parent];
+            *link = frame;
+            link = &frame->frameSibling;
+        }
+        builder.frames.push_back(frame);
+        nextChildLink.push_back(&frame->frameFirstChild);
+        frame->transformationMatrix = source.transform;
+        if (source.container) result = builder.BuildMeshContainer(*source.container, frame);
+    }
+    if (Failed(result)) {
+        if (!builder.frames.empty()) FrameDestroy(builder.frames.front(), allocator);
+        if (error) *error = builder.error;
+        return result;
+    }
+
+    if (!data.animations.empty()) {
         auto made = std::make_shared<AnimationController>(static_cast<std::uint32_t>(builder.frames.size()),
-                                                          scene->mNumAnimations, kLoadedControllerTracks,
-                                                          kLoadedControllerEvents);
+                                                          static_cast<std::uint32_t>(data.animations.size()),
+                                                          kLoadedControllerTracks, kLoadedControllerEvents);
         std::unordered_set<std::string> names;
         for (Frame* frame : builder.frames) {
             // A repeated name still gets an output (so its matrix is rewritten
@@ -266,11 +143,30 @@ ResultCode LoadMeshHierarchy(const std::string& path, AllocateHierarchy* allocat
             for (int n = 2; !names.insert(name).second; ++n) name = frame->name + "#" + std::to_string(n);
             made->RegisterAnimationOutput(name, &frame->transformationMatrix);
         }
-        for (unsigned a = 0; a < scene->mNumAnimations; ++a) made->RegisterAnimationSet(ReadAnimation(*scene->mAnimations[a]));
+        for (const MeshFileAnimation& animation : data.animations)
+            made->RegisterAnimationSet(std::make_shared<AnimationSet>(animation.name, animation.ticksPerSecond,
+                                                                      PLAYBACK_LOOP, animation.bones));
         *controller = std::move(made);
     }
-    *frameRoot = root;
+    *frameRoot = builder.frames.front();
     return RESULT_OK;
+}
+
+ResultCode LoadMeshHierarchy(const std::string& path, AllocateHierarchy* allocator, Frame** frameRoot,
+                             std::shared_ptr<AnimationController>* controller, std::string* error) {
+    if (frameRoot == nullptr || controller == nullptr || allocator == nullptr) {
+        if (error) *error = "Cannot load the mesh \"" + path + "\": no allocator or no place for the result";
+        return RESULT_INVALID_CALL;
+    }
+    *frameRoot = nullptr;
+    controller->reset();
+    MeshFileData data;
+    const ResultCode read = ReadMeshFileData(path, &data, error);
+    if (Failed(read)) return read;
+    std::string why;
+    const ResultCode built = BuildMeshHierarchy(data, allocator, frameRoot, controller, &why);
+    if (Failed(built) && error) *error = "Cannot load the mesh \"" + path + "\": " + why;
+    return built;
 }
 
 }  // namespace astar::front::anim

@@ -1,6 +1,6 @@
 #include "demo/baseline.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl_api.h"
 
 #include <cstdio>
 
@@ -36,7 +36,7 @@ int RunBaseline(const DemoCommandLine& options) {
     callbacks.onFrameRender = [&](double, double) {
         glViewport(0, 0, width, height);
         glClearColor(63.0f / 255.0f, 175.0f / 255.0f, 1.0f, 0.0f);
-        glClearDepth(1.0);
+        SetClearDepth(1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     };
     Framework framework(settings, std::move(callbacks));

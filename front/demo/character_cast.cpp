@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "anim/mesh_loader.h"
 #include "anim/troupe_allocate_hierarchy.h"
 #include "anim/tiny_model_factory.h"
 #include "audio/sdl_sound_device.h"
@@ -13,7 +14,7 @@
 namespace astar::front {
 namespace {
 
-constexpr const char* kMeshFile = "tiny_4anim.x";
+constexpr const char* kMeshFile = anim::kDefaultCharacterMesh;
 constexpr const char* kEffectFile = "Troupe.fx";
 
 std::string FolderList(const MediaSearch& media) {
@@ -67,7 +68,7 @@ CharacterCast::~CharacterCast() {
 Result CharacterCast::Reset() {
     std::string meshPath = m_meshFile;
     if (meshPath.empty() && Failed(m_media.Find(kMeshFile, meshPath))) {
-        return ASTAR_TRACE(kResultNotFound, "MediaSearch::Find( \"tiny_4anim.x\", sXFile )",
+        return ASTAR_TRACE(kResultNotFound, std::string("MediaSearch::Find( \"") + kMeshFile + "\", sXFile )",
                            std::string("Media file not found: ") + kMeshFile + " (looked in " + FolderList(m_media) +
                                ")");
     }

@@ -1,6 +1,6 @@
 #include "demo/demo_app.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl_api.h"
 
 #include <imgui.h>
 
@@ -229,7 +229,7 @@ bool DemoApp::IsDeviceAcceptable(std::string& whyNot) {
 }
 
 Result DemoApp::OnDeviceCreated() {
-    Result r = m_gui.Create(m_framework->Window(), SDL_GL_GetCurrentContext());
+    Result r = m_gui.Create(m_framework->Window(), SDL_GL_GetCurrentContext(), m_media);
     if (Failed(r)) return r;
     m_panel.SetFont(m_gui.ButtonFont());
 

@@ -1,10 +1,14 @@
 #include "platform/error_trace.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <SDL.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 
@@ -12,6 +16,8 @@ namespace astar::front {
 namespace {
 bool g_messageBoxes = true;
 constexpr const char* kTraceTitle = "Tarnwick Project 2: A* Pathfinding";
+
+#ifndef __EMSCRIPTEN__
 
 // While a message box is shown, SIGTERM and SIGINT end the program at once
 // with the exit code of the error it reports: the box runs its own event
@@ -51,6 +57,7 @@ private:
     struct sigaction m_term {};
     struct sigaction m_int {};
 };
+#endif
 }  // namespace
 
 const char* ResultName(Result r) {
@@ -89,6 +96,23 @@ Result TraceError(const char* file, int line, Result code, std::string_view call
     return code;
 }
 
+#ifdef __EMSCRIPTEN__
+
+// In a browser the page shows the report: its Module.showError(text) when
+// the page defines one, else the console.
+void ShowFatalMessage(std::string_view, std::string_view text) {
+    const std::string textCopy(text);
+    // clang-format off
+    EM_ASM({
+        var text = UTF8ToString($0);
+        if (typeof Module !== 'undefined' && typeof Module.showError === 'function') Module.showError(text);
+        else console.error(text);
+    }, textCopy.c_str());
+    // clang-format on
+}
+
+#else
+
 void ShowFatalMessage(std::string_view title, std::string_view text) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
     std::fflush(stderr);
@@ -102,5 +126,7 @@ void ShowFatalMessage(std::string_view title, std::string_view text) {
     // Fails quietly without a display; the report is on stderr already.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleCopy.c_str(), textCopy.c_str(), nullptr);
 }
+
+#endif
 
 }  // namespace astar::front

@@ -2,7 +2,8 @@
 // The error trace: a failed call is reported once with the source file, the
 // line, its result code and the text of the call as written, plus any detail
 // (a shader compiler's log, the missing file's name). The report goes to
-// standard error and, unless switched off, to a message box. The trace
+// standard error and, unless switched off, to a message box; in a browser it
+// goes to the page (its Module.showError, else the console). The trace
 // returns the code so that a callback can pass it on in one line:
 //   if (Failed(r)) return ASTAR_TRACE(r, "Texture::Load( path, &error )", error);
 

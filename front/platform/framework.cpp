@@ -1,7 +1,10 @@
 #include "platform/framework.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <epoxy/egl.h>
-#include <epoxy/gl.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,11 +12,19 @@
 #include <string>
 
 #include "platform/error_trace.h"
+#include "platform/gl_api.h"
 #include "platform/kept_back_buffer.h"
 
 namespace astar::front {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+constexpr const char* kNoContext = "WebGL 2 (OpenGL ES 3.0) is not available: ";
+#else
+constexpr const char* kNoContext = "OpenGL 3.3 core profile is not available: ";
+#endif
+
+#ifndef __EMSCRIPTEN__
 // An environment variable's value; empty when unset.
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -49,6 +60,10 @@ std::string WindowlessDriverCause(const char* driver) {
     }
     return "no display server answers at " + where;
 }
+#else
+// The browser's main loop calls this once a frame (emscripten_set_main_loop_arg).
+void BrowserFrame(void* framework) { static_cast<Framework*>(framework)->BrowserLoopIteration(); }
+#endif
 
 }  // namespace
 
@@ -65,6 +80,18 @@ std::string Framework::NoDisplayText(const std::string& cause) const {
 }
 
 Result Framework::Start() {
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is the window; the browser has nothing offscreen.
+    if (m_settings.offscreen)
+        return ASTAR_TRACE(kResultNotAvailable, "Framework::Start()", "Offscreen drawing is not available in a browser");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
+        return ASTAR_TRACE(kResultNotAvailable, "SDL_Init( SDL_INIT_VIDEO | SDL_INIT_TIMER )", SDL_GetError());
+    m_sdlStarted = true;
+    // WebGL 2: OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     if (m_settings.offscreen) {
         // Asked for: above any SDL_VIDEODRIVER in the environment.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -91,6 +118,7 @@ Result Framework::Start() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -110,20 +138,27 @@ Result Framework::Start() {
     m_context = SDL_GL_CreateContext(m_window);
     if (!m_context) {
         return ASTAR_TRACE(kResultNotAvailable, "SDL_GL_CreateContext( window )",
-                           std::string("OpenGL 3.3 core profile is not available: ") + SDL_GetError());
+                           std::string(kNoContext) + SDL_GetError());
     }
     SDL_GL_MakeCurrent(m_window, m_context);
-    SDL_GL_SetSwapInterval(m_settings.vsync ? 1 : 0);
-    m_presentByCopy = m_settings.keepBackBuffer && !m_settings.vsync && CanKeepBackBuffer();
-
     std::string whyNot;
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames (requestAnimationFrame): no swap interval.
+    if (m_callbacks.isDeviceAcceptable && !m_callbacks.isDeviceAcceptable(whyNot)) {
+#else
+    SDL_GL_SetSwapInterval(m_settings.vsync ? 1 : 0);
     if (epoxy_gl_version() < 33) {
         whyNot = "OpenGL 3.3 is required; this context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
                  std::to_string(epoxy_gl_version() % 10);
     } else if (m_callbacks.isDeviceAcceptable && !m_callbacks.isDeviceAcceptable(whyNot)) {
+#endif
         if (whyNot.empty()) whyNot = "The OpenGL device lacks a required feature";
     }
     if (!whyNot.empty()) return ASTAR_TRACE(kResultNotAvailable, "IsDeviceAcceptable( device )", whyNot);
+    if (m_settings.keepBackBuffer && m_settings.vsync)
+        m_backBufferNotKept = "frames are copied only without vsync";
+    else
+        m_presentByCopy = m_settings.keepBackBuffer && CanKeepBackBuffer(&m_backBufferNotKept);
 
     SDL_GL_GetDrawableSize(m_window, &m_width, &m_height);
     if (m_callbacks.onDeviceCreated) {
@@ -135,6 +170,10 @@ Result Framework::Start() {
     return ResetDevice();
 }
 
+#ifdef __EMSCRIPTEN__
+Result Framework::ResizeOffscreenSurface() { return kResultNotAvailable; }
+void Framework::ReleaseOffscreenSurface() {}
+#else
 Result Framework::ResizeOffscreenSurface() {
     // SDL's offscreen driver makes an EGL pbuffer of the window's size once;
     // at another size a pbuffer of that size takes its place under the same
@@ -175,6 +214,7 @@ void Framework::ReleaseOffscreenSurface() {
     m_offscreenSurface = nullptr;
     m_offscreenDisplay = nullptr;
 }
+#endif
 
 Result Framework::ResetDevice() {
     m_deviceReset = true;
@@ -200,68 +240,99 @@ void Framework::Dispatch(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) m_quit = true;
 }
 
-void Framework::Run() {
-    if (!m_deviceReset) return;
-    m_timer.Start();
-    while (!m_quit) {
-        const double frameStart = FrameTimer::Now();
-        if (m_callbacks.beforeEvents) m_callbacks.beforeEvents(m_frame);
-
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) Dispatch(event);
-
-        if (m_resizePending) {
-            m_resizePending = false;
-            int width = 0;
-            int height = 0;
-            SDL_GL_GetDrawableSize(m_window, &width, &height);
-            if ((width != m_width || height != m_height) && width > 0 && height > 0) {
-                if (m_callbacks.onDeviceLost) m_callbacks.onDeviceLost();
-                m_deviceReset = false;
-                m_width = width;
-                m_height = height;
-                // The GL driver learns the window's new size at a swap, so
-                // this frame is swapped and the next one finds nothing kept.
-                m_swapOnce = true;
-                if (m_settings.offscreen) m_runFailure = ResizeOffscreenSurface();
-                if (Failed(m_runFailure)) break;
-                m_runFailure = ResetDevice();
-                if (Failed(m_runFailure)) break;
-            }
-        }
-
-        const double elapsed = m_timer.Advance();
-        const double time = m_timer.Time();
-        FrameTiming timing;
-        const double c0 = FrameTimer::ThreadCpuNow();
-        if (m_callbacks.onFrameMove) m_callbacks.onFrameMove(time, elapsed);
-        const double c1 = FrameTimer::ThreadCpuNow();
-        const double w1 = FrameTimer::Now();
-        if (m_callbacks.onFrameRender) m_callbacks.onFrameRender(time, elapsed);
-        const double c2 = FrameTimer::ThreadCpuNow();
-        timing.move = c1 - c0;
-        timing.render = c2 - c1;
-        timing.renderWall = FrameTimer::Now() - w1;
-
-        ++m_frame;
-        const bool last = m_quit || (m_settings.maxFrames > 0 && m_frame >= m_settings.maxFrames);
-        if (m_callbacks.afterRender) m_callbacks.afterRender(m_frame - 1, last);
-        if (m_presentByCopy && !m_swapOnce) {
-            PresentKeptBackBuffer(m_width, m_height);
-            m_keptFrameValid = true;
-        } else {
-            if (m_settings.offscreen)
-                glFlush();  // nothing to show: the frame stays on the offscreen surface
-            else
-                SDL_GL_SwapWindow(m_window);
-            m_keptFrameValid = false;
-            m_swapOnce = false;
-        }
-        timing.whole = FrameTimer::Now() - frameStart;
-        if (onFrameTimed) onFrameTimed(timing);
-        if (last) break;
-    }
+bool Framework::EndLoop() {
+    m_loopEnded = true;
+    return false;
 }
+
+bool Framework::Frame() {
+    if (m_loopEnded) return false;
+    if (!m_loopStarted) {
+        if (!m_deviceReset) return EndLoop();
+        m_timer.Start();
+        m_loopStarted = true;
+    }
+    if (m_quit) return EndLoop();
+    const double frameStart = FrameTimer::Now();
+    if (m_callbacks.beforeEvents) m_callbacks.beforeEvents(m_frame);
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Dispatch(event);
+
+    if (m_resizePending) {
+        m_resizePending = false;
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(m_window, &width, &height);
+        if ((width != m_width || height != m_height) && width > 0 && height > 0) {
+            if (m_callbacks.onDeviceLost) m_callbacks.onDeviceLost();
+            m_deviceReset = false;
+            m_width = width;
+            m_height = height;
+            // The GL driver learns the window's new size at a swap, so
+            // this frame is swapped and the next one finds nothing kept.
+            m_swapOnce = true;
+            if (m_settings.offscreen) m_runFailure = ResizeOffscreenSurface();
+            if (Failed(m_runFailure)) return EndLoop();
+            m_runFailure = ResetDevice();
+            if (Failed(m_runFailure)) return EndLoop();
+        }
+    }
+
+    const double elapsed = m_timer.Advance();
+    const double time = m_timer.Time();
+    FrameTiming timing;
+    const double c0 = FrameTimer::ThreadCpuNow();
+    if (m_callbacks.onFrameMove) m_callbacks.onFrameMove(time, elapsed);
+    const double c1 = FrameTimer::ThreadCpuNow();
+    const double w1 = FrameTimer::Now();
+    if (m_callbacks.onFrameRender) m_callbacks.onFrameRender(time, elapsed);
+    const double c2 = FrameTimer::ThreadCpuNow();
+    timing.move = c1 - c0;
+    timing.render = c2 - c1;
+    timing.renderWall = FrameTimer::Now() - w1;
+
+    ++m_frame;
+    const bool last = m_quit || (m_settings.maxFrames > 0 && m_frame >= m_settings.maxFrames);
+    if (m_callbacks.afterRender) m_callbacks.afterRender(m_frame - 1, last);
+    if (m_presentByCopy && !m_swapOnce) {
+        PresentKeptBackBuffer(m_width, m_height);
+        m_keptFrameValid = true;
+    } else {
+#ifndef __EMSCRIPTEN__
+        if (m_settings.offscreen)
+            glFlush();  // nothing to show: the frame stays on the offscreen surface
+        else
+#endif
+            SDL_GL_SwapWindow(m_window);
+        m_keptFrameValid = false;
+        m_swapOnce = false;
+    }
+    timing.whole = FrameTimer::Now() - frameStart;
+    if (onFrameTimed) onFrameTimed(timing);
+    if (last) return EndLoop();
+    return true;
+}
+
+void Framework::Run() {
+#ifdef __EMSCRIPTEN__
+    // The browser's loop: the page calls BrowserFrame once a displayed frame.
+    // Simulating an infinite loop, this call does not return.
+    emscripten_set_main_loop_arg(&BrowserFrame, this, 0, 1);
+#else
+    while (Frame()) {
+    }
+    if (onRunEnd) onRunEnd();
+#endif
+}
+
+#ifdef __EMSCRIPTEN__
+void Framework::BrowserLoopIteration() {
+    if (Frame()) return;
+    emscripten_cancel_main_loop();
+    if (onRunEnd) onRunEnd();
+}
+#endif
 
 void Framework::Shutdown() {
     if (m_deviceReset && m_callbacks.onDeviceLost) m_callbacks.onDeviceLost();

@@ -6,12 +6,15 @@
 // Life cycle:
 //   Start():   window and context; isDeviceAcceptable; onDeviceCreated;
 //              onDeviceReset(width, height)
-//   Run():     per frame: beforeEvents(frame) (scripted input is pushed
+//   Frame():   one frame: beforeEvents(frame) (scripted input is pushed
 //              here, so it takes the path of real input), every pending
 //              event to onMessage (then onKeyboard for keys it leaves),
 //              a resize as onDeviceLost + onDeviceReset(new size),
 //              onFrameMove, onFrameRender, afterRender(frame), swap (or
-//              the copy of a kept back buffer)
+//              the copy of a kept back buffer); false once the loop ends
+//   Run():     Frame() until it returns false, then onRunEnd. In a browser
+//              the page's loop calls Frame() once a displayed frame instead
+//              (Run() then never returns), and onRunEnd runs when it ends.
 //   Shutdown(): onDeviceLost, onDeviceDestroyed, window closed
 // The window's close button and the Escape key end the loop after the
 // frame in progress.
@@ -24,6 +27,8 @@
 // frames are drawn through EGL into a surface of the window's size that no
 // display shows, and the loop, the callbacks and frame grabs work as with a
 // window.
+// In a browser there is no display check, no offscreen driver, no swap
+// interval (the page sets the pace) and no kept back buffer.
 
 #include <SDL.h>
 
@@ -91,8 +96,11 @@ public:
     // Opens the window and runs the created and reset callbacks. A failure
     // has been reported (error trace) when this returns a failure code.
     Result Start();
-    // The main loop; returns when the window closes, a quit is asked for or
-    // maxFrames have run.
+    // One iteration of the main loop; false when the loop has ended (the
+    // window closed, a quit was asked for, maxFrames have run or a device
+    // reset failed), and from then on. The clock starts at the first call.
+    bool Frame();
+    // The main loop; returns when Frame() returns false (on the desktop).
     void Run();
     // Lost and destroyed callbacks (when a device exists), then the window
     // closes. Safe to call more than once.
@@ -113,11 +121,24 @@ public:
     bool BackBufferKept() const { return m_presentByCopy && m_keptFrameValid; }
     const FrameworkSettings& Settings() const { return m_settings; }
 
+    // Why frames are swapped though keepBackBuffer was asked for (empty
+    // when they are copied, or when it was not asked for).
+    const std::string& BackBufferNotKeptReason() const { return m_backBufferNotKept; }
+
     // Every finished frame's timing goes here (for --stats).
     std::function<void(const FrameTiming&)> onFrameTimed;
+    // Runs once when Run()'s loop has ended (in a browser, the code after
+    // Run() would never run: put it here).
+    std::function<void()> onRunEnd;
+
+#ifdef __EMSCRIPTEN__
+    // The browser loop's callback: one Frame(), and the loop's end after the last.
+    void BrowserLoopIteration();
+#endif
 
 private:
     void Dispatch(const SDL_Event& event);
+    bool EndLoop();  // marks the loop ended; returns false
     Result ResetDevice();
     // The no-display message: the cause, then the settings' advice.
     std::string NoDisplayText(const std::string& cause) const;
@@ -138,8 +159,13 @@ private:
     bool m_presentByCopy = false;   // frames are presented by the copy (kept_back_buffer.h)
     bool m_keptFrameValid = false;  // the last frame was copied to the window, not swapped
     bool m_swapOnce = false;        // present the next frame by a swap (after a resize)
+#ifndef __EMSCRIPTEN__
     void* m_offscreenSurface = nullptr;  // EGL, after an offscreen resize (SDL owns the first one)
     void* m_offscreenDisplay = nullptr;
+#endif
+    bool m_loopStarted = false;
+    bool m_loopEnded = false;
+    std::string m_backBufferNotKept;
     Result m_runFailure = kResultOk;
     long m_frame = 0;
     int m_width = 0;

@@ -1,12 +1,12 @@
 #include "platform/gui_context.h"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <sys/stat.h>
 
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
 #include "platform/error_trace.h"
+#include "platform/gl_api.h"
 
 namespace astar::front {
 namespace {
@@ -27,32 +27,54 @@ int ButtonIndex(Uint8 sdlButton) {
 
 }  // namespace
 
+Result LoadGuiFonts(ImFontAtlas& atlas, const MediaSearch& media, const std::string& installedDir, GuiFonts& fonts) {
+    std::string paths[2];
+    const char* names[2] = {kTextFontName, kButtonFontName};
+    for (int i = 0; i < 2; ++i) {
+        if (Succeeded(media.Find(names[i], paths[i]))) continue;
+        std::string looked = media.FolderList();
+        if (!installedDir.empty()) {
+            const std::string installed = installedDir + names[i];
+            if (FileExists(installed.c_str())) {
+                paths[i] = installed;
+                continue;
+            }
+            looked += ", " + installedDir;
+        }
+        return ASTAR_TRACE(kResultNotFound, "LoadGuiFonts( atlas, media, installedDir, fonts )",
+                           std::string("Font file not found: ") + names[i] + " (looked in " + looked +
+                               "; Debian package fonts-liberation2)");
+    }
+    ImFontConfig config;
+    config.OversampleH = 2;
+    config.OversampleV = 2;
+    fonts.text = atlas.AddFontFromFileTTF(paths[0].c_str(), kTextCellHeight, &config);
+    fonts.button = atlas.AddFontFromFileTTF(paths[1].c_str(), kButtonCellHeight, &config);
+    if (!fonts.text || !fonts.button) {
+        return ASTAR_TRACE(kResultFail, "ImFontAtlas::AddFontFromFileTTF( path, size )",
+                           "Cannot read the fonts " + paths[0] + " and " + paths[1]);
+    }
+    fonts.textPath = paths[0];
+    fonts.buttonPath = paths[1];
+    return kResultOk;
+}
+
 GuiContext::~GuiContext() { Destroy(); }
 
-Result GuiContext::Create(SDL_Window* window, SDL_GLContext context) {
+Result GuiContext::Create(SDL_Window* window, SDL_GLContext context, const MediaSearch& media) {
     if (m_created) return kResultOk;
-    for (const char* path : {kTextFontPath, kButtonFontPath}) {
-        if (!FileExists(path)) {
-            return ASTAR_TRACE(kResultNotFound, "GuiContext::Create( window, context )",
-                               std::string("Font file not found: ") + path +
-                                   " (Debian package fonts-liberation2)");
-        }
-    }
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the program writes no files of its own
     io.LogFilename = nullptr;
-    ImFontConfig config;
-    config.OversampleH = 2;
-    config.OversampleV = 2;
-    m_textFont = io.Fonts->AddFontFromFileTTF(kTextFontPath, kTextCellHeight, &config);
-    m_buttonFont = io.Fonts->AddFontFromFileTTF(kButtonFontPath, kButtonCellHeight, &config);
-    if (!m_textFont || !m_buttonFont) {
+    GuiFonts fonts;
+    if (const Result r = LoadGuiFonts(*io.Fonts, media, kInstalledFontDir, fonts); Failed(r)) {
         ImGui::DestroyContext();
-        return ASTAR_TRACE(kResultFail, "ImFontAtlas::AddFontFromFileTTF( path, size )",
-                           std::string("Cannot read the fonts ") + kTextFontPath + " and " + kButtonFontPath);
+        return r;
     }
+    m_textFont = fonts.text;
+    m_buttonFont = fonts.button;
     ImGui::StyleColorsDark();
     // Plain shapes: anti-aliased edges multiply the triangles, and the
     // panel's rectangles need none.
@@ -62,10 +84,14 @@ Result GuiContext::Create(SDL_Window* window, SDL_GLContext context) {
         ImGui::DestroyContext();
         return ASTAR_TRACE(kResultFail, "ImGui_ImplSDL2_InitForOpenGL( window, context )");
     }
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    // The backend takes the version line alone (it adds the newline and,
+    // for GLSL ES, its own precision).
+    const std::string prologue = GlslVersionPrologue();
+    const std::string versionLine = prologue.substr(0, prologue.find('\n'));
+    if (!ImGui_ImplOpenGL3_Init(versionLine.c_str())) {
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
-        return ASTAR_TRACE(kResultFail, "ImGui_ImplOpenGL3_Init( \"#version 330 core\" )");
+        return ASTAR_TRACE(kResultFail, "ImGui_ImplOpenGL3_Init( \"" + versionLine + "\" )");
     }
     m_created = true;
     return kResultOk;

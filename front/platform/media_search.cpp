@@ -36,6 +36,15 @@ Result MediaSearch::Find(const std::string& name, std::string& path) const {
     return kResultNotFound;
 }
 
+std::string MediaSearch::FolderList() const {
+    std::string list;
+    for (const std::string& folder : m_folders) {
+        if (!list.empty()) list += ", ";
+        list += folder.empty() ? std::string("the working directory") : folder;
+    }
+    return list;
+}
+
 std::string ExecutableDirectory() {
     char* base = SDL_GetBasePath();
     if (!base) return {};

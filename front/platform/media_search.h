@@ -24,6 +24,9 @@ public:
     // (path untouched) when none has it.
     Result Find(const std::string& name, std::string& path) const;
 
+    // The folders for a message: "a/media/, the working directory".
+    std::string FolderList() const;
+
 private:
     std::vector<std::string> m_folders;
 };

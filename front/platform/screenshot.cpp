@@ -1,6 +1,6 @@
 #include "platform/screenshot.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl_api.h"
 #include <stb_image_write.h>
 
 #include <cstring>

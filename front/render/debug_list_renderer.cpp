@@ -10,8 +10,7 @@
 namespace astar::render {
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+constexpr const char* kVertexShader = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec4 vColor;
@@ -21,8 +20,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
-in vec4 vColor;
+constexpr const char* kFragmentShader = R"(in vec4 vColor;
 out vec4 outColor;
 void main() { outColor = vColor; }
 )";
@@ -69,7 +67,7 @@ DebugListRenderer::~DebugListRenderer() = default;
 bool DebugListRenderer::MakeDeviceObjects() {
     m_made = true;  // first: a failure is not retried until the next release
     std::string error;
-    const GLuint program = BuildProgram(kVertexShader, kFragmentShader, &error);
+    const GLuint program = BuildProgramAfterPrologue(kVertexShader, kFragmentShader, &error);
     if (!program) {
         m_error = "debug drawing: " + error;
         return false;

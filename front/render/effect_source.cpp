@@ -3,6 +3,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "platform/gl_api.h"
+
 namespace astar::render {
 namespace {
 
@@ -126,7 +128,7 @@ std::vector<EffectMacro> ResolveMacros(const EffectSource& source, const std::ve
 
 std::string AssembleShader(const EffectSource& source, const std::vector<EffectMacro>& resolvedMacros,
                            const EffectPassSource& pass, ShaderStage stage) {
-    std::string glsl = "#version 330 core\n";
+    std::string glsl = front::GlslVersionPrologue();
     for (const EffectMacro& m : resolvedMacros) glsl += "#define " + m.name + " " + m.value + "\n";
     const auto append = [&glsl](const EffectSection& section) {
         glsl += "#line " + std::to_string(section.firstLine) + "\n";

@@ -11,14 +11,15 @@
 //   @common                    GLSL put in front of every shader of the file
 //   @technique NAME
 //   @pass NAME                 a pass of the technique above
-//   @vertex                    the pass's vertex shader (GLSL 330 core)
+//   @vertex                    the pass's vertex shader (GLSL 3.30 core; ES 3.00 in a browser)
 //   @fragment                  the pass's fragment shader
 //   @end                       closes a GLSL section (optional)
 //
 // A GLSL section runs from the line after its directive to the next
-// directive. Every shader is "#version 330 core", then one #define per macro,
-// then the @common sections, then the stage's own text; #line directives keep
-// the compiler's line numbers equal to the lines of the file.
+// directive. Every shader is the GLSL version prologue (platform/gl_api.h),
+// then one #define per macro, then the @common sections, then the stage's own
+// text; #line directives keep the compiler's line numbers equal to the lines
+// of the file.
 
 #include <string>
 #include <vector>

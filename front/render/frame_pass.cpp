@@ -1,6 +1,6 @@
 #include "frame_pass.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl_api.h"
 
 #include "effect.h"
 #include "floor_mesh.h"
@@ -14,7 +14,7 @@ namespace {
 void ClearWithCurrentScissor(int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(kClearColor[0] / 255.0f, kClearColor[1] / 255.0f, kClearColor[2] / 255.0f, kClearColor[3] / 255.0f);
-    glClearDepth(1.0);
+    front::SetClearDepth(1.0f);
     glClearStencil(0);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFFu);

@@ -65,6 +65,11 @@ GLuint BuildProgram(const std::string& vertexSource, const std::string& fragment
     return program;
 }
 
+GLuint BuildProgramAfterPrologue(const char* vertexBody, const char* fragmentBody, std::string* error) {
+    const std::string prologue = front::GlslVersionPrologue();
+    return BuildProgram(prologue + vertexBody, prologue + fragmentBody, error);
+}
+
 void DeleteProgram(GLuint name) { glDeleteProgram(name); }
 void DeleteBuffer(GLuint name) { glDeleteBuffers(1, &name); }
 void DeleteVertexArray(GLuint name) { glDeleteVertexArrays(1, &name); }

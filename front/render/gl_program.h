@@ -1,7 +1,7 @@
 #pragma once
 // Compiling and linking GLSL programs with the compiler's log on failure.
 
-#include <epoxy/gl.h>
+#include "platform/gl_api.h"
 
 #include <string>
 
@@ -11,6 +11,9 @@ namespace astar::render {
 // to "the vertex shader does not compile:\n<log>" (or fragment, or "the
 // shaders do not link:\n<log>"); the caller adds where the sources came from.
 GLuint BuildProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string* error);
+// The same for shader texts without a version line: each is compiled after
+// the platform's GLSL version prologue (platform/gl_api.h).
+GLuint BuildProgramAfterPrologue(const char* vertexBody, const char* fragmentBody, std::string* error);
 
 // Owns one GL object name; deletes it through the given function.
 template <void (*Delete)(GLuint)>

@@ -16,8 +16,7 @@ constexpr int kPaletteSize = 9 * 16;  // cost nibble 0..8, colour nibble 0..15
 
 // The cells: one quad over the grid; each fragment finds its cell from
 // where it lies on the quad and takes the cell's colour from the palette.
-constexpr const char* kCellVertexShader = R"(#version 330 core
-layout(location = 0) in vec2 aUnit;
+constexpr const char* kCellVertexShader = R"(layout(location = 0) in vec2 aUnit;
 uniform mat4 uViewProj;
 uniform vec3 uCorner;
 uniform vec2 uExtent;  // x and z size of the grid, world units
@@ -30,9 +29,8 @@ void main() {
 }
 )";
 
-constexpr const char* kCellFragmentShader = R"(#version 330 core
-in vec2 vCell;
-uniform usampler2D uCells;
+constexpr const char* kCellFragmentShader = R"(in vec2 vCell;
+uniform highp usampler2D uCells;  // highp: GLSL ES has no default precision for it
 uniform ivec2 uCount;
 uniform vec4 uPalette[144];
 uniform bool uBlocks;  // walls are drawn as blocks: their cells show what lies under a block
@@ -57,8 +55,7 @@ void main() {
 )";
 
 // The blocks: the unit block's quads, placed per wall cell.
-constexpr const char* kBlockVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aUnit;
+constexpr const char* kBlockVertexShader = R"(layout(location = 0) in vec3 aUnit;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in uvec2 aCell;  // column, row
 uniform mat4 uViewProj;
@@ -72,8 +69,7 @@ void main() {
 }
 )";
 
-constexpr const char* kBlockFragmentShader = R"(#version 330 core
-in vec4 vColor;
+constexpr const char* kBlockFragmentShader = R"(in vec4 vColor;
 out vec4 outColor;
 void main() { outColor = vColor; }
 )";
@@ -141,13 +137,13 @@ GridRenderer::~GridRenderer() = default;
 bool GridRenderer::Make() {
     m_made = true;  // first: a failure is not retried until the next Release
     std::string error;
-    const GLuint cells = BuildProgram(kCellVertexShader, kCellFragmentShader, &error);
+    const GLuint cells = BuildProgramAfterPrologue(kCellVertexShader, kCellFragmentShader, &error);
     if (!cells) {
         m_error = "grid drawing: " + error;
         return false;
     }
     m_cellProgram = GlProgram(cells);
-    const GLuint blocks = BuildProgram(kBlockVertexShader, kBlockFragmentShader, &error);
+    const GLuint blocks = BuildProgramAfterPrologue(kBlockVertexShader, kBlockFragmentShader, &error);
     if (!blocks) {
         m_error = "grid blocks: " + error;
         return false;

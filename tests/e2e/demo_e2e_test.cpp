@@ -593,9 +593,44 @@ TEST_F(DemoEndToEnd, TheFrameworkCallsTheDeviceCallbacksInTheirOrder) {
     // The quit asked for at frame 7 still finishes that frame.
     EXPECT_EQ(expectedFrame, 8) << run.out;
     ASSERT_GE(lines.size(), 3u);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[lines.size() - 4], "run end");
     EXPECT_EQ(lines[lines.size() - 3], "lost");
     EXPECT_EQ(lines[lines.size() - 2], "destroyed");
     EXPECT_EQ(lines[lines.size() - 1], "end 8");
+}
+
+// Frame() is one turn of the loop (a browser's loop calls it): true while
+// the loop goes on, false at the frame that ends it and at every call after.
+TEST_F(DemoEndToEnd, FrameRunsOneFrameACallAndReturnsFalseAtTheLastOne) {
+    struct Case {
+        std::vector<std::string> args;
+        long frames;  // frames drawn, each one Frame() call
+    };
+    const Case cases[] = {
+        {{"frames", "1"}, 1},
+        {{"frames", "5"}, 5},
+        {{"frames", "50", "quit-at", "2"}, 3},  // the quit still finishes its frame
+    };
+    for (const Case& c : cases) {
+        DemoProcess program(ASTAR_LIFECYCLE_PATH, Environment());
+        const DemoRun run = program.Run(c.args, m_dir.string());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::vector<std::string> expected = {"acceptable", "created", "reset 640 480"};
+        for (long f = 0; f < c.frames; ++f) {
+            char move[64];
+            std::snprintf(move, sizeof move, "move %ld %.4f 0.2500", f, 0.25 * static_cast<double>(f + 1));
+            expected.push_back(move);
+            expected.push_back("render " + std::to_string(f));
+            expected.push_back(f + 1 < c.frames ? "frame true" : "frame false");
+        }
+        for (const char* tail : {"again false", "lost", "destroyed"}) expected.push_back(tail);
+        expected.push_back("end " + std::to_string(c.frames));
+        std::vector<std::string> lines;
+        std::istringstream in(run.out);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        EXPECT_EQ(lines, expected) << c.args[1];
+    }
 }
 
 TEST_F(DemoEndToEnd, AMalformedScriptLineIsAnErrorNamingTheFileAndLine) {

@@ -7,8 +7,6 @@
 // LINES holds one text line a line: "x y r g b a text" (pixels, colour
 // 0..1, the text after one space).
 
-#include <epoxy/gl.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "platform/framework.h"
+#include "platform/gl_api.h"
 #include "platform/gui_context.h"
 #include "platform/screenshot.h"
 #include "platform/text_writer.h"
@@ -54,9 +53,10 @@ int main(int argc, char** argv) {
     const std::string out = argv[2];
     Framework* framework = nullptr;
     GuiContext gui;
+    const MediaSearch media("", ExecutableDirectory());
     int exitCode = 0;
     FrameworkCallbacks callbacks;
-    callbacks.onDeviceCreated = [&] { return gui.Create(framework->Window(), SDL_GL_GetCurrentContext()); };
+    callbacks.onDeviceCreated = [&] { return gui.Create(framework->Window(), SDL_GL_GetCurrentContext(), media); };
     callbacks.onDeviceDestroyed = [&] { gui.Destroy(); };
     callbacks.onFrameRender = [&](double, double) {
         glViewport(0, 0, framework->Width(), framework->Height());

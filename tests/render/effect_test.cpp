@@ -7,6 +7,7 @@
 #include "effect.h"
 #include "frame_pass.h"
 #include "gl_test_context.h"
+#include "platform/gl_api.h"
 #include "shell/lh_math.h"
 #include "texture.h"
 
@@ -131,7 +132,8 @@ TEST(EffectFile, ShadersKeepTheFilesLineNumbers) {
     ASSERT_TRUE(ParseEffectSource(kFlatEffect, "flat.fx", &source, &error)) << error;
     const std::string vertex = AssembleShader(source, ResolveMacros(source, {}), source.techniques[0].passes[0],
                                               ShaderStage::Vertex);
-    EXPECT_EQ(vertex.rfind("#version 330 core\n#define PALETTE 4\n#line 5\nuniform vec4 uColor;", 0), 0u) << vertex;
+    const std::string head = std::string(front::GlslVersionPrologue()) + "#define PALETTE 4\n#line 5\nuniform vec4 uColor;";
+    EXPECT_EQ(vertex.rfind(head, 0), 0u) << vertex;
     EXPECT_NE(vertex.find("#line 11\nlayout(location = 0) in vec3 inPosition;"), std::string::npos) << vertex;
 }
 

@@ -4,7 +4,7 @@
 // context, offscreen render targets, images read back top row first, and
 // PNG files of what was drawn.
 
-#include <epoxy/gl.h>
+#include "platform/gl_api.h"
 
 #include <array>
 #include <cstdint>
