@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <random>
 #include <string>
@@ -312,6 +313,74 @@ TEST(SearchOpenList, IndexedAndScanningListsExpandAlike) {
             ASSERT_EQ(a.closed, c.closed) << "map " << map << " query " << query;
             ASSERT_EQ(a.opened, c.opened) << "map " << map << " query " << query;
             ASSERT_EQ(ra.cells, rc.cells);
+        }
+    }
+}
+
+// Larger and oddly shaped grids take the heuristic and a node's row by
+// other means than the small ones above (a table read at the cell's
+// difference to the goal, a row by multiplication or by division, or no
+// table at all). On each the searches must still agree on every expansion,
+// and every node the compact search reports must be the scanning search's
+// node: given cost, total, parent and lists.
+TEST(SearchOpenList, LargeAndLongGridsExpandAlike) {
+    struct Shape {
+        int rows, cols;
+        double walls;
+        bool costs;
+        int reach;         // the goal at most this many rows and columns from the start
+        bool fromLastCell; // every query starts at the grid's last cell
+    };
+    const Shape shapes[] = {
+        {150, 130, 0.2, true, 150, false},   // the table by difference, rows by multiplication
+        {520, 300, 0.25, false, 120, false}, // the same at the table's size
+        // Rows by division: a multiplier would put the last cells in row 2.
+        {2, 65537, 0.05, false, 3000, true},
+        {1, 70000, 0.0, false, 4000, false},  // a single row
+        {1100, 1000, 0.3, false, 60, false},  // past the table: the heuristic computed
+    };
+    std::mt19937 rng(77);
+    GridAStar<IndexedOpenList> compact;
+    GridAStar<OpenList> scanning;
+    for (const Shape& shape : shapes) {
+        WallGrid grid = test::RandomGrid(shape.rows, shape.cols, shape.walls, static_cast<uint32_t>(shape.cols));
+        if (shape.costs) {
+            for (int r = 0; r < shape.rows; ++r)
+                for (int c = 0; c < shape.cols; ++c)
+                    if (!grid.IsWall(r, c) && rng() % 3 == 0) grid.SetCost(r, c, 1 + static_cast<int>(rng() % 9));
+        }
+        for (int query = 0; query < 4; ++query) {
+            const auto pick = [&](int size, int from) {
+                const int low = std::max(0, from - shape.reach), high = std::min(size - 1, from + shape.reach);
+                return low + static_cast<int>(rng() % static_cast<uint32_t>(high - low + 1));
+            };
+            const GridCoord start = shape.fromLastCell
+                                        ? GridCoord{shape.rows - 1, shape.cols - 1}
+                                        : GridCoord{static_cast<int>(rng() % static_cast<uint32_t>(shape.rows)),
+                                                    static_cast<int>(rng() % static_cast<uint32_t>(shape.cols))};
+            const GridCoord goal{pick(shape.rows, start.row), pick(shape.cols, start.col)};
+            grid.SetWall(start.row, start.col, false);
+            grid.SetWall(goal.row, goal.col, false);
+            const float weights[] = {1.0f, 0.0f, 1.5f, 1.0f};
+            const SearchGoal settings{goal, weights[query], query % 2 == 0 ? 1 : kHeuristicEuclidean};
+            const MoveMaskGrid moves(grid);
+            RecordingPainter a, b;
+            const GridRoute ra = compact.Search(moves, start, settings, a);
+            const GridRoute rb = scanning.Search(moves, start, settings, b);
+            const std::string where = std::to_string(shape.rows) + " x " + std::to_string(shape.cols) + " query " +
+                                      std::to_string(query);
+            ASSERT_EQ(a.closed, b.closed) << where;
+            ASSERT_EQ(a.opened, b.opened) << where;
+            ASSERT_EQ(ra.cells, rb.cells) << where;
+            ASSERT_EQ(ra.expansions, rb.expansions) << where;
+            for (GridCoord cell : a.opened) {
+                const PathNode x = compact.GetNode(cell), y = scanning.GetNode(cell);
+                ASSERT_EQ(std::bit_cast<uint32_t>(x.m_totalCost), std::bit_cast<uint32_t>(y.m_totalCost)) << where;
+                ASSERT_EQ(std::bit_cast<uint32_t>(x.m_givenCost), std::bit_cast<uint32_t>(y.m_givenCost)) << where;
+                ASSERT_EQ(x.m_parent, y.m_parent) << where;
+                ASSERT_EQ(x.m_onOpenList, y.m_onOpenList) << where;
+                ASSERT_EQ(x.m_onClosedList, y.m_onClosedList) << where;
+            }
         }
     }
 }

@@ -124,21 +124,26 @@ private:
     ptrdiff_t m_offset[8];
 };
 
-// The hot search record of GridAStar's own loop: 16 bytes, four to a cache
-// line, hot fields first. A node counts as untouched (the reset state of
-// PathNode) unless its stamp is the current query's, so nothing is reset
-// between queries. The parent is kept as the direction from the node to it.
+// The hot search record of GridAStar's own loop: 8 bytes, eight to a cache
+// line. A node counts as untouched (the reset state of PathNode) unless the
+// stamp in its state is the current query's, so nothing is reset between
+// queries. The parent is kept as the direction from the node to it. The
+// total is not kept: it is always given + the weighted heuristic of the
+// node's cell, the same two float values added the same way, so the loop
+// recomputes it where it needs it. A listed node's heap position lives in an
+// array of its own, which the heap's sifts write densely.
 struct CompactNode {
-    float total;         // PathNode::m_totalCost
-    float given;         // PathNode::m_givenCost
-    uint32_t heapIndex;  // position in the open list while listed
-    uint16_t stamp;      // the query that last wrote the node
-    uint8_t parentDir;   // direction from this node to its parent; kNoParent when none
-    uint8_t flags;       // kOpen | kClosed, valid only when stamp is current
+    float given;     // PathNode::m_givenCost
+    uint32_t state;  // stamp << kStampShift | parent direction << 2 | kOpen | kClosed
 
-    static constexpr uint8_t kNoParent = 0xFF;
-    static constexpr uint8_t kOpen = 1;
-    static constexpr uint8_t kClosed = 2;
+    static constexpr uint32_t kOpen = 1;
+    static constexpr uint32_t kClosed = 2;
+    static constexpr uint32_t kFlags = kOpen | kClosed;
+    static constexpr uint32_t kNoParent = 8;  // a direction no move has
+    static constexpr int kStampShift = 6;
+    static constexpr uint32_t kStampLimit = uint32_t{1} << (32 - kStampShift);
+
+    static uint32_t ParentDir(uint32_t state) { return (state >> 2) & 0xFu; }
 };
 
 template <class OpenListType = IndexedOpenList>
@@ -182,12 +187,15 @@ public:
             PathNode node;
             node.Reset(cell);
             const CompactNode& c = m_compact[CompactIndex(cell)];
-            if (c.stamp != m_stamp) return node;
-            node.m_totalCost = c.total;
+            if ((c.state >> CompactNode::kStampShift) != m_stamp) return node;
+            const uint32_t parentDir = CompactNode::ParentDir(c.state);
+            const float toGoal = Heuristic(cell, m_goal.cell, m_goal.heuristicCalc) * m_goal.weight;
+            // The start node's total is the weighted heuristic itself (no add).
+            node.m_totalCost = parentDir == CompactNode::kNoParent ? toGoal : c.given + toGoal;
             node.m_givenCost = c.given;
-            node.m_parent = c.parentDir == CompactNode::kNoParent ? kNoCell : cell.Neighbor(c.parentDir);
-            node.m_onOpenList = (c.flags & CompactNode::kOpen) != 0;
-            node.m_onClosedList = (c.flags & CompactNode::kClosed) != 0;
+            node.m_parent = parentDir == CompactNode::kNoParent ? kNoCell : cell.Neighbor(static_cast<int>(parentDir));
+            node.m_onOpenList = (c.state & CompactNode::kOpen) != 0;
+            node.m_onClosedList = (c.state & CompactNode::kClosed) != 0;
             return node;
         } else {
             return m_nodes.At(cell);
@@ -242,16 +250,17 @@ private:
     }
 
     // Heap entries: the key (the node's total when pushed or updated) and
-    // the node's index; the node keeps its heap index.
+    // the node's index; the position array keeps every listed node's heap
+    // index.
     struct HeapEntry {
         float key;
         uint32_t node;
     };
     struct HeapPolicy {
-        CompactNode* nodes;
+        uint32_t* position;
         static float Key(const HeapEntry& entry) { return entry.key; }
         void Placed(const HeapEntry& entry, size_t index) const {
-            nodes[entry.node].heapIndex = static_cast<uint32_t>(index);
+            position[entry.node] = static_cast<uint32_t>(index);
         }
     };
 
@@ -265,17 +274,43 @@ private:
             return MovesOf(grid, cell);
     }
 
+    // A node index's cell. The row without a division where it can be
+    // exact: floor(index * m / 2^32) with m = floor(2^32 / columns) + 1 is
+    // floor(index / columns) while index * columns < 2^32, the error term
+    // index * (m * columns - 2^32) / 2^32 staying below one.
+    class IndexToCell {
+    public:
+        IndexToCell(int rows, int columns)
+            : m_columns(static_cast<uint32_t>(columns)),
+              m_multiplier((uint64_t{1} << 32) / m_columns + 1),
+              m_exact(static_cast<uint64_t>(rows) * m_columns * m_columns < (uint64_t{1} << 32)) {}
+        GridCoord Cell(uint32_t index) const {
+            const uint32_t row = m_exact ? static_cast<uint32_t>((index * m_multiplier) >> 32) : index / m_columns;
+            return GridCoord{static_cast<int>(row), static_cast<int>(index - row * m_columns)};
+        }
+
+    private:
+        uint32_t m_columns;
+        uint64_t m_multiplier;
+        bool m_exact;
+    };
+
     // Starts a query on the compact nodes: sized for the grid, every node
     // untouched (a new stamp; all stamps cleared when they wrap around).
     void BeginCompact(int rows, int columns) {
         if (rows != m_rows || columns != m_columns) {
             m_rows = rows;
             m_columns = columns;
-            m_compact.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), CompactNode{});
+            const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+            m_compact.assign(cells, CompactNode{});
+            // A node is listed at most once, so the heap never holds more
+            // entries than there are cells.
+            m_heap.resize(cells);
+            m_position.resize(cells);
             m_stamp = 0;
         }
-        if (++m_stamp == 0) {
-            for (CompactNode& node : m_compact) node.stamp = 0;
+        if (++m_stamp == CompactNode::kStampLimit) {
+            for (CompactNode& node : m_compact) node.state = 0;
             m_stamp = 1;
         }
     }
@@ -291,9 +326,21 @@ private:
     template <bool kCosts, class Grid, class Painter>
     GridSearchOutcome RunCompact(const Grid& grid, GridCoord start, const SearchGoal& goal, Painter& painter) {
         BeginCompact(grid.GetRows(), grid.GetColumns());
-        if (PrepareHeuristicTable(goal)) return RunCompactWith<kCosts, true>(grid, start, goal, painter);
-        return RunCompactWith<kCosts, false>(grid, start, goal, painter);
+        if (!PrepareHeuristicTable(goal)) return RunCompactWith<kCosts, kComputed>(grid, start, goal, painter);
+        if (m_compact.size() <= kMaxCellsByIndex) return RunCompactWith<kCosts, kByIndex>(grid, start, goal, painter);
+        return RunCompactWith<kCosts, kByDifference>(grid, start, goal, painter);
     }
+
+    // Where the loop takes a cell's weighted heuristic from: computed for
+    // every neighbour; from the table's entries for this goal copied per
+    // query into an array by node index (small grids, where the copy is
+    // cheap); or straight from the table, at the entry of the difference
+    // between the cell and the goal (larger grids: no copy, but the popped
+    // node's row and column are needed).
+    static constexpr int kComputed = 0;
+    static constexpr int kByIndex = 1;
+    static constexpr int kByDifference = 2;
+    static constexpr size_t kMaxCellsByIndex = size_t{1} << 14;
 
     // The weighted heuristic of every cell difference (rows and columns from
     // -(size - 1) to size - 1), for grids small enough: each entry is exactly
@@ -320,55 +367,78 @@ private:
         return true;
     }
 
-    template <bool kCosts, bool kTable, class Grid, class Painter>
+    template <bool kCosts, int kHeuristicFrom, class Grid, class Painter>
     __attribute__((flatten)) GridSearchOutcome RunCompactWith(const Grid& grid, GridCoord start,
                                                               const SearchGoal& goalIn, Painter& painter) {
-        m_heap.clear();
         CompactNode* const nodes = m_compact.data();
-        HeapPolicy policy{nodes};
-        const uint16_t stamp = m_stamp;
+        HeapEntry* const heap = m_heap.data();
+        size_t heapSize = 0;
+        HeapPolicy policy{m_position.data()};
+        const uint32_t stamp = m_stamp;
+        const uint32_t stampBits = stamp << CompactNode::kStampShift;
         const int columns = m_columns;
+        // Per direction: the neighbour's offset in the node array and the
+        // state a node reached in that direction gets (listed, parent back
+        // the other way).
         ptrdiff_t offset[8];
+        uint32_t written[8];
         for (int direction = 0; direction < 8; ++direction) {
             const GridCoord step = GridCoord{0, 0}.Neighbor(direction);
             offset[direction] = static_cast<ptrdiff_t>(step.row) * columns + step.col;
+            written[direction] = stampBits | static_cast<uint32_t>((direction + 4) & 7) << 2 | CompactNode::kOpen;
         }
         const SearchGoal goal = goalIn;
+        m_goal = goal;
+        const IndexToCell rowOf(m_rows, columns);
         const uint32_t goalIndex = static_cast<uint32_t>(CompactIndex(goal.cell));
-        // With the table, the weighted heuristic of every cell of this grid
-        // to this goal, by node index: row r is the table's row of difference
-        // goal.row - r, columns in increasing order (the heuristic depends only
-        // on the differences' sizes).
+        // By index: the weighted heuristic of every cell of this grid to this
+        // goal; row r is the table's row of difference goal.row - r, columns
+        // in increasing order (the heuristic depends only on the differences'
+        // sizes).
+        // By difference: the entry of difference (goal - cell) is
+        // toGoal[-(row * width + col)] for cell (row, col), and a neighbour's
+        // entry lies a fixed step away from its cell's in each direction.
         const float* toGoal = nullptr;
-        if constexpr (kTable) {
-            const size_t tableWidth = 2 * static_cast<size_t>(columns) - 1;
+        ptrdiff_t tableOffset[8] = {};
+        const ptrdiff_t tableWidth = 2 * static_cast<ptrdiff_t>(columns) - 1;
+        if constexpr (kHeuristicFrom == kByIndex) {
             m_toGoal.resize(m_compact.size());
             for (int row = 0; row < m_rows; ++row) {
-                const float* from = m_table.data() +
-                                    static_cast<size_t>(goal.cell.row - row + m_rows - 1) * tableWidth +
-                                    static_cast<size_t>(columns - 1 - goal.cell.col);
+                const float* from = m_table.data() + (goal.cell.row - row + m_rows - 1) * tableWidth +
+                                    (columns - 1 - goal.cell.col);
                 std::copy(from, from + columns, m_toGoal.begin() + static_cast<ptrdiff_t>(row) * columns);
             }
             toGoal = m_toGoal.data();
+        } else if constexpr (kHeuristicFrom == kByDifference) {
+            toGoal = m_table.data() + (goal.cell.row + m_rows - 1) * tableWidth + (goal.cell.col + columns - 1);
+            for (int direction = 0; direction < 8; ++direction) {
+                const GridCoord step = GridCoord{0, 0}.Neighbor(direction);
+                tableOffset[direction] = -(static_cast<ptrdiff_t>(step.row) * tableWidth + step.col);
+            }
         }
         const uint32_t startIndex = static_cast<uint32_t>(CompactIndex(start));
         {
             CompactNode& s = nodes[startIndex];
             s.given = 0.0f;
-            s.total = Heuristic(start, goal.cell, goal.heuristicCalc) * goal.weight;
-            s.parentDir = CompactNode::kNoParent;
-            s.flags = CompactNode::kOpen;
-            s.stamp = stamp;
-            open_list_detail::Push(m_heap, HeapEntry{s.total, startIndex}, policy);
+            s.state = stampBits | CompactNode::kNoParent << 2 | CompactNode::kOpen;
+            const float total = Heuristic(start, goal.cell, goal.heuristicCalc) * goal.weight;
+            open_list_detail::Push(heap, heapSize, HeapEntry{total, startIndex}, policy);
         }
         GridSearchOutcome outcome;
-        while (!m_heap.empty()) {
-            const uint32_t index = open_list_detail::Pop(m_heap, policy).node;
+        while (heapSize != 0) {
+            const uint32_t index = open_list_detail::Pop(heap, heapSize, policy).node;
+            // The new front is most often the next node expanded: its
+            // neighbours' rows start coming into the cache while this node is
+            // expanded.
+            if (heapSize != 0) {
+                const CompactNode* front = nodes + heap[0].node;
+                __builtin_prefetch(front - columns);
+                __builtin_prefetch(front + columns);
+            }
             CompactNode& node = nodes[index];
-            node.flags = static_cast<uint8_t>(node.flags & ~CompactNode::kOpen);
+            node.state &= ~CompactNode::kOpen;
             ++outcome.expansions;
-            const GridCoord cell{static_cast<int>(index / static_cast<uint32_t>(columns)),
-                                 static_cast<int>(index % static_cast<uint32_t>(columns))};
+            const GridCoord cell = rowOf.Cell(index);
             if (index == goalIndex) {
                 outcome.found = true;
                 m_goalNode = GetNode(goal.cell);
@@ -376,37 +446,41 @@ private:
                 return outcome;
             }
             const float nodeGiven = node.given;
+            const float* const toGoalNear =
+                kHeuristicFrom == kByDifference ? toGoal - (cell.row * tableWidth + cell.col) : nullptr;
             ForEachMove<kCosts>(grid, cell, MovesAt(grid, index, cell), [&](int direction, GridCoord next, float step) {
                 const float given = nodeGiven + step;
                 const uint32_t neighborIndex = static_cast<uint32_t>(static_cast<ptrdiff_t>(index) + offset[direction]);
-                float total;
-                if constexpr (kTable)
-                    total = given + toGoal[neighborIndex];
+                float toGoalHere;
+                if constexpr (kHeuristicFrom == kByIndex)
+                    toGoalHere = toGoal[neighborIndex];
+                else if constexpr (kHeuristicFrom == kByDifference)
+                    toGoalHere = toGoalNear[tableOffset[direction]];
                 else
-                    total = given + Heuristic(next, goal.cell, goal.heuristicCalc) * goal.weight;
+                    toGoalHere = Heuristic(next, goal.cell, goal.heuristicCalc) * goal.weight;
+                const float total = given + toGoalHere;
                 CompactNode& neighbor = nodes[neighborIndex];
-                const uint8_t parentDir = static_cast<uint8_t>((direction + 4) & 7);
-                uint8_t flags = neighbor.stamp == stamp ? neighbor.flags : 0;
-                // A closed neighbour reached more cheaply is reopened.
-                if ((flags & CompactNode::kClosed) && neighbor.total > total) flags = 0;
-                if (flags & CompactNode::kOpen) {
-                    if (neighbor.total > total) {
-                        neighbor.given = given;
-                        neighbor.total = total;
-                        neighbor.parentDir = parentDir;
-                        open_list_detail::SiftUp(m_heap, neighbor.heapIndex, HeapEntry{total, neighborIndex}, policy);
-                    }
-                } else if (!(flags & CompactNode::kClosed)) {
-                    neighbor.given = given;
-                    neighbor.total = total;
-                    neighbor.parentDir = parentDir;
-                    neighbor.flags = CompactNode::kOpen;
-                    neighbor.stamp = stamp;
-                    open_list_detail::Push(m_heap, HeapEntry{total, neighborIndex}, policy);
+                const uint32_t state = neighbor.state;
+                const bool touched = (state >> CompactNode::kStampShift) == stamp;
+                const bool listed = touched && (state & CompactNode::kOpen);
+                // A listed or closed neighbour is written again only when
+                // reached more cheaply than its total, as computed when it was
+                // last written (the start node's total equals it, its given
+                // cost being 0): a listed one moves up in the heap, a closed
+                // one is reopened. One branch decides, as the outcome is hard
+                // to predict.
+                if (touched & !(neighbor.given + toGoalHere > total)) return;
+                neighbor.given = given;
+                neighbor.state = written[direction];
+                const HeapEntry entry{total, neighborIndex};
+                if (listed) {
+                    open_list_detail::SiftUp(heap, m_position[neighborIndex], entry, policy);
+                } else {
+                    open_list_detail::Push(heap, heapSize, entry, policy);
                     painter.Opened(next);
                 }
             });
-            node.flags = static_cast<uint8_t>(node.flags | CompactNode::kClosed);
+            node.state |= CompactNode::kClosed;
             painter.Closed(cell);
         }
         return outcome;
@@ -422,10 +496,13 @@ private:
     OpenListType m_open;
     // The compact loop's storage.
     std::vector<CompactNode> m_compact;
-    std::vector<HeapEntry> m_heap;
+    std::vector<HeapEntry> m_heap;      // room for one entry per cell
+    std::vector<uint32_t> m_position;   // heap index of each listed node
+    SearchGoal m_goal{kNoCell, 0.0f, 0};  // the last query's, for the totals GetNode gives
     PathNode m_goalNode{};  // the goal as the last found route left it
     // The heuristic table (PrepareHeuristicTable) and what it was built for.
-    static constexpr size_t kMaxTableEntries = size_t{1} << 16;
+    // 4 bytes an entry: 8 MiB at most, enough for 512 x 512 grids.
+    static constexpr size_t kMaxTableEntries = size_t{1} << 21;
     std::vector<float> m_table;
     std::vector<float> m_toGoal;  // the table's entries for the current goal, by node index
     int m_tableRows = -1;
@@ -434,7 +511,7 @@ private:
     uint32_t m_tableWeight = 0;
     int m_rows = -1;
     int m_columns = -1;
-    uint16_t m_stamp = 0;
+    uint32_t m_stamp = 0;
 };
 
 }  // namespace astar

@@ -81,8 +81,11 @@ struct PathNode {
 // float as sqrtf(2)).
 constexpr float kSqrt2 = 1.41421356237309504880f;
 
-// Cost of one step in a direction: 1 straight, sqrt(2) diagonal.
-constexpr float StepCost(int direction) { return (direction & 1) ? kSqrt2 : 1.0f; }
+// Cost of one step in a direction: 1 straight, sqrt(2) diagonal. Read from
+// a table by the direction's parity: in the search loops the parity is a
+// coin toss, so a branch on it would often be mispredicted.
+inline constexpr float kStepCostByParity[2] = {1.0f, kSqrt2};
+constexpr float StepCost(int direction) { return kStepCostByParity[direction & 1]; }
 
 // The cost of entering a cell: the grid's GetCost where it has one, else 1.
 template <class Grid>

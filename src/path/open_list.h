@@ -27,11 +27,12 @@ namespace astar {
 
 namespace open_list_detail {
 
-// Heap algorithms over an array of entries. The policy gives an entry's key
-// (Policy::Key) and is told every time an entry lands at an index
-// (policy.Placed).
+// Heap algorithms over an array of entries (heap[0 .. size - 1]). The
+// policy gives an entry's key (Policy::Key) and is told every time an entry
+// lands at an index (policy.Placed). The array is the caller's, with room
+// for one more entry on Push.
 template <class Entry, class Policy>
-void SiftUp(std::vector<Entry>& heap, size_t hole, Entry entry, Policy& policy) {
+inline void SiftUp(Entry* heap, size_t hole, Entry entry, Policy& policy) {
     const float key = Policy::Key(entry);
     while (hole > 0) {
         const size_t parent = (hole - 1) / 2;
@@ -44,19 +45,19 @@ void SiftUp(std::vector<Entry>& heap, size_t hole, Entry entry, Policy& policy) 
     policy.Placed(entry, hole);
 }
 
+// Appends the entry (the array has room for heap[size]) and counts it.
 template <class Entry, class Policy>
-void Push(std::vector<Entry>& heap, Entry entry, Policy& policy) {
-    heap.push_back(entry);
-    SiftUp(heap, heap.size() - 1, entry, policy);
+inline void Push(Entry* heap, size_t& size, Entry entry, Policy& policy) {
+    SiftUp(heap, size++, entry, policy);
 }
 
+// Takes the front entry off a non-empty heap.
 template <class Entry, class Policy>
-Entry Pop(std::vector<Entry>& heap, Policy& policy) {
-    const Entry front = heap.front();
-    const Entry last = heap.back();
-    heap.pop_back();
-    const size_t bottom = heap.size();
+inline Entry Pop(Entry* heap, size_t& size, Policy& policy) {
+    const Entry front = heap[0];
+    const size_t bottom = --size;
     if (bottom == 0) return front;
+    const Entry last = heap[bottom];
     // The hole descends while it has two children...
     size_t hole = 0;
     while (2 * hole + 2 < bottom) {
@@ -76,6 +77,27 @@ Entry Pop(std::vector<Entry>& heap, Policy& policy) {
     }
     // ...and the former last element is sifted up from there.
     SiftUp(heap, hole, last, policy);
+    return front;
+}
+
+// The same on a vector, which grows and shrinks with the heap.
+template <class Entry, class Policy>
+void SiftUp(std::vector<Entry>& heap, size_t hole, Entry entry, Policy& policy) {
+    SiftUp(heap.data(), hole, entry, policy);
+}
+
+template <class Entry, class Policy>
+void Push(std::vector<Entry>& heap, Entry entry, Policy& policy) {
+    heap.push_back(entry);
+    size_t size = heap.size() - 1;
+    Push(heap.data(), size, entry, policy);
+}
+
+template <class Entry, class Policy>
+Entry Pop(std::vector<Entry>& heap, Policy& policy) {
+    size_t size = heap.size();
+    const Entry front = Pop(heap.data(), size, policy);
+    heap.pop_back();
     return front;
 }
 
