@@ -206,6 +206,30 @@ TEST(SearchRoutes, ACheaperRouteReopensAClosedCell) {
     EXPECT_NEAR(route.cost, 4.0 + 2.0 * std::sqrt(2.0), 1e-6);
 }
 
+// A node asked for before any search, or off the last search's grid, is one
+// that no search reached (the compact and the scanning search alike).
+template <class Search>
+void ExpectUnreachedNodesOffTheGrid() {
+    Search search;
+    const auto expectUnreached = [&search](std::initializer_list<GridCoord> cells) {
+        for (const GridCoord cell : cells) {
+            const PathNode node = search.GetNode(cell);
+            EXPECT_EQ(node.m_parent, kNoCell) << cell.row << ", " << cell.col;
+            EXPECT_FALSE(node.m_onOpenList || node.m_onClosedList) << cell.row << ", " << cell.col;
+        }
+    };
+    expectUnreached({{0, 0}, {2, 5}, {-1, 0}, {40, 40}});
+    const WallGrid grid = test::RandomGrid(3, 6, 0.0, 1);
+    ASSERT_TRUE(search.Search(grid, {0, 0}, {{2, 5}, 1.0f, 1}).found);
+    EXPECT_NE(search.GetNode(GridCoord{2, 5}).m_parent, kNoCell);
+    expectUnreached({{-1, 0}, {0, -1}, {3, 0}, {0, 6}, {40, 40}});
+}
+
+TEST(SearchRoutes, NodesBeforeAnySearchOrOffTheGridWereNeverReached) {
+    ExpectUnreachedNodesOffTheGrid<GridAStar<IndexedOpenList>>();
+    ExpectUnreachedNodesOffTheGrid<GridAStar<OpenList>>();
+}
+
 // --- Open list ---------------------------------------------------------
 
 std::vector<PathNode> NodesWithTotals(const std::vector<float>& totals) {

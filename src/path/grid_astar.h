@@ -183,9 +183,10 @@ public:
     // The node of a cell as the last search left it (or, during a search,
     // as it is now).
     PathNode GetNode(GridCoord cell) const {
+        PathNode node;
+        node.Reset(cell);
+        if (!OnLastGrid(cell)) return node;
         if constexpr (kCompact) {
-            PathNode node;
-            node.Reset(cell);
             const CompactNode& c = m_compact[CompactIndex(cell)];
             if ((c.state >> CompactNode::kStampShift) != m_stamp) return node;
             const uint32_t parentDir = CompactNode::ParentDir(c.state);
@@ -313,6 +314,14 @@ private:
             for (CompactNode& node : m_compact) node.state = 0;
             m_stamp = 1;
         }
+    }
+
+    // Before any search, or for a cell off the last search's grid, GetNode
+    // gives a node that no search has reached.
+    bool OnLastGrid(GridCoord cell) const {
+        const int rows = kCompact ? m_rows : m_nodes.GetRows();
+        const int columns = kCompact ? m_columns : m_nodes.GetColumns();
+        return cell.row >= 0 && cell.col >= 0 && cell.row < rows && cell.col < columns;
     }
 
     size_t CompactIndex(GridCoord cell) const {
