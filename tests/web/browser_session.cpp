@@ -50,18 +50,34 @@ void EndGroup(pid_t& pid) {
     pid = -1;
 }
 
-int RunToEnd(const std::vector<std::string>& args, const std::string& display) {
-    std::vector<std::string> envText;
+// DISPLAY is always set anew; a browser gets a HOME of its own.
+bool KeepVariable(const char* entry, bool browser) {
+    return std::strncmp(entry, "DISPLAY=", 8) != 0 && !(browser && std::strncmp(entry, "HOME=", 5) == 0);
+}
+
+// This process's environment without the variables set anew, plus extra.
+std::vector<std::string> Environment(bool browser, const std::vector<std::string>& extra) {
+    std::vector<std::string> text;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0) envText.emplace_back(*e);
-    envText.push_back("DISPLAY=" + display);
-    std::vector<char*> envp;
-    for (std::string& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
+        if (KeepVariable(*e, browser)) text.emplace_back(*e);
+    text.insert(text.end(), extra.begin(), extra.end());
+    return text;
+}
+
+// The strings as the null-terminated pointer array that posix_spawn takes;
+// the strings must outlive it.
+std::vector<char*> PointerArray(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+int RunToEnd(const std::vector<std::string>& args, const std::string& display) {
+    std::vector<std::string> envText = Environment(false, {"DISPLAY=" + display});
+    std::vector<char*> envp = PointerArray(envText);
     std::vector<std::string> copy = args;
-    std::vector<char*> argv;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = PointerArray(copy);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
     int status = 0;
@@ -73,22 +89,16 @@ int RunToEnd(const std::vector<std::string>& args, const std::string& display) {
 
 pid_t BrowserSession::Spawn(const std::vector<std::string>& args, const std::string& logPath, bool withDisplay,
                             bool browser) const {
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && !(browser && std::strncmp(*e, "HOME=", 5) == 0))
-            envText.emplace_back(*e);
-    if (withDisplay) envText.push_back("DISPLAY=" + m_display.Name());
+    std::vector<std::string> extra;
+    if (withDisplay) extra.push_back("DISPLAY=" + m_display.Name());
     if (browser) {
         std::filesystem::create_directories(DownloadDir());
-        envText.push_back("HOME=" + m_workDir + "/home");
+        extra.push_back("HOME=" + m_workDir + "/home");
     }
-    std::vector<char*> envp;
-    for (std::string& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> envText = Environment(browser, extra);
+    std::vector<char*> envp = PointerArray(envText);
     std::vector<std::string> copy = args;
-    std::vector<char*> argv;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = PointerArray(copy);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
