@@ -14,6 +14,7 @@
 #include "draw/debug_drawing.h"
 #include "platform/error_trace.h"
 #include "platform/gui_damage.h"
+#include "platform/threads.h"
 #include "platform/screenshot.h"
 #include "platform/text_writer.h"
 #include "platform/web_page.h"
@@ -600,6 +601,7 @@ ImDrawData* DemoApp::BuildGui() {
     context.frameMilliseconds =
         m_options.fixedDt ? static_cast<float>(*m_options.fixedDt * 1000.0) : m_lastFrameMilliseconds;
     context.measuredTimes = !m_options.fixedDt;
+    context.threads = kPlatformHasThreads;
     // The panel's place, stretched over its buttons: the last one reaches
     // below the panel's 220 pixels, and no inspector window may cover it.
     const PanelRect panel = PanelPlacement(m_width, m_height);

@@ -96,7 +96,7 @@ void Inspector::Draw(const InspectorContext& context) {
                 case Window::kMachines: inspector::DrawMachinesBody(); break;
                 case Window::kMessages: inspector::DrawMessagesBody(); break;
                 case Window::kDebugLog: DrawLog(); break;
-                case Window::kSearch: inspector::DrawSearchBody(m_frameTimes, context.measuredTimes, &m_comparison); break;
+                case Window::kSearch: inspector::DrawSearchBody(m_frameTimes, context.measuredTimes, &m_comparison, context.threads); break;
                 case Window::kSelfTests: DrawSelfTests(); break;
             }
         }

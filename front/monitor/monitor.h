@@ -52,6 +52,10 @@ struct InspectorContext {
     // step itself and the planning figures are counts, not measured times,
     // so that a run shows the same figures every time.
     bool measuredTimes = true;
+    // False where the program runs no threads of its own (a browser page
+    // without shared memory): the planner comparison is then planned in the
+    // frame that asks for it.
+    bool threads = true;
     // The button panel to keep clear; empty (width 0): 170 x 220 at the top-right corner.
     inspector::Rect panel{};
 };

@@ -235,7 +235,7 @@ void DrawSearchFigures(const inspect::SearchSnapshot& search, bool measuredTimes
 
 // Every planner on the search's query, once the comparison has its rows.
 void DrawPlannerTable(const inspect::SearchSnapshot& search, bool measuredTimes,
-                      inspect::PlannerComparison& comparison) {
+                      inspect::PlannerComparison& comparison, bool threads) {
     const PlanStatistics& plan = search.plan;
     if (plan.method != PlanMethod::kAStar || plan.start == kNoCell || !Terrain::HasSingleton()) return;
     const Terrain& terrain = Terrain::GetSingleton();
@@ -246,7 +246,8 @@ void DrawPlannerTable(const inspect::SearchSnapshot& search, bool measuredTimes,
     key.terrain = &terrain;
     key.revision = terrain.GetRevision();
     if (!comparison.IsCurrent(key))
-        comparison.Request(inspect::QueryOnTerrain(terrain, key.start, key.goal, key.options), !measuredTimes);
+        comparison.Request(inspect::QueryOnTerrain(terrain, key.start, key.goal, key.options),
+                           !measuredTimes || !threads);
     comparison.Poll();
     const inspect::PlannerQuery* shown = comparison.GetRowsQuery();
     ImGui::Separator();
@@ -289,13 +290,14 @@ void DrawFramePlot(const FrameTimeHistory& frameTimes) {
 
 }  // namespace
 
-void DrawSearchBody(const FrameTimeHistory& frameTimes, bool measuredTimes, inspect::PlannerComparison* comparison) {
+void DrawSearchBody(const FrameTimeHistory& frameTimes, bool measuredTimes, inspect::PlannerComparison* comparison,
+                    bool threads) {
     const std::vector<inspect::SearchSnapshot> searches = inspect::SnapshotSearches();
     if (searches.empty()) ImGui::TextColored(kDim, "no object plans routes");
     for (const inspect::SearchSnapshot& search : searches) {
         ImGui::PushID(static_cast<int>(search.object));
         DrawSearchFigures(search, measuredTimes);
-        if (comparison && search.objectName == "Hero1") DrawPlannerTable(search, measuredTimes, *comparison);
+        if (comparison && search.objectName == "Hero1") DrawPlannerTable(search, measuredTimes, *comparison, threads);
         ImGui::PopID();
     }
     DrawFramePlot(frameTimes);

@@ -14,9 +14,9 @@ void DrawMessagesBody();
 // measured time, and the table build shows no time either. With a
 // comparison, the hero's current query is planned by every planner (off
 // the main thread; at once when measuredTimes is false, so that a run shows
-// the same picture every time) and shown as a table.
+// the same picture every time, or without threads) and shown as a table.
 void DrawSearchBody(const FrameTimeHistory& frameTimes, bool measuredTimes = true,
-                    inspect::PlannerComparison* comparison = nullptr);
+                    inspect::PlannerComparison* comparison = nullptr, bool threads = true);
 
 // The table of log rows (already filtered); follow keeps the newest in view.
 void DrawLogTable(const std::vector<inspect::LogRow>& rows, bool follow);

@@ -287,6 +287,18 @@ TEST_F(WebPage, F1ShowsTheInspectorAndF12AndCtrlSDownloadTheirFiles) {
     std::string first;
     std::getline(map, first);
     EXPECT_EQ(first, "type octile") << mapFile;
+
+    // A route planned with the inspector shown: its Search window plans the
+    // query with every planner, in the frame on this thread-less page, and
+    // the page goes on (the hero walks: the picture keeps changing).
+    ASSERT_TRUE(m_session.Key("F1"));
+    Sleep(1.0);
+    const Pixel goal = e2e::StartView().Cell(12, 10);
+    ASSERT_TRUE(m_session.Click(goal.x, goal.y));
+    Sleep(1.0);
+    const PngImage walking = Shot("inspector-walking.png");
+    EXPECT_TRUE(m_session.WaitForReport("error: ", 2).empty()) << Joined(m_session.Report());
+    EXPECT_GT(CountDifferent(walking, Shot("inspector-walked.png")), 200);
 }
 
 // `map=URL` fetches the map and opens it as --map does; a .map file dropped
