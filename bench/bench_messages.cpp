@@ -4,9 +4,11 @@
 // machine; the debug log records every event as in the demo, its printed
 // lines go to a sink that only counts them. One iteration is one frame.
 //
-// Counter "ns/msg": wall time of the frames divided by the messages handled.
+// Counter "ns/msg": wall time of the frames divided by the messages handled
+// (for scoped traffic, most messages die with their state before delivery).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -106,9 +108,10 @@ void RunTraffic(benchmark::State& state, Traffic traffic) {
         }
         world.RunFrames(60);  // delayed traffic and timers reach their steady state
         shared.handled = 0;
+        const auto start = std::chrono::steady_clock::now();
         for (auto _ : state) world.RunFrame();
-        state.counters["ns/msg"] = benchmark::Counter(static_cast<double>(shared.handled) * 1e-9,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+        state.counters["ns/msg"] = spent.count() / static_cast<double>(shared.handled > 0 ? shared.handled : 1);
         state.counters["msgs/frame"] =
             static_cast<double>(shared.handled) / static_cast<double>(state.iterations());
     }
