@@ -6,6 +6,7 @@
 #include "core/debug_output.h"
 #include "fsm/msg.h"
 #include "path/movement.h"
+#include "terrain/floor_regions.h"
 #include "terrain/terrain.h"
 #include "world/body.h"
 #include "world/database.h"
@@ -24,26 +25,41 @@ std::string FileCellText(const Terrain& terrain, GridCoord cell) {
     return "x " + std::to_string(file.x) + ", y " + std::to_string(file.y);
 }
 
-// On a loaded map, a hero on a wall or off the grid goes to the nearest floor cell.
-void MoveHeroToFloor(const Terrain& terrain) {
+// On a loaded map, a hero on a wall or off the grid goes to the nearest
+// cell of the largest region of connected floor: the nearest floor cell may
+// lie in a sealed pocket from which most of the map cannot be reached.
+// Returns what happened, for the screen; empty when the hero stayed.
+std::string MoveHeroToLargestRegion(const Terrain& terrain) {
     GameObject* hero = FindHero();
-    if (!hero || !hero->GetBody()) return;
+    if (!hero || !hero->GetBody()) return {};
     GridCoord cell = kNoCell;
     const bool onSquare = terrain.GetRowColumn(hero->GetBody()->GetPos(), &cell.row, &cell.col);
     const bool inside = onSquare && cell.row >= 0 && cell.row < terrain.GetRows() && cell.col >= 0 &&
                         cell.col < terrain.GetColumns();
-    if (inside && !terrain.IsWall(cell.row, cell.col)) return;
+    if (inside && !terrain.IsWall(cell.row, cell.col)) return {};
     if (!onSquare) cell = GridCoord{0, 0};
     const std::string where = inside ? "stood on a wall of " + terrain.GetMapName()
                                      : "stood outside the grid of " + terrain.GetMapName();
-    const GridCoord floor = NearestFloorCell(terrain, cell);
+    const FloorRegions regions(terrain);
+    const GridCoord floor = regions.NearestCellOf(regions.GetLargestRegion(), cell);
+    std::string line = std::string(hero->GetName()) + " " + where;
     if (floor == kNoCell) {
-        DebugOutput(std::string(hero->GetName()) + " " + where + ", which has no floor cell\n");
-        return;
+        line += ", which has no floor cell";
+        DebugOutput(line + "\n");
+        return line;
     }
     TeleportHero(floor.row, floor.col);
-    DebugOutput(std::string(hero->GetName()) + " " + where + "; moved to the nearest floor cell, " +
-                FileCellText(terrain, floor) + "\n");
+    const GridCoord nearest = NearestFloorCell(terrain, cell);
+    if (nearest == floor) {
+        line += "; moved to the nearest floor cell, " + FileCellText(terrain, floor);
+    } else {
+        // Said in full: the hero lands farther away than the user may expect.
+        line += "; the nearest floor cell, " + FileCellText(terrain, nearest) + ", lies in a pocket of " +
+                std::to_string(regions.GetSize(regions.GetRegion(nearest))) +
+                " cells; moved to the nearest cell of the largest region of floor, " + FileCellText(terrain, floor);
+    }
+    DebugOutput(line + "\n");
+    return line;
 }
 
 }  // namespace
@@ -53,11 +69,12 @@ void GoToNextMap() {
     Database::GetSingleton().SendMsgToAllObjects(MSG_MapChange, MSG_Data());
 }
 
-void GoToLoadedMap(const WallGrid& grid, const std::string& name) {
+std::string GoToLoadedMap(const WallGrid& grid, const std::string& name) {
     Terrain& terrain = Terrain::GetSingleton();
     terrain.LoadMap(grid, name);
-    MoveHeroToFloor(terrain);
+    const std::string placed = MoveHeroToLargestRegion(terrain);
     Database::GetSingleton().SendMsgToAllObjects(MSG_MapChange, MSG_Data());
+    return placed;
 }
 
 GameObject* FindHero() {

@@ -20,9 +20,15 @@ void GoToNextMap();
 
 // Puts a loaded map in force (Terrain::LoadMap; the grid in file
 // orientation, `name` its file name), moves a hero that now stands on a wall
-// or off the grid to the nearest floor cell (with a line on the debug log),
-// then sends MSG_MapChange to every object as GoToNextMap does.
-void GoToLoadedMap(const WallGrid& grid, const std::string& name);
+// or off the grid to the nearest cell of the map's largest region of
+// connected floor (floor_regions.h), then sends MSG_MapChange to every
+// object as GoToNextMap does. Returns the line that says where the hero
+// went (also on the debug log), e.g. "Hero1 stood on a wall of arena.map;
+// moved to the nearest floor cell, x 3, y 7", or, when the nearest floor
+// cell lies in a smaller region, "...; the nearest floor cell, x 1, y 1,
+// lies in a pocket of 4 cells; moved to the nearest cell of the largest
+// region of floor, x 3, y 7"; empty when the hero stayed where it was.
+std::string GoToLoadedMap(const WallGrid& grid, const std::string& name);
 
 // The hero "Hero1", or null when it does not exist (no Database, or before
 // World::Initialize).
