@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "draw/debug_drawing.h"
 #include "path/movement.h"
 #include "path/planner_title.h"
 #include "terrain/floor_regions.h"
@@ -26,6 +27,22 @@ std::string NoRouteMessage(const Terrain& terrain, GridCoord from, GridCoord to)
     // regions; the labelling says so rather than assuming it.
     if (!FloorRegions(terrain).AreConnected(from, to)) text += ": they lie in separate regions";
     return text;
+}
+
+void DrawUnreachableGoal(DebugDrawing& drawing, const Terrain& terrain, GridCoord goal,
+                         const Matrix4& viewProjection) {
+    static constexpr float kRadii[5] = {0.005f, 0.01f, 0.015f, 0.02f, 0.025f};
+    static constexpr DebugDrawingColor kColors[5] = {DEBUG_COLOR_WHITE, DEBUG_COLOR_RED, DEBUG_COLOR_WHITE,
+                                                     DEBUG_COLOR_RED, DEBUG_COLOR_WHITE};
+    Vector3 centre = terrain.GetCoordinates(goal.row, goal.col);
+    centre.y = 0.006f;
+    for (int i = 0; i < 5; ++i) drawing.DrawCircle(nullptr, viewProjection, centre, kRadii[i], kColors[i]);
+    // The cross reaches past the outer ring and is drawn three lines thick.
+    const float r = kRadii[4] * 1.2f * 0.7071f;
+    for (const float side : {1.0f, -1.0f})
+        for (const float offset : {-0.0015f, 0.0f, 0.0015f})
+            drawing.DrawLine(nullptr, viewProjection, Vector3(centre.x - r + offset, 0.007f, centre.z - side * r),
+                             Vector3(centre.x + r + offset, 0.007f, centre.z + side * r), DEBUG_COLOR_RED, false);
 }
 
 std::vector<std::string> RouteNotices::Observe(const Movement* movement, const Terrain& terrain) {

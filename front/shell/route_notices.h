@@ -19,7 +19,10 @@
 
 #include "path/grid_search.h"
 
+#include "world/render_context.h"
+
 namespace astar {
+class DebugDrawing;
 class Movement;
 class Terrain;
 }  // namespace astar
@@ -33,6 +36,11 @@ std::string WallClickMessage(const Terrain& terrain, GridCoord cell);
 // "no route from (x, y) to (x, y): they lie in separate regions", or
 // without the reason when the two cells are connected after all.
 std::string NoRouteMessage(const Terrain& terrain, GridCoord from, GridCoord to);
+
+// Records the mark of a goal without a route in the drawing lists: the
+// goal's rings (as the Movement draws them) in red and white, crossed out.
+void DrawUnreachableGoal(DebugDrawing& drawing, const Terrain& terrain, GridCoord goal,
+                         const Matrix4& viewProjection);
 
 class RouteNotices {
 public:

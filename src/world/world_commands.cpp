@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "core/debug_output.h"
 #include "fsm/msg.h"
@@ -25,10 +26,19 @@ std::string FileCellText(const Terrain& terrain, GridCoord cell) {
     return "x " + std::to_string(file.x) + ", y " + std::to_string(file.y);
 }
 
+// "(x, y)", as the screen names cells.
+std::string FileCellPair(const Terrain& terrain, GridCoord cell) {
+    const FileCell file = terrain.GridCellToFile(cell);
+    char text[48];
+    std::snprintf(text, sizeof text, "(%d, %d)", file.x, file.y);
+    return text;
+}
+
 // On a loaded map, a hero on a wall or off the grid goes to the nearest
 // cell of the largest region of connected floor: the nearest floor cell may
 // lie in a sealed pocket from which most of the map cannot be reached.
-// Returns what happened, for the screen; empty when the hero stayed.
+// Writes what happened on the debug log and returns a short form of it for
+// the screen; empty when the hero stayed.
 std::string MoveHeroToLargestRegion(const Terrain& terrain) {
     GameObject* hero = FindHero();
     if (!hero || !hero->GetBody()) return {};
@@ -50,16 +60,22 @@ std::string MoveHeroToLargestRegion(const Terrain& terrain) {
     }
     TeleportHero(floor.row, floor.col);
     const GridCoord nearest = NearestFloorCell(terrain, cell);
+    const std::string was = std::string(hero->GetName()) + (inside ? " was on a wall" : " was off the grid");
+    std::string shown;
     if (nearest == floor) {
         line += "; moved to the nearest floor cell, " + FileCellText(terrain, floor);
+        shown = was + ": moved to the nearest floor cell, " + FileCellPair(terrain, floor);
     } else {
         // Said in full: the hero lands farther away than the user may expect.
+        const long pocket = regions.GetSize(regions.GetRegion(nearest));
         line += "; the nearest floor cell, " + FileCellText(terrain, nearest) + ", lies in a pocket of " +
-                std::to_string(regions.GetSize(regions.GetRegion(nearest))) +
-                " cells; moved to the nearest cell of the largest region of floor, " + FileCellText(terrain, floor);
+                std::to_string(pocket) + " cells; moved to the nearest cell of the largest region of floor, " +
+                FileCellText(terrain, floor);
+        shown = was + ": moved to " + FileCellPair(terrain, floor) + " in the largest region, past a pocket of " +
+                std::to_string(pocket) + " cells";
     }
     DebugOutput(line + "\n");
-    return line;
+    return shown;
 }
 
 }  // namespace
