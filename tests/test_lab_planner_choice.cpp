@@ -325,7 +325,7 @@ TEST(LabCompare, FailedQueriesAndUnwritableOutputs) {
     EXPECT_EQ(failed, 0) << table[2];
     for (const char* option : {" --csv ", " --plot "}) {
         const LabResult unwritable =
-            RunLab("compare " + base + ".map " + base + ".scen" + option + base + "-missing/out");
+            RunLab("compare " + base + ".map " + base + ".scen" + option + base + "-missing/out.png");
         EXPECT_EQ(unwritable.exitCode, 1) << option;
         EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
     }
