@@ -1,6 +1,7 @@
 #include "gl_test_context.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -107,6 +108,10 @@ bool GlTestContext::Create(std::string* error) {
 }
 
 Pixel Image::At(int x, int y) const {
+    if (!Contains(x, y)) {
+        ADD_FAILURE() << "pixel " << x << "," << y << " is outside the " << width << " x " << height << " image";
+        return {-1, -1, -1};
+    }
     const std::uint8_t* p = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
     return {p[0], p[1], p[2]};
 }

@@ -3,6 +3,8 @@
 // routes and lines, and a lost and reset device.
 #include <cmath>
 
+#include <gtest/gtest-spi.h>
+
 #include "draw/debug_drawing.h"
 #include "fsm/msg_names.h"
 #include "path/movement.h"
@@ -227,6 +229,19 @@ TEST_F(SceneTest, ADeviceLostAndResetLeavesThePictureAsBefore) {
     SaveScreenshot(after, "start_view_after_reset");
     ASSERT_EQ(before.rgb.size(), after.rgb.size());
     EXPECT_TRUE(before.rgb == after.rgb);
+}
+
+// A test that reads a pixel outside its picture fails, naming the pixel,
+// instead of reading beyond the image's memory.
+void ReadOutside() {
+    Image image;
+    image.width = 2;
+    image.height = 1;
+    image.rgb.assign(6, 0);
+    image.At(2, 0);
+}
+TEST(TestImage, APixelOutsideTheImageFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(ReadOutside(), "pixel 2,0 is outside the 2 x 1 image");
 }
 
 }  // namespace
