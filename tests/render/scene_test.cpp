@@ -2,8 +2,7 @@
 // tiles and blocks in their colours and places, the floor around the grid,
 // routes and lines, and a lost and reset device.
 #include <cmath>
-
-#include <gtest/gtest-spi.h>
+#include <stdexcept>
 
 #include "draw/debug_drawing.h"
 #include "fsm/msg_names.h"
@@ -231,17 +230,21 @@ TEST_F(SceneTest, ADeviceLostAndResetLeavesThePictureAsBefore) {
     EXPECT_TRUE(before.rgb == after.rgb);
 }
 
-// A test that reads a pixel outside its picture fails, naming the pixel,
-// instead of reading beyond the image's memory.
-void ReadOutside() {
+// A test that reads a pixel outside its picture fails there, naming the
+// pixel, instead of reading beyond the image's memory.
+TEST(TestImage, APixelOutsideTheImageIsNotRead) {
     Image image;
     image.width = 2;
     image.height = 1;
     image.rgb.assign(6, 0);
-    image.At(2, 0);
-}
-TEST(TestImage, APixelOutsideTheImageFailsTheTest) {
-    EXPECT_NONFATAL_FAILURE(ReadOutside(), "pixel 2,0 is outside the 2 x 1 image");
+    EXPECT_EQ(image.At(1, 0).r, 0);
+    try {
+        image.At(2, 0);
+        ADD_FAILURE() << "a pixel outside the image was read";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "pixel 2,0 is outside the 2 x 1 image");
+    }
+    EXPECT_THROW(image.At(0, -1), std::out_of_range);
 }
 
 }  // namespace
