@@ -187,7 +187,8 @@ TEST(LabScenPromise, EachQueryIsCheckedToTheWrittenPrecision) {
         {"", 1, 1, "1.4144", false},   // four decimals: 1e-4, and 1.4144 is 1.9e-4 off
         {"", 1, 1, "1.41430", true},   // five decimals still get 1e-4: 8.6e-5 off
         {"", 1, 1, "1.41432", false},  // 1.06e-4 off
-        {"", 1, 1, "14.1e-1", true},  // the exponent counts: 0.05
+        {"", 1, 1, "14.1e-1", true},  // the exponent counts: a unit of 10^(-1-1), within 0.005
+        {"", 1, 1, "142e-2", false},  // within 0.005, and 1.42 is 0.0058 off (0.5 if the exponent were ignored)
         {" --planner dijkstra", 2, 1, "2.41421356", true},
         {" --planner dijkstra", 2, 1, "2.4", true},
         {" --planner jps", 2, 1, "2.42", false},
@@ -211,8 +212,7 @@ TEST(LabScenPromise, EachQueryIsCheckedToTheWrittenPrecision) {
         const std::string what = std::string(c.options) + " optimum " + c.optimum;
         const LabResult result = RunLab("scen " + base + ".map " + base + ".scen" + c.options);
         EXPECT_EQ(result.exitCode, c.passes ? 0 : 1) << what << ": " << result.err;
-        ASSERT_FALSE(result.out.empty()) << what;
-        EXPECT_EQ(Lines(result.out).back(), c.passes ? "1 passed, 0 failed" : "0 passed, 1 failed") << what;
+        EXPECT_EQ(test::LastLine(result.out), c.passes ? "1 passed, 0 failed" : "0 passed, 1 failed") << what;
     }
 }
 
@@ -223,8 +223,7 @@ TEST(LabScenPromise, EveryPlannerPassesTheDataFiles) {
             const LabResult result =
                 RunLab("scen " + DataFile(map) + " " + DataFile(std::string(map) + ".scen") + " --planner " + planner);
             EXPECT_EQ(result.exitCode, 0) << map << " " << planner << ": " << result.err;
-            ASSERT_FALSE(result.out.empty());
-            EXPECT_EQ(Lines(result.out).back(), std::to_string(queries) + " passed, 0 failed") << map << " " << planner;
+            EXPECT_EQ(test::LastLine(result.out), std::to_string(queries) + " passed, 0 failed") << map << " " << planner;
         }
     }
 }
@@ -325,7 +324,7 @@ TEST(LabCompare, FailedQueriesAndUnwritableOutputs) {
     EXPECT_EQ(failed, 0) << table[2];
     for (const char* option : {" --csv ", " --plot "}) {
         const LabResult unwritable =
-            RunLab("compare " + base + ".map " + base + ".scen" + option + base + "-missing/out");
+            RunLab("compare " + base + ".map " + base + ".scen" + option + base + "-missing/out.png");
         EXPECT_EQ(unwritable.exitCode, 1) << option;
         EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "path/movement.h"
+#include "shell/route_notices.h"
 #include "platform/error_trace.h"
 #include "platform/web_page.h"
 #include "terrain/terrain.h"
@@ -44,7 +45,7 @@ void DemoApp::InitApp() {
 
     WorkbenchHooks hooks;
     // The input path picks the floor point under every pointer event once.
-    hooks.goalAt = [this](const std::optional<Vector3>& floor) { m_shell->OnGoalPicked(floor); };
+    hooks.goalAt = [this](const std::optional<Vector3>& floor) { PickGoal(floor); };
     hooks.cellAt = [this](int x, int y) { return m_input->CellAt(x, y); };
     hooks.placeHero = [](GridCell cell) { TeleportHero(cell.row, cell.col); };
     // An edit needs nothing more here: the hero plans again when an edit
@@ -61,9 +62,19 @@ void DemoApp::InitApp() {
 
     SceneParts parts{*m_framework, m_media, *m_cast, *m_shell, m_panel, m_inspector, *m_workbench, m_run, m_aids,
                      [this] { return m_world.get(); }, [this] { return WorkbenchLines(); },
-                     [this] { return m_session->MessageNow(); }};
+                     [this] { return m_session->MessagesNow(); }, [this] { return m_session->UnreachableGoal(); }};
     m_scene = std::make_unique<DemoScene>(std::move(parts));
-    m_input->BuildPath(m_inspector, m_scene->Gui(), m_panel, *m_workbench, m_cameraBindings);
+    HeroGoalDrag::Hooks drag;
+    drag.viewport = [this] { return Viewport{0, 0, m_scene->Width(), m_scene->Height(), 0.0f, 1.0f}; };
+    drag.now = [this] { return m_framework ? m_framework->GetTime() : 0.0; };
+    drag.click = [this](int x, int y) { PickGoal(m_input->FloorAt(x, y)); };
+    drag.unreachableGoal = [this] {
+        const GridCoord goal = m_session->UnreachableGoal();
+        return GridCell{goal.row, goal.col};
+    };
+    m_heroGoalDrag = std::make_unique<HeroGoalDrag>(*m_shell, std::move(drag));
+    m_input->BuildPath(m_inspector, m_scene->Gui(), m_panel, m_heroGoalDrag->Input(), *m_workbench,
+                       m_cameraBindings);
     BindCommands();
     // An interactive start shows its first steps and the hint line; a run
     // nobody watches shows the pictures it always did.
@@ -122,6 +133,20 @@ int DemoApp::FinishRun() {
     m_cast->ReleaseSounds();  // the footstep sounds are deleted after the main loop
     m_framework->Shutdown();
     return m_run.Finish(resetFailed);
+}
+
+void DemoApp::PickGoal(const std::optional<Vector3>& floor) {
+    if (floor && Terrain::HasSingleton()) {
+        const Terrain& terrain = Terrain::GetSingleton();
+        GridCoord cell = kNoCell;
+        if (terrain.GetRowColumn(*floor, &cell.row, &cell.col) && cell.row >= 0 && cell.row < terrain.GetRows() &&
+            cell.col >= 0 && cell.col < terrain.GetColumns() && terrain.IsWall(cell.row, cell.col)) {
+            // The agent would ignore it; the goal stays as it was.
+            m_session->Notify(WallClickMessage(terrain, cell));
+            return;
+        }
+    }
+    m_shell->OnGoalPicked(floor);
 }
 
 bool DemoApp::IsDeviceAcceptable(std::string& whyNot) {
@@ -208,6 +233,8 @@ void DemoApp::OnFrameMove(double time, double elapsed) {
     m_world->Update();
     m_world->Animate(time - m_lastFrameTime);
     m_lastFrameTime = time;
+    m_heroGoalDrag->Tick();
+    m_session->ObservePlanning();
     const CameraControls c = m_cameraBindings.TakeFrameControls();
     CameraInput input;
     input.forward = c.forward;

@@ -29,6 +29,7 @@
 #include "shell/command_table.h"
 #include "shell/demo_command_line.h"
 #include "shell/edit_tools.h"
+#include "shell/hero_goal_drag.h"
 #include "shell/on_screen_help.h"
 #include "shell/shell.h"
 
@@ -68,6 +69,9 @@ private:
     // The workbench's panel lines: undo and redo steps, the pace, the cost
     // of the cell under the pointer on a map with dearer cells.
     std::vector<std::string> WorkbenchLines();
+    // The goal click at its floor point: a wall is said on the screen and
+    // picks nothing.
+    void PickGoal(const std::optional<Vector3>& floor);
 
     DemoRun m_run;
     std::unique_ptr<Framework> m_framework;
@@ -82,6 +86,7 @@ private:
     std::unique_ptr<CharacterCast> m_cast;  // g_Troupe, g_Characters, g_SoundManager: outlives the World
     std::unique_ptr<World> m_world;         // g_pWorld
     std::unique_ptr<Shell> m_shell;
+    std::unique_ptr<HeroGoalDrag> m_heroGoalDrag;  // before the workbench on the input path
     std::unique_ptr<Workbench> m_workbench;
     std::unique_ptr<MapSession> m_session;
     std::unique_ptr<DemoInput> m_input;

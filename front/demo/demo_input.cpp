@@ -63,14 +63,15 @@ DemoInput::DemoInput(DemoRun& run, Shell& shell, const CommandActions& actions, 
 
 DemoInput::~DemoInput() = default;
 
-void DemoInput::BuildPath(Inspector& inspector, GuiContext& gui, ButtonPanel& panel, Workbench& workbench,
-                          CameraBindings& camera) {
+void DemoInput::BuildPath(Inspector& inspector, GuiContext& gui, ButtonPanel& panel, InputConsumer& drags,
+                          Workbench& workbench, CameraBindings& camera) {
     m_inspectorInput = std::make_unique<InspectorInput>(inspector, gui);
     m_commandKeys.SetKeyboardTaken([this] { return m_inspectorInput->TypingInField(); });
     m_router.Add(&m_aidsInput);
     m_router.Add(m_inspectorInput.get());
     m_router.Add(&m_commandKeys);
     m_router.Add(&panel);
+    m_router.Add(&drags);
     m_router.Add(&workbench);
     m_router.Add(&camera);
 }
@@ -97,6 +98,8 @@ const DemoInput::Pick& DemoInput::PickAt(int x, int y) {
 }
 
 std::optional<GridCell> DemoInput::CellAt(int x, int y) { return PickAt(x, y).cell; }
+
+std::optional<Vector3> DemoInput::FloorAt(int x, int y) { return PickAt(x, y).floor; }
 
 bool DemoInput::Take(const SDL_Event& event, long frame) {
     TranslatedInput in = m_input.Translate(event);

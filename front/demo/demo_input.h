@@ -3,7 +3,7 @@
 // (platform/sdl_input.h), the pixel under the pointer turned once into a
 // floor point and a cell, and the path the events take: the help's aids,
 // the inspector, the command keys (command_table.h), the button panel, the
-// workbench's tools and the camera; the first that takes one ends its way.
+// drags of the hero and the goal, the workbench's tools and the camera; the first that takes one ends its way.
 
 #include <SDL.h>
 
@@ -33,8 +33,8 @@ public:
     ~DemoInput();
 
     // The path, in its order.
-    void BuildPath(Inspector& inspector, GuiContext& gui, ButtonPanel& panel, Workbench& workbench,
-                   CameraBindings& camera);
+    void BuildPath(Inspector& inspector, GuiContext& gui, ButtonPanel& panel, InputConsumer& drags,
+                   Workbench& workbench, CameraBindings& camera);
     void SetWindowSize(int width, int height) { m_viewport = Viewport{0, 0, width, height, 0.0f, 1.0f}; }
 
     // An SDL event that is input takes the path; true when it was input
@@ -50,6 +50,8 @@ public:
     // outward, so that a drag that leaves the grid and comes back paints
     // no false line.
     std::optional<GridCell> CellAt(int x, int y);
+    // The floor point under pixel (x, y) likewise; none: no floor there.
+    std::optional<Vector3> FloorAt(int x, int y);
 
 private:
     class InspectorInput;

@@ -26,7 +26,9 @@
 #include "shell/controls.h"
 #include "shell/edit_tools.h"
 #include "shell/panel_text.h"
+#include "shell/route_notices.h"
 #include "shell/shell.h"
+#include "terrain/terrain.h"
 #include "world/world.h"
 
 namespace astar::front {
@@ -198,6 +200,9 @@ ImDrawData* DemoScene::BuildGui() {
 void DemoScene::DrawToolHints(const Matrix4& viewProjection) {
     const EditCanvas* canvas = m_parts.workbench.Canvas();
     if (!canvas) return;
+    if (const GridCoord goal = m_parts.unreachableGoal();
+        goal != kNoCell && canvas->Contains(GridCell{goal.row, goal.col}))
+        DrawUnreachableGoal(DebugDrawing::GetSingleton(), Terrain::GetSingleton(), goal, viewProjection);
     constexpr float kLift = 0.002f;  // just above the tiles
     for (const GridCell& cell : m_parts.workbench.Hints()) {
         const CellSquare s = CellSquareOnFloor(canvas->Rows(), canvas->Columns(), cell);
@@ -223,15 +228,16 @@ void DemoScene::RenderText() {
         writer.SetForegroundColor({line.color.r, line.color.g, line.color.b, line.color.a});
         writer.DrawTextLine(line.text);
     }
-    if (const std::string message = m_parts.message(); !message.empty()) {
-        // The message at the bottom left, shadowed to read on any ground.
-        const int y = m_height - static_cast<int>(kTextCellHeight) - 5;
+    // The messages at the bottom left, the newest lowest, shadowed to read on any ground.
+    const std::vector<std::string> messages = m_parts.messages();
+    for (size_t i = 0; i < messages.size(); ++i) {
+        const int y = m_height - static_cast<int>(kTextCellHeight) * static_cast<int>(messages.size() - i) - 5;
         writer.SetInsertionPos(kPanelTextLeft + 1, y + 1);
         writer.SetForegroundColor({0.0f, 0.0f, 0.0f, 1.0f});
-        writer.DrawTextLine(message);
+        writer.DrawTextLine(messages[i]);
         writer.SetInsertionPos(kPanelTextLeft, y);
         writer.SetForegroundColor({1.0f, 0.85f, 0.2f, 1.0f});
-        writer.DrawTextLine(message);
+        writer.DrawTextLine(messages[i]);
     }
     writer.End();
 }

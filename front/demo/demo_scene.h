@@ -14,6 +14,7 @@
 #include "platform/result.h"
 #include "shell/frame_damage.h"
 #include "shell/on_screen_help.h"
+#include "path/grid_search.h"
 #include "world/render_context.h"
 
 struct ImDrawData;
@@ -52,7 +53,8 @@ struct SceneParts {
     const ScreenAids& aids;
     std::function<World*()> world;  // null before the World is made and after it is gone
     std::function<std::vector<std::string>()> workbenchLines;  // the panel's lines after the states
-    std::function<std::string()> message;                     // at the bottom left; empty: none
+    std::function<std::vector<std::string>()> messages;       // at the bottom left, oldest first
+    std::function<GridCoord()> unreachableGoal;                // marked on the grid; kNoCell: none
 };
 
 class DemoScene {

@@ -9,11 +9,11 @@
 #include "terrain/moving_ai_map.h"
 #include "terrain/terrain.h"
 #include "world/database.h"
+#include "world/game_object.h"
+#include "world/world_commands.h"
 
 namespace astar::front {
 namespace {
-
-constexpr double kMessageSeconds = 5.0;  // how long a message stays on the screen
 
 void PrintLine(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -37,6 +37,8 @@ void MapSession::OpenGivenMaps(const std::vector<std::string>& files) {
 
 void MapSession::AfterMapChange() {
     m_workbench.SetCanvas(&m_canvas, m_maps.MapKey());
+    // Its line is on the debug log already.
+    if (!m_maps.HeroPlacement().empty()) m_messages.Show(m_maps.HeroPlacement(), m_now());
     const Terrain& terrain = Terrain::GetSingleton();
     if (!terrain.IsBuiltInMap())
         PrintLine("map: " + terrain.GetMapName() + " (" + std::to_string(terrain.GetColumns()) + " x " +
@@ -61,17 +63,27 @@ void MapSession::OnDrop(const std::string& file) {
 void MapSession::ShowMessage(const std::string& text, const std::string& file) {
     // The screen names the file without its folders, which would crowd
     // the message off the window.
-    m_message = text;
-    if (!file.empty() && text.rfind(file, 0) == 0) m_message = MapFileName(file) + text.substr(file.size());
-    m_messageUntil = m_now() + kMessageSeconds;
+    std::string shown = text;
+    if (!file.empty() && text.rfind(file, 0) == 0) shown = MapFileName(file) + text.substr(file.size());
+    m_messages.Show(shown, m_now());
     std::fprintf(stderr, "%s\n", text.c_str());
     DebugOutput(text + "\n");
 }
 
-std::string MapSession::MessageNow() const {
-    if (m_message.empty() || m_now() >= m_messageUntil) return {};
-    return m_message;
+void MapSession::Notify(const std::string& text) {
+    m_messages.Show(text, m_now());
+    DebugOutput(text + "\n");
 }
+
+void MapSession::ObservePlanning() {
+    if (!Terrain::HasSingleton()) return;
+    const GameObject* hero = FindHero();
+    for (const std::string& line :
+         m_notices.Observe(hero && hero->HasMovement() ? hero->GetMovement() : nullptr, Terrain::GetSingleton()))
+        Notify(line);
+}
+
+std::vector<std::string> MapSession::MessagesNow() const { return m_messages.Lines(m_now()); }
 
 void MapSession::SaveMap() {
     const std::string file = NextDatedPath("", std::time(nullptr), ".map");

@@ -1,7 +1,8 @@
 #pragma once
 // The map session: the maps N goes through (the --map files, the drops, the
 // built-in maps), the map in force as the workbench's canvas, its saving
-// (Ctrl+S), and the messages it leaves on the screen for a few seconds.
+// (Ctrl+S), and the messages on the screen for a few seconds: its own, and
+// what the hero's planning has to say (route_notices.h).
 
 #include <functional>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "shell/edit_tools.h"
 #include "shell/map_cycle.h"
+#include "shell/route_notices.h"
+#include "shell/screen_messages.h"
 #include "shell/terrain_canvas.h"
 
 namespace astar::front {
@@ -30,8 +33,15 @@ public:
     // A message on the screen for a few seconds, on standard error and on
     // the debug log; on the screen a leading `file` is named without its folders.
     void ShowMessage(const std::string& text, const std::string& file = {});
-    // The message to show now; empty when none (or its time is over).
-    std::string MessageNow() const;
+    // A notice of the workbench (a wall clicked, no route, a planner that
+    // left the search to A*): on the screen and the debug log.
+    void Notify(const std::string& text);
+    // Once a frame, after the move step: the notices of the hero's planning.
+    void ObservePlanning();
+    // The goal of the last plan when it found no route; kNoCell otherwise.
+    GridCoord UnreachableGoal() const { return m_notices.UnreachableGoal(); }
+    // The messages to show now, oldest first.
+    std::vector<std::string> MessagesNow() const;
 
     const TerrainCanvas& Canvas() const { return m_canvas; }
 
@@ -43,8 +53,8 @@ private:
     std::function<double()> m_now;
     TerrainCanvas m_canvas;  // the terrain in force, as the workbench's canvas
     MapCycle m_maps;         // what N goes through
-    std::string m_message;   // shown at the bottom of the window until m_messageUntil
-    double m_messageUntil = 0.0;
+    ScreenMessages m_messages;  // the strip at the bottom of the window
+    RouteNotices m_notices;     // what the hero's planning has to say
 };
 
 }  // namespace astar::front
