@@ -82,7 +82,7 @@ if(ASTAR_BUILD_TESTS)
   add_test(NAME library_installs_and_examples_build_against_it
     COMMAND ${CMAKE_SOURCE_DIR}/examples/check-examples.sh
       ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND} ${CMAKE_CXX_COMPILER} ${CMAKE_BUILD_TYPE}
-      "${ASTAR_EXAMPLE_FLAGS}")
+      "${ASTAR_EXAMPLE_FLAGS}" "${ASTAR_MOVINGAI_DIR}")
   # Every code sample of the framework guide is a quote of an example.
   add_test(NAME framework_guide_quotes_the_examples
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckGuideQuotes.cmake)

@@ -12,13 +12,14 @@
 //
 // "astar" is the hero's weighted A* exactly as the demo runs it
 // (ExpandNextNode of grid_search.h), weight and heuristic from PlanOptions
-// (default 1 and octile). JPS and Theta* need uniform costs: on a grid with
+// (default 1 and octile). JPS, Theta*, JPS+ and the subgoal graph need uniform costs: on a grid with
 // dearer cells they do not run, A* plans instead, and the result says so
 // (PlanStatus::kFellBackToAStar, PlanStatusMessage).
 //
 // Each planner's search state (node storage, JPS's bit rows) is made on
-// first use and kept for the next query. Make a new Planners after the grid
-// changes.
+// first use and kept for the next query; jps+ and sg preprocess the whole
+// grid then (or when Preprocess asks), and report that work apart
+// (PreprocessFigures). Make a new Planners after the grid changes.
 
 #include <memory>
 
@@ -178,6 +179,20 @@ public:
     }
 
     const Grid& GetGrid() const { return m_grid; }
+
+    // Runs a planner's preprocessing of the grid now, if it has any and has
+    // not run yet (else it runs at its first Start), and returns its figures:
+    // zero for the planners that preprocess nothing. On a grid with dearer
+    // cells, where jps+ and sg hand over to A*, nothing is preprocessed.
+    PreprocessFigures Preprocess(PlannerKind kind) {
+        if (!NeedsPreprocessing(kind) || HasDearerCellsCached()) return {};
+        if (kind == PlannerKind::kJpsPlus) return JpsPlus().GetPreprocessFigures();
+        return Subgoals().GetPreprocessFigures();
+    }
+    // What the planners that preprocess worked out, for a display; null
+    // before their preprocessing ran.
+    const JpsPlusSearch* GetJpsPlus() const { return m_jpsPlus.get(); }
+    const SubgoalGraph* GetSubgoalGraph() const { return m_subgoals.get(); }
 
 private:
     template <class Search>
