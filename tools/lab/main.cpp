@@ -43,7 +43,9 @@ const Command kCommands[] = {
      "      no result within S seconds of game time (120) is named as stalled: exit 1.\n"},
     {"map", MapCommand,
      "  map N | map --map-index I\n"
-     "      Print map N (0 to 13) as 20 lines, row 0 first: '#' wall, '.' floor.\n"
+     "      Print map N (0 to 13) as a saved map file holds it: the header, then 20\n"
+     "      lines from the top ('@' wall, '.' floor). The top line is row 19: cell\n"
+     "      R,C of --map N is X,Y = C,(19 - R) of the file (astar-lab map N > N.map).\n"
      "      The demo's \"Map Index\" counts from 1: --map-index I is map I - 1\n"
      "      (the demo starts on Map Index 14, the open map: map 13).\n"},
     {"plan", PlanCommand,
