@@ -18,7 +18,7 @@ TEST(LabRun, HelpListsEveryCommand) {
 TEST(LabRun, HelpNamesEveryPlannerWhereItListsThem) {
     for (const char* command : {"plan", "compare"}) {
         const std::string help = RunLab(std::string(command) + " --help").out;
-        for (PlannerKind kind : kPlannerCycle)
+        for (PlannerKind kind : kAllPlanners)
             EXPECT_NE(help.find(PlannerName(kind)), std::string::npos) << command << " --help: " << PlannerName(kind);
     }
 }

@@ -226,7 +226,7 @@ int CompareCommand(int argc, char** argv) {
     bool buckets = false, json = false;
     QueryOptions options;
     options.listOfPlanners = true;
-    options.planners.assign(std::begin(kPlannerCycle), std::end(kPlannerCycle));
+    options.planners.assign(std::begin(kAllPlanners), std::end(kAllPlanners));
     // One thread: on more, each query's time grows with the load of the others.
     options.threads = 1;
     for (int i = 0; i < argc; ++i) {
