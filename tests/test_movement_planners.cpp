@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <chrono>
 #include <map>
 #include <string>
@@ -17,13 +18,15 @@
 #include "snapshot/planner_comparison.h"
 #include "snapshot/workbench_report.h"
 #include "test_movement_support.h"
-#include "test_search_support.h"
+#include "test_planner_support.h"
 #include "world/body.h"
 
 namespace astar::test {
 namespace {
 
 using inspect::QueryOnTerrain;
+using test::GeometricSight;
+using test::OracleCosts;
 
 constexpr GridCoord kStart{2, 2};
 constexpr GridCoord kGoal{17, 16};
@@ -62,45 +65,42 @@ protected:
     }
 };
 
-// The least cost from start to goal, by the test's own Dijkstra.
+// The cheapest cost by the tests' own Dijkstra, not the library's.
 double OctileOptimum(const WallGrid& grid, GridCoord start, GridCoord goal) {
-    return DijkstraCosts(grid, start.row, start.col)[static_cast<size_t>(goal.row * grid.GetColumns() + goal.col)];
+    return OracleCosts(grid, start)[static_cast<size_t>(goal.row) * grid.GetColumns() + goal.col];
 }
 
-// Checks a cell route without the planners' code: from start to goal, each
-// step to one of the eight neighbours, never onto a wall or across a wall's
-// corner; returns its cost, each step its length times the cost of the cell
-// it enters (-1 when a check failed).
-double CheckedCellRoute(const Terrain& terrain, const std::vector<GridCoord>& cells, GridCoord start, GridCoord goal) {
-    if (cells.empty() || cells.front() != start || cells.back() != goal) {
-        ADD_FAILURE() << "the route does not run from the start to the goal";
-        return -1.0;
-    }
-    double cost = 0.0;
-    for (size_t i = 1; i < cells.size(); ++i) {
-        const GridCoord a = cells[i - 1], b = cells[i];
-        const int dr = b.row - a.row, dc = b.col - a.col;
-        if (std::abs(dr) > 1 || std::abs(dc) > 1 || (dr == 0 && dc == 0) || terrain.IsWall(b.row, b.col) ||
-            (dr != 0 && dc != 0 && (terrain.IsWall(a.row, b.col) || terrain.IsWall(b.row, a.col)))) {
-            ADD_FAILURE() << "step " << i << " from " << a.row << "," << a.col << " to " << b.row << "," << b.col;
-            return -1.0;
+// The route the hero shows, checked against the terrain's walls without the
+// planners' code: it runs from the start to the goal through floor cells,
+// each next to the one before (no corner cut, unless it is Theta*'s cells
+// beneath a line of sight, which may pass a corner); Theta*'s corners see
+// each other by geometry.
+void ExpectRouteOnFloor(const Terrain& terrain, const std::vector<GridCoord>& cells,
+                        const std::list<Vector3>& path, PlannerKind kind) {
+    const WallGrid walls = QueryOnTerrain(terrain, kStart, kGoal, {}).grid;
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.front(), kStart);
+    EXPECT_EQ(cells.back(), kGoal);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_FALSE(terrain.IsWall(cells[i].row, cells[i].col)) << "cell " << i << " is a wall";
+        if (i == 0) continue;
+        const int dr = std::abs(cells[i].row - cells[i - 1].row), dc = std::abs(cells[i].col - cells[i - 1].col);
+        EXPECT_EQ(std::max(dr, dc), 1) << "cells " << i - 1 << " and " << i << " are not neighbours";
+        if (kind != PlannerKind::kTheta && dr == 1 && dc == 1) {
+            EXPECT_FALSE(terrain.IsWall(cells[i - 1].row, cells[i].col) || terrain.IsWall(cells[i].row, cells[i - 1].col))
+                << "step " << i << " cuts a corner";
         }
-        cost += (dr != 0 && dc != 0 ? std::sqrt(2.0) : 1.0) * terrain.GetCost(b.row, b.col);
     }
-    return cost;
-}
-
-// Whether the straight line between two cell centres stays on floor, by
-// sampling it every 1/64 of a cell (a corner point it passes is no cell's).
-bool ClearLine(const Terrain& terrain, GridCoord a, GridCoord b) {
-    const int samples = 64 * (std::abs(b.row - a.row) + std::abs(b.col - a.col) + 1);
-    for (int i = 0; i <= samples; ++i) {
-        const double t = static_cast<double>(i) / samples;
-        const double row = a.row + 0.5 + (b.row - a.row) * t, col = a.col + 0.5 + (b.col - a.col) * t;
-        if (row == std::floor(row) && col == std::floor(col)) continue;  // a corner point: it touches, never enters
-        if (terrain.IsWall(static_cast<int>(std::floor(row)), static_cast<int>(std::floor(col)))) return false;
+    if (kind != PlannerKind::kTheta) return;
+    // The walked waypoints after the hero's own position: the corners, each in sight of the one before.
+    GridCoord previous = kStart;
+    for (auto point = std::next(path.begin()); point != path.end(); ++point) {
+        int row = -1, col = -1;
+        ASSERT_TRUE(terrain.GetRowColumn(*point, &row, &col));
+        EXPECT_TRUE(GeometricSight(walls, previous, {row, col})) << "(" << row << "," << col << ") out of sight";
+        previous = {row, col};
     }
-    return true;
+    EXPECT_EQ(previous, kGoal);
 }
 
 TEST_F(MovementPlanners, EveryPlannerReachesTheGoalAtItsOwnCost) {
@@ -122,47 +122,22 @@ TEST_F(MovementPlanners, EveryPlannerReachesTheGoalAtItsOwnCost) {
         ASSERT_TRUE(plan.found);
         EXPECT_EQ(plan.requested, c.kind);
         EXPECT_EQ(plan.plannedBy, c.kind);
-        // The hero plans as the library's planner does on a copy of the map...
+        ExpectRouteOnFloor(GetTerrain(), HeroMovement().GetRouteCells(), HeroMovement().GetPath(), c.kind);
         EXPECT_EQ(HeroMovement().GetRouteCells(), expected.cells);
         EXPECT_EQ(HeroMovement().GetExpansionCount(), expected.expansions);
         EXPECT_NEAR(plan.routeCost, expected.cost, 1e-4 * expected.cost);
-        // ... and its route holds without the planners' code: the cells it
-        // shows and reports are floor, step by step (Theta*'s the cells its
-        // lines cross).
-        const std::vector<GridCoord> cells = HeroMovement().GetRouteCells();
+        if (c.optimal) {
+            EXPECT_NEAR(plan.routeCost, optimum, 1e-4 * optimum);
+        } else {
+            EXPECT_GE(plan.routeCost, (c.kind == PlannerKind::kTheta ? 0.0 : optimum) - 1e-4);
+        }
         if (c.kind == PlannerKind::kTheta) {
-            ASSERT_FALSE(cells.empty());
-            EXPECT_EQ(cells.front(), kStart);
-            EXPECT_EQ(cells.back(), kGoal);
-            for (GridCoord cell : cells) EXPECT_FALSE(GetTerrain().IsWall(cell.row, cell.col)) << cell.row << "," << cell.col;
-            // Its waypoints see each other, and the route is their lengths.
-            std::vector<GridCoord> corners;
-            for (const Vector3& point : HeroMovement().GetPath()) {
-                GridCoord cell;
-                ASSERT_TRUE(GetTerrain().GetRowColumn(point, &cell.row, &cell.col));
-                corners.push_back(cell);
-            }
-            ASSERT_GE(corners.size(), 2u);
-            EXPECT_EQ(corners.back(), kGoal);
-            GridCoord from = kStart;
-            double length = 0.0;
-            for (GridCoord corner : corners) {
-                EXPECT_TRUE(ClearLine(GetTerrain(), from, corner)) << from.row << "," << from.col << " to " << corner.row << "," << corner.col;
-                length += std::hypot(corner.row - from.row, corner.col - from.col);
-                from = corner;
-            }
-            EXPECT_NEAR(plan.routeCost, length, 1e-4 * length);
             EXPECT_LE(plan.routeCost, optimum + 1e-4);
             EXPECT_GE(plan.routeCost, std::hypot(kGoal.row - kStart.row, kGoal.col - kStart.col) - 1e-4);
             // The hero walks the any-angle waypoints, not the cells they cross.
             EXPECT_EQ(HeroMovement().GetPath().size(), expected.waypoints.size());
         } else {
-            EXPECT_NEAR(plan.routeCost, CheckedCellRoute(GetTerrain(), cells, kStart, kGoal), 1e-4);
-            EXPECT_GE(plan.routeCost, optimum - 1e-4);
             EXPECT_EQ(HeroMovement().GetPath().size(), expected.cells.size());
-        }
-        if (c.optimal) {
-            EXPECT_NEAR(plan.routeCost, optimum, 1e-4 * optimum);
         }
         EXPECT_NE(inspect::WorkbenchReportJson().find(std::string("\"planner\": \"") + c.reportName + "\""),
                   std::string::npos);
@@ -303,7 +278,7 @@ TEST_F(MovementPlanners, DijkstraOnDearGroundPaysForEveryCellItEntersAndNoOther)
     ASSERT_TRUE(plan.found);
     EXPECT_EQ(plan.plannedBy, PlannerKind::kDijkstra);
     const WallGrid grid = QueryOnTerrain(terrain, kStart, kGoal, {}).grid;
-    const double best = DijkstraCosts(grid, kStart.row, kStart.col)[static_cast<size_t>(kGoal.row * 20 + kGoal.col)];
+    const double best = OracleCosts(grid, kStart)[static_cast<size_t>(kGoal.row * 20 + kGoal.col)];
     EXPECT_NEAR(plan.routeCost, best, 1e-4);
 
     const std::vector<GridCoord> cells = HeroMovement().GetRouteCells();

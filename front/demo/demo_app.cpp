@@ -128,7 +128,17 @@ void DemoApp::BuildInputPath() {
     m_shellKeys = std::make_unique<ShellKeys>(*this);
     m_router.Add(m_inspectorInput.get());
     m_router.Add(&m_panel);
+    HeroGoalDrag::Hooks drag;
+    drag.viewport = [this] { return WindowViewport(); };
+    drag.now = [this] { return m_framework ? m_framework->GetTime() : 0.0; };
+    drag.click = [this](int x, int y) { PickGoal(x, y); };
+    drag.unreachableGoal = [this] {
+        const GridCoord goal = m_notices.UnreachableGoal();
+        return GridCell{goal.row, goal.col};
+    };
+    m_heroGoalDrag = std::make_unique<HeroGoalDrag>(*m_shell, std::move(drag));
     m_router.Add(m_shellKeys.get());
+    m_router.Add(&m_heroGoalDrag->Input());
     m_router.Add(m_workbench.get());
     m_router.Add(&m_cameraBindings);
 }
@@ -527,6 +537,7 @@ void DemoApp::OnFrameMove(double time, double elapsed) {
     m_world->Update();
     m_world->Animate(time - m_lastFrameTime);
     m_lastFrameTime = time;
+    m_heroGoalDrag->Tick();
     if (Terrain::HasSingleton()) {
         const GameObject* hero = FindHero();
         for (const std::string& line :

@@ -26,6 +26,7 @@
 #include "shell/input_events.h"
 #include "shell/input_recording.h"
 #include "shell/map_cycle.h"
+#include "shell/hero_goal_drag.h"
 #include "shell/route_notices.h"
 #include "shell/screen_messages.h"
 #include "shell/shell.h"
@@ -127,6 +128,7 @@ private:
     InputRouter m_router;
     std::unique_ptr<InspectorInput> m_inspectorInput;
     std::unique_ptr<ShellKeys> m_shellKeys;
+    std::unique_ptr<HeroGoalDrag> m_heroGoalDrag;  // before the workbench on the input path
     std::unique_ptr<Workbench> m_workbench;
     TerrainCanvas m_canvas;  // the terrain in force, as the workbench's canvas
     MapCycle m_maps;         // what N goes through
