@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo_process.h"
@@ -137,9 +138,27 @@ TEST_F(QuietFailuresEndToEnd, AScriptClickOutsideTheWindowIsRefusedAtTheStartNam
 }
 
 TEST_F(QuietFailuresEndToEnd, TheBaselineRefusesWhatItCannotHonour) {
-    const DemoRun run = RunDemo({"--baseline", "--script", "no_such_script.txt"});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("--baseline cannot be combined with --script"), std::string::npos) << run.err;
+    for (const auto& [option, value] : {std::pair{"--script", "no_such_script.txt"}, std::pair{"--map", "a.map"},
+                                        std::pair{"--report", "r.json"}}) {
+        const DemoRun run = RunDemo({"--baseline", "--frames", "2", option, value});
+        EXPECT_EQ(run.exitCode, 2) << option;
+        EXPECT_NE(run.err.find(std::string("--baseline cannot be combined with ") + option), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("window:"), std::string::npos) << option << ": no window was opened: " << run.out;
+    }
+}
+
+// A --map file that cannot be shown is a bad command line: one message,
+// exit code 2, no window.
+TEST_F(QuietFailuresEndToEnd, ABadMapOnTheCommandLineEndsTheProgramWithOneMessage) {
+    std::ofstream(m_dir / "short.map") << "type octile\nheight 2\nwidth 3\nmap\n...\n..\n";
+    for (const auto& [file, message] : {std::pair{"/nope.map", "/nope.map: cannot be read"},
+                                        std::pair{"short.map", "short.map:6:"}}) {
+        const DemoRun run = RunDemo({"--map", file, "--frames", "2"});
+        EXPECT_EQ(run.exitCode, 2) << file << ": " << run.err;
+        EXPECT_EQ(Count(run.err, message), 1u) << run.err;
+        EXPECT_EQ(run.out.find("window:"), std::string::npos) << file << ": no window was opened: " << run.out;
+    }
 }
 
 TEST_F(QuietFailuresEndToEnd, TheMeshLoadersMessageIsPrintedOnce) {
