@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,6 +144,39 @@ TEST(LabPlanPlanner, JpsAndThetaOnDearerGroundSayAndPlanWithAStar) {
     }
     // Dijkstra and best-first plan on dearer ground themselves: Dijkstra around the dear cells.
     EXPECT_NEAR(PlanJson(where + " --planner dijkstra")["cost"].number, 2 * 1.41421356 + 2, 1e-5);
+}
+
+TEST(LabPlanPlanner, EveryPlannerChargesTheCellEnteredNotTheCellLeft) {
+    // Maps on which charging the cell left gives other costs or routes.
+    struct Case {
+        const char* rows;
+        const char* from;
+        const char* to;
+        double cost;
+    };
+    const Case cases[] = {
+        // One row: rightwards the route enters 1, 1 and 9 (charging the cells
+        // left would give 3 + 1 + 1 = 5), leftwards 1, 1 and 3 (not 11).
+        {"3..9\n", "0,0", "3,0", 11.0},
+        {"3..9\n", "3,0", "0,0", 5.0},
+        // The wall of 9s is crossed straight into its middle column's top
+        // (9 + 9 + sqrt 2 + ... = 12.83); charging the cells left, the
+        // cheapest crossing leaves a 9 diagonally and costs 16.14 as entered.
+        {".9...\n.99..\n.9...\n", "0,1", "4,1", 12.828427124746192},
+    };
+    const std::string base = test::LabTempBase();
+    for (const Case& c : cases) {
+        const std::string rows = c.rows;
+        const size_t width = rows.find('\n'), height = static_cast<size_t>(std::count(rows.begin(), rows.end(), '\n'));
+        test::WriteFile(base + ".map", "type octile\nheight " + std::to_string(height) + "\nwidth " +
+                                           std::to_string(width) + "\nmap\n" + rows);
+        const std::string where = "--map-file " + base + ".map --from " + c.from + " --to " + c.to;
+        for (const char* planner : kPlanners) {
+            if (height > 1 && std::string(planner) == "best-first") continue;  // no promise on cost
+            EXPECT_NEAR(PlanJson(where + " --planner " + planner)["cost"].number, c.cost, 1e-5)
+                << planner << " " << where << " on\n" << rows;
+        }
+    }
 }
 
 TEST(LabPlanPlanner, RejectsUnknownPlannersAndTheHerosOptionsElsewhere) {
@@ -293,6 +328,22 @@ TEST(LabCompare, TableCsvAndPlotOnASmallMap) {
         EXPECT_EQ(fields[11], "true");
         const std::string expansions = scenLines[i].substr(scenLines[i].rfind('\t') + 1);
         EXPECT_EQ(fields[12], expansions) << "query " << i;
+    }
+    // The table's mean expansions are the CSV's, to the table's one decimal.
+    for (size_t row = 0; row < 3; ++row) {
+        double sum = 0.0;
+        for (size_t i = 0; i < queries; ++i) {
+            const std::string& line = csv[1 + row * queries + i];
+            ASSERT_EQ(line.substr(0, line.find(',')), order[row]) << line;
+            const size_t end = line.rfind(','), begin = line.rfind(',', end - 1) + 1;
+            sum += std::stod(line.substr(begin, end - begin));
+        }
+        char mean[32];
+        std::snprintf(mean, sizeof mean, "%.1f", sum / static_cast<double>(queries));
+        std::istringstream fields(table[row + 1]);
+        std::string field;
+        for (int i = 0; i < 7; ++i) fields >> field;  // planner, queries, failed, three times, expansions
+        EXPECT_EQ(field, mean) << table[row + 1];
     }
 
     // The plot: a PNG of 960 x 640.
