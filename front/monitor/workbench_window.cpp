@@ -16,7 +16,7 @@ const ImVec4 kDim(0.6f, 0.6f, 0.6f, 1.0f);
 const ImVec4 kFound(0.55f, 0.9f, 0.55f, 1.0f);
 const ImVec4 kNotFound(1.0f, 0.6f, 0.4f, 1.0f);
 constexpr float kWeights[] = {0.0f, 1.0f, 1.01f, 1.2f, 1.5f, 2.0f};
-constexpr float kWidth = 300.0f;
+constexpr float kWidth = 330.0f;
 constexpr float kTop = 120.0f;  // below the text panel's settings and state lines
 
 inspector::Rect ToRect(ImVec2 min, ImVec2 size) { return {min.x, min.y, size.x, size.y}; }
@@ -47,7 +47,7 @@ const char* PlainBrushTitle(PlainBrush brush) {
 const std::vector<HeuristicChoice>& HeuristicChoices() {
     static const std::vector<HeuristicChoice> choices = {
         {kHeuristicEuclidean, "Euclidean", true},
-        {kHeuristicOctile, "octile (Cardinal/Intercardinal)", true},
+        {kHeuristicOctile, "octile", true},
         {kHeuristicManhattan, "Manhattan", false},
         {kHeuristicChebyshev, "Chebyshev", true},
     };
@@ -56,11 +56,11 @@ const std::vector<HeuristicChoice>& HeuristicChoices() {
 
 const char* PlannerDescription(PlannerKind planner) {
     switch (planner) {
-        case PlannerKind::kAStar: return "weighted A*: cost so far plus the weighted estimate";
-        case PlannerKind::kJps: return "jump point search: A* that jumps along straight runs";
-        case PlannerKind::kTheta: return "Theta*: any-angle routes by line of sight";
-        case PlannerKind::kDijkstra: return "uniform cost: every direction alike, always shortest";
-        case PlannerKind::kBestFirst: return "greedy best-first: the estimate alone, fast, not shortest";
+        case PlannerKind::kAStar: return "cost so far + weighted estimate";
+        case PlannerKind::kJps: return "A* jumping along straight runs";
+        case PlannerKind::kTheta: return "any angle, by line of sight";
+        case PlannerKind::kDijkstra: return "every way alike; shortest";
+        case PlannerKind::kBestFirst: return "the estimate alone; quick";
     }
     return "";
 }
@@ -89,6 +89,9 @@ void WorkbenchWindow::Draw(const WorkbenchState& state, WorkbenchControls& contr
         ImGui::SetNextWindowSize(ImVec2(place.width, place.height));
         m_placed = true;
     }
+    // Tighter than ImGui's default, to show the tools on a 640 x 480 window.
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4.0f, 1.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6.0f, 2.0f));
     if (ImGui::Begin(kTitle, &m_visible, ImGuiWindowFlags_NoSavedSettings)) {
         if (ImGui::CollapsingHeader("Planner", ImGuiTreeNodeFlags_DefaultOpen)) DrawPlanner(state, controls);
         if (ImGui::CollapsingHeader("Brush", ImGuiTreeNodeFlags_DefaultOpen)) DrawBrush(state, controls);
@@ -98,6 +101,7 @@ void WorkbenchWindow::Draw(const WorkbenchState& state, WorkbenchControls& contr
     }
     m_rect = ToRect(ImGui::GetWindowPos(), ImGui::GetWindowSize());
     ImGui::End();
+    ImGui::PopStyleVar(2);
 }
 
 void WorkbenchWindow::DrawPlanner(const WorkbenchState& state, WorkbenchControls& controls) {
@@ -106,7 +110,7 @@ void WorkbenchWindow::DrawPlanner(const WorkbenchState& state, WorkbenchControls
         if (ImGui::RadioButton(label.c_str(), state.planner == kind && !state.floydWarshall))
             controls.SetPlanner(kind);
         Note("planner " + std::string(PlannerName(kind)));
-        ImGui::SameLine();
+        ImGui::SameLine(110.0f);
         ImGui::TextColored(kDim, "%s", PlannerDescription(kind));
     }
     bool floyd = state.floydWarshall;
@@ -115,7 +119,7 @@ void WorkbenchWindow::DrawPlanner(const WorkbenchState& state, WorkbenchControls
     if (state.planner != PlannerKind::kAStar || state.floydWarshall) return;
     char weight[16];
     std::snprintf(weight, sizeof weight, "%.2f", static_cast<double>(state.weight));
-    ImGui::SetNextItemWidth(90.0f);
+    ImGui::SetNextItemWidth(70.0f);
     if (ImGui::BeginCombo("weight", weight)) {
         for (const float w : kWeights) {
             std::snprintf(weight, sizeof weight, "%.2f", static_cast<double>(w));
@@ -125,26 +129,32 @@ void WorkbenchWindow::DrawPlanner(const WorkbenchState& state, WorkbenchControls
         ImGui::EndCombo();
     }
     Note("weight");
-    std::string current = "octile (Cardinal/Intercardinal)";
+    std::string current = "octile";
     for (const HeuristicChoice& h : HeuristicChoices())
         if (h.value == state.heuristic) current = h.name;
-    ImGui::SetNextItemWidth(200.0f);
-    if (ImGui::BeginCombo("heuristic", current.c_str())) {
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(150.0f);
+    if (ImGui::BeginCombo("##heuristic", current.c_str())) {
         for (const HeuristicChoice& h : HeuristicChoices()) {
             const std::string label =
-                std::string(h.name) + (h.admissible ? "  (admissible)" : "  (not admissible: overestimates diagonals)");
+                std::string(h.name) + (h.admissible ? "  (admissible)" : "  (not admissible)");
             if (ImGui::Selectable(label.c_str(), h.value == state.heuristic)) controls.SetHeuristic(h.value);
             Note("heuristic " + std::to_string(h.value));
         }
         ImGui::EndCombo();
     }
     Note("heuristic");
+    for (const HeuristicChoice& h : HeuristicChoices())
+        if (h.value == state.heuristic)
+            ImGui::TextColored(h.admissible ? kDim : kNotFound, "%s",
+                               h.admissible ? "admissible on these moves: the shortest route"
+                                            : "not admissible: it overestimates diagonal steps");
 }
 
 void WorkbenchWindow::DrawBrush(const WorkbenchState& state, WorkbenchControls& controls) {
     ImGui::TextColored(kDim, "a plain left drag; Shift walls, Ctrl dear ground");
     for (const PlainBrush brush : kPlainBrushes) {
-        if (brush != kPlainBrushes[0]) ImGui::SameLine();
+        if (brush != kPlainBrushes[0] && brush != PlainBrush::kErase) ImGui::SameLine();
         if (ImGui::RadioButton(PlainBrushTitle(brush), state.brush == brush)) controls.SetBrush(brush);
         Note(std::string("brush ") + PlainBrushTitle(brush));
     }
@@ -199,7 +209,9 @@ void WorkbenchWindow::DrawMap(const WorkbenchState& state, WorkbenchControls& co
     if (ImGui::Button(redo.c_str())) controls.Redo();
     Note("redo");
     ImGui::EndDisabled();
-    if (ImGui::TreeNode("open")) {
+    const bool openShown = ImGui::TreeNode("open");
+    Note("open list");
+    if (openShown) {
         if (state.mapFiles.empty()) ImGui::TextColored(kDim, "no .map files in the working directory");
         for (const std::string& file : state.mapFiles) {
             if (ImGui::Selectable(file.c_str())) controls.OpenMap(file);
@@ -214,7 +226,9 @@ void WorkbenchWindow::DrawMap(const WorkbenchState& state, WorkbenchControls& co
         Note("open");
         ImGui::TreePop();
     }
-    if (ImGui::TreeNode("generate")) {
+    const bool generateShown = ImGui::TreeNode("generate");
+    Note("generate list");
+    if (generateShown) {
         for (const MapStyle style : {MapStyle::kMaze, MapStyle::kRooms, MapStyle::kRandom, MapStyle::kGameLike}) {
             if (style != MapStyle::kMaze) ImGui::SameLine();
             if (ImGui::RadioButton(StyleName(style), m_generate.style == style)) m_generate.style = style;
