@@ -13,6 +13,7 @@
 #include "world/game_object.h"
 #include "world/world.h"
 #include "world/world_commands.h"
+#include "fsm/debug_log.h"
 
 namespace astar::front {
 namespace {
@@ -39,6 +40,10 @@ void DemoApp::InitApp() {
     m_cast = std::make_unique<CharacterCast>(m_media, m_run.Options().meshFile);
     m_world = std::make_unique<World>();
     m_world->CreateSingletons();
+    // The inspector's log window shows update events too.
+    DebugLogFilter withUpdates;
+    withUpdates.keepUpdates = true;
+    DebugLog::GetSingleton().SetFilter(withUpdates);
     // The shell's rules: options, camera at the start view.
     m_shell = std::make_unique<Shell>();
     m_input = std::make_unique<DemoInput>(m_run, *m_shell, m_actions, m_aids);

@@ -72,6 +72,7 @@ DemoInput::~DemoInput() = default;
 void DemoInput::BuildPath(Inspector& inspector, GuiContext& gui, ButtonPanel& panel, InputConsumer& drags,
                           Workbench& workbench, CameraBindings& camera) {
     m_inspectorInput = std::make_unique<InspectorInput>(inspector, gui, m_overOtherWindows);
+    m_workbench = &workbench;
     m_commandKeys.SetKeyboardTaken([this] { return m_inspectorInput->TypingInField(); });
     m_router.Add(&m_aidsInput);
     m_router.Add(m_inspectorInput.get());
@@ -129,7 +130,11 @@ bool DemoInput::Take(const SDL_Event& event, long frame) {
         m_router.Dispatch(*in.key);
         return true;  // every key has had its way: none goes on to the framework's defaults
     }
-    return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;  // a key without a name (Shift)
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+    // A key without a name (Shift): no event takes the path, but the
+    // brush's outline follows the modifiers as they are pressed and let go.
+    if (m_workbench) m_workbench->NoteModifiers(m_input.HeldModifiers());
+    return true;
 }
 
 }  // namespace astar::front

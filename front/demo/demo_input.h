@@ -69,6 +69,7 @@ private:
     CommandKeys m_commandKeys;
     ScreenAidsInput m_aidsInput;
     std::unique_ptr<InspectorInput> m_inspectorInput;
+    Workbench* m_workbench = nullptr;  // told of the modifier keys, which have no events of their own
     SdlInput m_input;
     InputRouter m_router;
     Viewport m_viewport;

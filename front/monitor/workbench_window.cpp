@@ -61,6 +61,8 @@ const char* PlannerDescription(PlannerKind planner) {
         case PlannerKind::kTheta: return "any angle, by line of sight";
         case PlannerKind::kDijkstra: return "every way alike; shortest";
         case PlannerKind::kBestFirst: return "the estimate alone; quick";
+        case PlannerKind::kJpsPlus: return "JPS with jumps worked out first";
+        case PlannerKind::kSubgoalGraph: return "A* over corner subgoals found first";
     }
     return "";
 }
@@ -110,7 +112,7 @@ void WorkbenchWindow::DrawPlanner(const WorkbenchState& state, WorkbenchControls
         if (ImGui::RadioButton(label.c_str(), state.planner == kind && !state.floydWarshall))
             controls.SetPlanner(kind);
         Note("planner " + std::string(PlannerName(kind)));
-        ImGui::SameLine(110.0f);
+        ImGui::SameLine(125.0f);
         ImGui::TextColored(kDim, "%s", PlannerDescription(kind));
     }
     bool floyd = state.floydWarshall;

@@ -22,13 +22,14 @@ namespace astar::test {
 namespace {
 
 // The text the Search window writes in one frame.
-std::string SearchText(HeadlessImGui& imgui, inspect::PlannerComparison& comparison, bool measuredTimes) {
+std::string SearchText(HeadlessImGui& imgui, inspect::PlannerComparison& comparison, bool measuredTimes,
+                       bool threads = true) {
     front::inspector::FrameTimeHistory frames;
     std::string text;
     imgui.Frame([&] {
         ImGui::Begin("Search");
         ImGui::LogToBuffer();
-        front::inspector::DrawSearchBody(frames, measuredTimes, &comparison);
+        front::inspector::DrawSearchBody(frames, measuredTimes, &comparison, threads);
         text = GImGui->LogBuffer.c_str();
         ImGui::LogFinish();
         ImGui::End();
@@ -78,11 +79,9 @@ TEST(InspectorPlannerTable, EachMeasuredTimeSaysWhatItMeasures) {
     GoToNextMap();
     Database::GetSingleton().SendMsgToAllObjects(MSG_SetGoal, MSG_Data(Terrain::GetSingleton().GetCoordinates(17, 15)));
     world.RunFrames(3);
+    // Without threads the rows are planned in the frame that asks: at once.
     inspect::PlannerComparison comparison;
-    SearchText(imgui, comparison, true);
-    std::string text;
-    for (int frame = 0; frame < 200 && comparison.GetRows().empty(); ++frame) text = SearchText(imgui, comparison, true);
-    text = SearchText(imgui, comparison, true);
+    const std::string text = SearchText(imgui, comparison, true, false);
     SetDebugOutputSink(previous);
     ASSERT_EQ(comparison.GetRows().size(), std::size(kPlannerCycle)) << text;
     // ImGui's log writes a wrapped text as one line.

@@ -112,7 +112,7 @@ int CompareCommand(int argc, char** argv) {
     std::string csvPath, plotPath;
     QueryOptions options;
     options.listOfPlanners = true;
-    options.planners.assign(std::begin(kPlannerCycle), std::end(kPlannerCycle));
+    options.planners.assign(std::begin(kAllPlanners), std::end(kAllPlanners));
     for (int i = 0; i < argc; ++i) {
         const std::string_view argument = argv[i];
         bool taken = false;
