@@ -79,10 +79,10 @@ QueryOutcome QuerySolver::Solve(PlannerKind kind, const Scenario& query, float w
 }
 
 PreprocessFigures QuerySolver::Preprocess(PlannerKind kind) {
-    // None of today's planners preprocesses: each builds its search state
-    // on its first query, which compare makes untimed.
-    (void)kind;
-    return {};
+    // jps+ and sg work the map out once (on a map with dearer cells they
+    // hand over to A* and preprocess nothing); the others build their
+    // search state on their first query, which compare makes untimed.
+    return m_planners.Preprocess(kind);
 }
 
 int DefaultThreadCount() {

@@ -54,10 +54,7 @@ struct QueryOutcome {
 // What a planner computes once per map before its queries, which compare
 // reports in columns of their own: the time it took and the memory it
 // keeps. Zero for a planner that searches without preprocessing.
-struct PreprocessFigures {
-    double seconds = 0.0;
-    size_t bytes = 0;
-};
+using astar::PreprocessFigures;  // path/preprocess_figures.h: seconds and bytes
 
 // Solves scenario queries on one grid; one solver a thread. astar is the
 // lab's whole-route search (GridAStar, the hero's expansions), the others
