@@ -80,7 +80,10 @@ protected:
             const std::string name = entry.path().filename().string();
             if (name.rfind("astar-", 0) == 0 && entry.path().extension() == ".png") files.push_back(entry.path());
         }
-        std::sort(files.begin(), files.end());
+        // By the time written: two in one second are named NAME.png, NAME-2.png.
+        std::sort(files.begin(), files.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
+            return std::filesystem::last_write_time(a) < std::filesystem::last_write_time(b);
+        });
         std::vector<PngImage> shots(files.size());
         for (size_t i = 0; i < files.size(); ++i) EXPECT_TRUE(shots[i].Load(files[i].string())) << files[i];
         return shots;
