@@ -29,6 +29,7 @@
 #include "path/jps.h"
 #include "path/jps_plus.h"
 #include "path/planner_result.h"
+#include "path/preprocess_figures.h"
 #include "path/search_records.h"
 #include "path/subgoal_graph.h"
 #include "path/theta_star.h"

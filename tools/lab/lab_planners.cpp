@@ -78,12 +78,7 @@ QueryOutcome QuerySolver::Solve(PlannerKind kind, const Scenario& query, float w
     return outcome;
 }
 
-PreprocessFigures QuerySolver::Preprocess(PlannerKind kind) {
-    // jps+ and sg work the map out once (on a map with dearer cells they
-    // hand over to A* and preprocess nothing); the others build their
-    // search state on their first query, which compare makes untimed.
-    return m_planners.Preprocess(kind);
-}
+PreprocessFigures QuerySolver::Preprocess(PlannerKind kind) { return m_planners.Preprocess(kind); }
 
 int DefaultThreadCount() {
     const unsigned cores = std::thread::hardware_concurrency();
