@@ -194,6 +194,7 @@ ImDrawData* DemoScene::BuildGui() {
     context.panel = {static_cast<float>(panel.x), static_cast<float>(panel.y), static_cast<float>(right - panel.x),
                      static_cast<float>(bottom - panel.y)};
     m_parts.inspector.Draw(context);
+    if (m_parts.drawWindows) m_parts.drawWindows(m_width, m_height, context.panel);
     DrawScreenAids(m_parts.aids, m_gui.TextFont(), kTextCellHeight, m_width, m_height);
     ReportSelfTests();
     return m_gui.Finish();

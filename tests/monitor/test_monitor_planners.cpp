@@ -40,7 +40,7 @@ std::string SearchText(HeadlessImGui& imgui, inspect::PlannerComparison& compari
 TEST(InspectorPlannerTable, ShowsEveryPlannerOnTheHerosQueryWithoutTimesUnderAFixedStep) {
     const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
     HeadlessImGui imgui(1280, 720);
-    HeadlessWorld world;
+    HeadlessWorld world(true);
     GoToNextMap();  // a map with walls
     FindHero()->GetMovement()->SetPlanner(PlannerKind::kJps);
     const Terrain& terrain = Terrain::GetSingleton();
@@ -75,7 +75,7 @@ TEST(InspectorPlannerTable, ShowsEveryPlannerOnTheHerosQueryWithoutTimesUnderAFi
 TEST(InspectorPlannerTable, EachMeasuredTimeSaysWhatItMeasures) {
     const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
     HeadlessImGui imgui(1280, 720);
-    HeadlessWorld world;
+    HeadlessWorld world(true);
     GoToNextMap();
     Database::GetSingleton().SendMsgToAllObjects(MSG_SetGoal, MSG_Data(Terrain::GetSingleton().GetCoordinates(17, 15)));
     world.RunFrames(3);

@@ -78,6 +78,8 @@ QueryOutcome QuerySolver::Solve(PlannerKind kind, const Scenario& query, float w
     return outcome;
 }
 
+PreprocessFigures QuerySolver::Preprocess(PlannerKind kind) { return m_planners.Preprocess(kind); }
+
 int DefaultThreadCount() {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : static_cast<int>(cores);

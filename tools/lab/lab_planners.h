@@ -20,6 +20,7 @@
 #include "path/move_mask_grid.h"
 #include "path/planner_result.h"
 #include "path/planners.h"
+#include "path/preprocess_figures.h"
 
 namespace astar::lab {
 
@@ -58,6 +59,12 @@ class QuerySolver {
 public:
     explicit QuerySolver(const MoveMaskGrid& moves) : m_moves(moves), m_planners(moves) {}
     QueryOutcome Solve(PlannerKind kind, const Scenario& query, float weight, int heuristicCalc);
+    // Runs the planner's preprocessing of this solver's grid, if it has
+    // any (jps+, sg), before its first query, so that no query's time
+    // includes it, and returns its time and memory (zero for a planner that
+    // searches without preprocessing). The one place compare's
+    // preprocessing columns come from.
+    PreprocessFigures Preprocess(PlannerKind kind);
 
 private:
     const MoveMaskGrid& m_moves;
@@ -73,7 +80,7 @@ constexpr int kMaxThreads = 1024;
 struct QueryOptions {
     bool listOfPlanners = false;  // compare: --planner takes a comma-separated list
     std::vector<PlannerKind> planners{PlannerKind::kAStar};
-    int threads = DefaultThreadCount();
+    int threads = DefaultThreadCount();  // compare: 1 (a query's time on a busy machine is inflated)
     float weight = 1.0f;
     int heuristicCalc = kHeuristicEuclidean;
     bool weightOrHeuristicGiven = false;
