@@ -10,7 +10,7 @@
 //   void ToCellUnits(const Vector3&, double& x, double& y) const;
 // (TerrainGrid does, for maps of any size).
 //
-// On a grid with dearer cells (GridHasCosts) neither makes a route dearer
+// On a grid with dearer cells (HasDearCells) neither makes a route dearer
 // under the step rule, as measured by SegmentCost (segment_cells.h) along
 // the waypoints: rubberbanding takes a shortcut only when it is no dearer
 // than the two segments it replaces, and smoothing keeps the smoothed route
@@ -114,7 +114,7 @@ double WaypointRouteCost(const Grid& grid, const WaypointList& path) {
 // list is kept only when it is no dearer than the one given.
 template <class Grid>
 void Smooth(WaypointList& path, const Grid& grid) {
-    if (!GridHasCosts(grid)) {
+    if (!HasDearCells(grid)) {
         Smooth(path);
         return;
     }
@@ -130,7 +130,7 @@ void Smooth(WaypointList& path, const Grid& grid) {
 // rectangle must be free, not only the cells the segment crosses.
 template <class Grid>
 void Rubberband(WaypointList& path, const Grid& grid) {
-    const bool costs = GridHasCosts(grid);
+    const bool costs = HasDearCells(grid);
     WaypointList::iterator p = path.begin(), q, r;
     while (GetThreeAfter(path, p, p, q, r)) {
         bool shortcut = IsRectangleFree(grid, CellOfWaypoint(grid, *p), CellOfWaypoint(grid, *r));
