@@ -35,7 +35,7 @@ void OpenStartNode(PathNode& start, const SearchGoal& goal, OpenList& open) {
 // (or a grid with no GetCost) the loop is compiled without the cost lookup.
 template <bool kCosts, class Grid, class NodeAt, class OpenList, class Painter>
 SearchStep ExpandNextNodeWith(const Grid& grid, NodeAt&& nodeAt, OpenList& open, const SearchGoal& goal,
-                              Painter&& painter, PathNode*& popped) {
+                              Painter&& painter, PathNode*& popped, bool refuseCycles = false) {
     popped = nullptr;
     if (open.IsEmpty()) return SearchStep::kExhausted;
     PathNode* node = open.Pop();
@@ -61,6 +61,12 @@ SearchStep ExpandNextNodeWith(const Grid& grid, NodeAt&& nodeAt, OpenList& open,
             else
                 return nodeAt(next);
         }();
+        // After the weighting changed, a node is never made a child of its
+        // own descendant (refuseCycles; see CellSearch in grid_astar.h).
+        if (refuseCycles && (neighbor.m_onOpenList || neighbor.m_onClosedList) && neighbor.m_totalCost > total) {
+            for (GridCoord at = cell; at != kNoCell; at = nodeAt(at).m_parent)
+                if (at == next) return;
+        }
         if (neighbor.m_onClosedList && neighbor.m_totalCost > total) neighbor.m_onClosedList = false;
         if (neighbor.m_onOpenList) {
             if (neighbor.m_totalCost > total) {
@@ -85,9 +91,9 @@ SearchStep ExpandNextNodeWith(const Grid& grid, NodeAt&& nodeAt, OpenList& open,
 
 template <class Grid, class NodeAt, class OpenList, class Painter>
 SearchStep ExpandNextNode(const Grid& grid, NodeAt&& nodeAt, OpenList& open, const SearchGoal& goal,
-                          Painter&& painter, PathNode*& popped) {
-    if (HasDearCells(grid)) return ExpandNextNodeWith<true>(grid, nodeAt, open, goal, painter, popped);
-    return ExpandNextNodeWith<false>(grid, nodeAt, open, goal, painter, popped);
+                          Painter&& painter, PathNode*& popped, bool refuseCycles = false) {
+    if (HasDearCells(grid)) return ExpandNextNodeWith<true>(grid, nodeAt, open, goal, painter, popped, refuseCycles);
+    return ExpandNextNodeWith<false>(grid, nodeAt, open, goal, painter, popped, refuseCycles);
 }
 
 // Whole queries with the literal expansion: the API of GridAStar.

@@ -25,7 +25,11 @@
 // A node's total is not stored: it is recomputed as given + the weighted
 // heuristic of its cell, the same two float values added the same way (or,
 // after the weight or heuristic changed during a search, read from stored
-// totals, so that nodes reached before the change keep theirs).
+// totals, so that nodes reached before the change keep theirs). After such
+// a change the totals of nodes reached before and after it are not
+// comparable, and a node may look cheaper through its own descendant: that
+// update is refused, since it would close a loop of parents and the route
+// could never be walked back from the goal.
 // Dijkstra orders by the given cost alone, best-first by the octile
 // distance alone; neither reopens a closed node, and best-first lowers a
 // listed node's cost without moving it in the heap.
@@ -188,7 +192,14 @@ public:
     void FillRoute(PlanResult& result) const {
         result.found = m_found;
         if (!m_found) return;
-        for (GridCoord cell = m_goal.cell; cell != kNoCell; cell = GetNode(cell).m_parent) result.cells.push_back(cell);
+        GridCoord cell = m_goal.cell;
+        for (; cell != kNoCell && result.cells.size() <= m_space->CellCount(); cell = GetNode(cell).m_parent)
+            result.cells.push_back(cell);
+        if (cell != kNoCell) {  // a loop of parents: no route to walk (never, with the refusal above)
+            result.found = false;
+            result.cells.clear();
+            return;
+        }
         std::reverse(result.cells.begin(), result.cells.end());
         result.cost = CellRouteCost(*m_grid, result.cells);
         result.waypoints = RouteCorners(result.cells);
@@ -264,6 +275,16 @@ private:
             return grid.GetMoveMaskAt(index);
         else
             return MovesOf(grid, cell);
+    }
+
+    // Whether `candidate` is `node` or lies on its parent chain.
+    static bool IsAncestor(const CompactNode* nodes, const ptrdiff_t* offset, uint32_t candidate, uint32_t node) {
+        for (uint32_t at = node;;) {
+            if (at == candidate) return true;
+            const uint32_t parent = CompactNode::ParentOf(nodes[at].state);
+            if (parent >= 8) return false;
+            at = static_cast<uint32_t>(static_cast<ptrdiff_t>(at) + offset[parent]);
+        }
     }
 
     // The loop. The whole of it, heap operations included, is compiled as
@@ -365,6 +386,13 @@ private:
                     // predict.
                     const float before = kStored ? totals[neighborIndex] : neighbor.given + toGoalHere;
                     if (reached & !(before > total)) return;
+                    if constexpr (kStored) {
+                        // Totals of before and after the weighting changed
+                        // are not comparable: a node may look cheaper through
+                        // its own descendant. Taking that parent would close a
+                        // loop of parents, so it is refused.
+                        if (reached && IsAncestor(nodes, offset, neighborIndex, index)) return;
+                    }
                     neighbor.given = given;
                     neighbor.state = written[direction];
                     if constexpr (kStored) totals[neighborIndex] = total;
