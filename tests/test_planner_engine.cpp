@@ -39,8 +39,11 @@ std::vector<std::pair<GridCoord, GridCoord>> FloorQueries(const WallGrid& grid, 
     return queries;
 }
 
-const PlannerKind kEveryPlanner[] = {PlannerKind::kAStar, PlannerKind::kDijkstra,      PlannerKind::kBestFirst,
-                                     PlannerKind::kJps,   PlannerKind::kTheta,         PlannerKind::kFloydWarshall};
+// Every planner that expands nodes one at a time, and the table. (The
+// subgoal graph answers a query whole in one step.)
+const PlannerKind kEveryPlanner[] = {PlannerKind::kAStar, PlannerKind::kDijkstra, PlannerKind::kBestFirst,
+                                     PlannerKind::kJps,   PlannerKind::kJpsPlus,  PlannerKind::kTheta,
+                                     PlannerKind::kFloydWarshall};
 
 TEST(PlannerEngine, CountsWhatThePainterSawForEveryPlannerWholeOrSliced) {
     const struct {
@@ -74,7 +77,7 @@ TEST(PlannerEngine, CountsWhatThePainterSawForEveryPlannerWholeOrSliced) {
                     EXPECT_EQ(r.expansions, CountEvents(whole, PaintEvent::kClosed) + 1) << what;
                     EXPECT_EQ(r.touched, CountEvents(whole, PaintEvent::kOpened) + 1) << what;
                 }
-                if (kind == PlannerKind::kJps) {
+                if (kind == PlannerKind::kJps || kind == PlannerKind::kJpsPlus) {
                     EXPECT_GE(r.scanned, CountEvents(whole, PaintEvent::kScanned)) << what;
                 } else {
                     EXPECT_EQ(r.scanned, 0) << what;

@@ -69,6 +69,18 @@ void ExpectAnyAngleRoute(const WallGrid& grid, const PlanResult& result, GridCoo
         length += std::hypot(double(b.row - a.row), double(b.col - a.col));
     }
     EXPECT_NEAR(result.cost, length, 1e-9 * std::max(1.0, length)) << what;
+    // The cells beneath the lines, which the demo's route and the report
+    // show: floor, each next to the one before, from the start to the goal.
+    ASSERT_FALSE(result.cells.empty()) << what;
+    EXPECT_EQ(result.cells.front(), start) << what;
+    EXPECT_EQ(result.cells.back(), goal) << what;
+    for (size_t i = 0; i < result.cells.size(); ++i) {
+        EXPECT_FALSE(grid.IsWall(result.cells[i].row, result.cells[i].col)) << what << ": cell " << i << " is a wall";
+        if (i == 0) continue;
+        const int dr = std::abs(result.cells[i].row - result.cells[i - 1].row);
+        const int dc = std::abs(result.cells[i].col - result.cells[i - 1].col);
+        EXPECT_EQ(std::max(dr, dc), 1) << what << ": cells " << i - 1 << " and " << i << " are not neighbours";
+    }
     const double straight = std::hypot(double(goal.row - start.row), double(goal.col - start.col));
     EXPECT_GE(result.cost, straight * (1 - 1e-9)) << what;
     EXPECT_LE(result.cost, optimum * (1 + 1e-4)) << what << ": dearer than the octile optimum";
@@ -83,7 +95,7 @@ TEST(Planners, EveryPlannerKeepsItsPromiseOnGeneratedMaps) {
                 OracleCosts(map.grid, start)[static_cast<size_t>(goal.row) * map.grid.GetColumns() + goal.col];
             const bool exists = std::isfinite(optimum);
             reachable += exists;
-            for (PlannerKind kind : kPlannerCycle) {
+            for (PlannerKind kind : kAllPlanners) {
                 const std::string what = map.name + ", " + PlannerName(kind) + ", (" + std::to_string(start.row) +
                                          "," + std::to_string(start.col) + ")->(" + std::to_string(goal.row) + "," +
                                          std::to_string(goal.col) + ")";
@@ -174,8 +186,8 @@ TEST(Planners, HeroAStarRunsExactlyAsTheGridAStar) {
 }
 
 TEST(Planners, NamesRoundTripAndUnknownNamesAreRefused) {
-    for (PlannerKind kind : kPlannerCycle) EXPECT_EQ(PlannerFromName(PlannerName(kind)), kind);
-    EXPECT_EQ(std::string(PlannerName(kPlannerCycle[0])), "astar");
+    for (PlannerKind kind : kAllPlanners) EXPECT_EQ(PlannerFromName(PlannerName(kind)), kind);
+    EXPECT_EQ(std::string(PlannerName(kAllPlanners[0])), "astar");
     EXPECT_EQ(std::string(PlannerName(PlannerKind::kBestFirst)), "best-first");
     for (const char* bad : {"", "JPS", "a*", "theta*", "best_first", "astar "}) EXPECT_FALSE(PlannerFromName(bad)) << bad;
 }
@@ -197,7 +209,7 @@ TEST(Planners, QueriesThatCannotBePlannedEndAtOnceWithoutRoute) {
     };
     Planners<WallGrid> planners(grid);
     for (const Case& c : cases) {
-        for (PlannerKind kind : kPlannerCycle) {
+        for (PlannerKind kind : kAllPlanners) {
             const PlanResult result = planners.Plan(kind, c.start, c.goal);
             EXPECT_FALSE(result.found) << c.name << ", " << PlannerName(kind);
             EXPECT_EQ(result.expansions, 0) << c.name << ", " << PlannerName(kind);
@@ -212,9 +224,9 @@ TEST(Planners, QueriesThatCannotBePlannedEndAtOnceWithoutRoute) {
     // A grid without cells.
     const WallGrid empty;
     Planners<WallGrid> none(empty);
-    for (PlannerKind kind : kPlannerCycle) EXPECT_FALSE(none.Plan(kind, {0, 0}, {0, 0}).found) << PlannerName(kind);
+    for (PlannerKind kind : kAllPlanners) EXPECT_FALSE(none.Plan(kind, {0, 0}, {0, 0}).found) << PlannerName(kind);
     // The start is the goal: one expansion, a route of one cell.
-    for (PlannerKind kind : kPlannerCycle) {
+    for (PlannerKind kind : kAllPlanners) {
         const PlanResult result = planners.Plan(kind, {2, 3}, {2, 3});
         EXPECT_TRUE(result.found) << PlannerName(kind);
         EXPECT_EQ(result.expansions, 1) << PlannerName(kind);

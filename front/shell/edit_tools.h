@@ -14,10 +14,14 @@
 // painted too, along a 4-connected line (a wall line has no diagonal hole).
 // The hero's and the goal's cells never become walls.
 //
-// Keys (each without a modifier unless named): 1 .. 9 the brush cost
-// (default 3); T the hero onto the floor cell under the pointer; Ctrl+Z
-// undo, Ctrl+Y and Ctrl+Shift+Z redo, Delete clear the map (stroke_history.h);
-// ']' doubles and '[' halves the single-step pace (1 .. 4096 nodes a frame).
+// Commands (their keys are the command table's, command_table.h): the brush
+// cost 1 .. 9 (default 3); the hero onto the floor cell under the pointer;
+// undo, redo, clear the map (stroke_history.h); the single-step pace
+// doubled or halved (1 .. 4096 nodes a frame).
+//
+// The pointer events come with their cell already picked (PointerEvent's
+// cell); cellAt is asked only for the pointer's cell between events (a key,
+// the hints), when the camera may have moved.
 
 #include <functional>
 #include <memory>
@@ -51,6 +55,8 @@ struct ToolPointer {
     int x = 0, y = 0;  // window pixel
     GridCell cell;     // the cell under it (may lie outside the grid)
     Modifiers mods = kModNone;
+    bool picked = false;           // floor holds the pick of the input path
+    std::optional<Vector3> floor;  // the floor point under the pixel; none: no floor there
 };
 
 class EditTool {
@@ -63,16 +69,22 @@ public:
     virtual std::vector<GridCell> Hints() const { return {}; }
 };
 
-// The left click without a modifier: the goal at the pixel.
+// The left click without a modifier: the goal at the pixel (at the floor
+// point picked already, when the input path has picked it).
 class GoalTool : public EditTool {
 public:
-    explicit GoalTool(std::function<void(int x, int y)> pickGoal) : m_pickGoal(std::move(pickGoal)) {}
+    GoalTool(std::function<void(int x, int y)> pickGoal, std::function<void(const std::optional<Vector3>&)> goalAt)
+        : m_pickGoal(std::move(pickGoal)), m_goalAt(std::move(goalAt)) {}
     void OnPress(const ToolPointer& pointer) override {
-        if (m_pickGoal) m_pickGoal(pointer.x, pointer.y);
+        if (pointer.picked && m_goalAt)
+            m_goalAt(pointer.floor);
+        else if (m_pickGoal)
+            m_pickGoal(pointer.x, pointer.y);
     }
 
 private:
     std::function<void(int x, int y)> m_pickGoal;
+    std::function<void(const std::optional<Vector3>&)> m_goalAt;
 };
 
 // A brush: one stroke from press to release, every cell on the way painted
@@ -131,6 +143,7 @@ constexpr int kFastestPace = 4096;
 
 struct WorkbenchHooks {
     std::function<void(int x, int y)> pickGoal;                   // the goal click
+    std::function<void(const std::optional<Vector3>& floor)> goalAt;  // the goal click, its floor point picked
     std::function<std::optional<GridCell>(int x, int y)> cellAt;  // the cell under a pixel; none: off the floor
     std::function<void(GridCell cell)> placeHero;                 // T on a floor cell
     std::function<void(int nodesPerFrame)> paceChanged;           // '[' and ']'
@@ -150,8 +163,20 @@ public:
     void SetCanvas(EditCanvas* canvas, const std::string& mapKey);
 
     bool OnPointer(const PointerEvent& event) override;
+    // A key no command took: only its modifiers are noted (the hints follow
+    // the modifiers held as of the last event).
     bool OnKey(const KeyEvent& event) override;
     void OnFocusLost() override;
+
+    // A key the workbench does not own, held with these modifiers.
+    void NoteModifiers(Modifiers mods) { m_heldMods = mods; }
+    // The commands, each told of the modifiers held with its key.
+    void SetBrush(int cost, Modifiers mods);
+    void PlaceHeroAtPointer(Modifiers mods);
+    void ChangePace(bool faster, Modifiers mods);
+    void Undo(Modifiers mods);
+    void Redo(Modifiers mods);
+    void ClearMap(Modifiers mods);
 
     const EditCanvas* Canvas() const { return m_canvas; }
     int Brush() const { return m_brush; }
@@ -165,6 +190,9 @@ public:
 private:
     EditTool* ToolFor(Modifiers mods);
     ToolPointer PointerAt(int x, int y, Modifiers mods) const;
+    ToolPointer PointerOf(const PointerEvent& event) const;
+    // Undo, redo or clear: ends a stroke in progress first.
+    void EditKey(bool undo, bool redo, bool clear, Modifiers mods);
     // Tells the integrator when the map changed since the history's count of changes was `changes`.
     void EditedSince(unsigned long long changes);
 

@@ -31,16 +31,25 @@
 // plan in turn share a few spaces (one per search under way); a query
 // keeps the space from Start until its Result is read.
 //
-// A planner's per-grid data (JPS's bit rows, the Floyd-Warshall table) is
-// made on first use. After the grid changes, call OnGridChanged (or make a
+// A planner's per-grid data (JPS's bit rows, the jump distances of jps+, the
+// subgoal graph of sg, the Floyd-Warshall table) is made on first use. After the grid changes, call OnGridChanged (or make a
 // new Planners); a query under way must then be started again, except the
 // A* family, which reads the grid as it goes.
 //
-// How a planner joins: give it a PlannerKind and a name (planner_result.h),
-// write it to the planner interface of search_engine.h (Start / Step /
-// IsFinished / FillRoute, counting its expansions, pushes and scanned cells
-// in the space's Counts), say in NeedsUniformCost whether it needs uniform
-// costs, and add it to the switch in Planners::Dispatch below.
+// How a planner joins:
+//   1. a PlannerKind, a name and a title (planner_result.h, planner_title.h),
+//      and kAllPlanners if command lines may name it;
+//   2. the planner interface of search_engine.h: Start / Step(painter,
+//      budget) / IsFinished / FillRoute, searching in the SearchSpace it is
+//      given (CompactNode, OpenHeap, FarParentNodes for far parents and
+//      turning cells) and counting there what it expands, pushes and scans;
+//      a planner that keeps storage of its own joins through
+//      PreprocessingPlanner (jps+ and sg do, for now) and its counts are
+//      copied in after each of its steps;
+//   3. its fall back: NeedsUniformCost (planner_result.h) if it needs
+//      uniform costs (Resolve below then plans with A* on dear ground);
+//   4. a member and a case in Dispatch (both), and in GetNode if its nodes
+//      are the space's; OnGridChanged drops what it made from the grid.
 
 #include <memory>
 #include <utility>
@@ -51,9 +60,11 @@
 #include "path/grid_astar.h"
 #include "path/grid_search.h"
 #include "path/jps.h"
+#include "path/jps_plus.h"
 #include "path/planner_result.h"
 #include "path/search_engine.h"
 #include "path/search_space.h"
+#include "path/subgoal_graph.h"
 #include "path/theta_star.h"
 
 namespace astar {
@@ -179,6 +190,8 @@ public:
             case PlannerKind::kJps: return ViewCellNode<CellOrder::kAStar>(*m_space, cell, {m_goalCell, 1.0f, 1}, false);
             case PlannerKind::kTheta:
                 return ViewCellNode<CellOrder::kAStar>(*m_space, cell, {m_goalCell, 1.0f, kHeuristicEuclidean}, false);
+            case PlannerKind::kJpsPlus:
+            case PlannerKind::kSubgoalGraph:
             case PlannerKind::kFloydWarshall: break;
         }
         PathNode node;
@@ -186,9 +199,9 @@ public:
         return node;
     }
     // Nodes on the open and on the closed list of that query.
-    size_t GetOpenListSize() const { return m_started ? m_space->OpenListSize() : 0; }
+    size_t GetOpenListSize() const { return m_started && SearchesInTheSpace(m_running) ? m_space->OpenListSize() : 0; }
     int CountClosedNodes() const {
-        if (!m_started || m_running == PlannerKind::kFloydWarshall) return 0;
+        if (!m_started || !SearchesInTheSpace(m_running)) return 0;
         int closed = 0;
         const size_t cells = m_space->CellCount();
         for (uint32_t index = 0; index < cells; ++index)
@@ -218,8 +231,16 @@ public:
     // it has dear cells), to be made again from the grid as it is now.
     void OnGridChanged() {
         m_jps.reset();
+        m_jpsPlus.reset();
+        m_subgoals.reset();
         m_table.reset();
         m_dear = -1;
+    }
+
+    // The preprocessing of jps+ or sg for this grid (made now if it is not yet).
+    const PreprocessFigures& GetPreprocessFigures(PlannerKind kind) {
+        if (kind == PlannerKind::kJpsPlus) return Get(m_jpsPlus).GetPreprocessFigures();
+        return Get(m_subgoals).GetPreprocessFigures();
     }
 
     const Grid& GetGrid() const { return m_grid; }
@@ -228,11 +249,18 @@ public:
     size_t GetMemoryBytes() const {
         size_t bytes = m_space->GetMemoryBytes();
         if (m_jps) bytes += m_jps->GetMemoryBytes();
+        if (m_jpsPlus) bytes += m_jpsPlus->GetMemoryBytes();
+        if (m_subgoals) bytes += m_subgoals->GetMemoryBytes();
         if (m_table) bytes += m_table->GetMemoryBytes();
         return bytes;
     }
 
 private:
+    // Whether a planner's nodes are the space's (not its own storage, nor a table).
+    static constexpr bool SearchesInTheSpace(PlannerKind kind) {
+        return kind != PlannerKind::kFloydWarshall && kind != PlannerKind::kJpsPlus && kind != PlannerKind::kSubgoalGraph;
+    }
+
     template <class Planner>
     Planner& Get(std::unique_ptr<Planner>& planner) {
         if (!planner) planner = std::make_unique<Planner>(m_grid, *m_space);
@@ -248,6 +276,8 @@ private:
             case PlannerKind::kBestFirst: visit(Get(m_bestFirst)); return;
             case PlannerKind::kJps: visit(Get(m_jps)); return;
             case PlannerKind::kTheta: visit(Get(m_theta)); return;
+            case PlannerKind::kJpsPlus: visit(Get(m_jpsPlus)); return;
+            case PlannerKind::kSubgoalGraph: visit(Get(m_subgoals)); return;
             case PlannerKind::kFloydWarshall: visit(Get(m_table)); return;
         }
     }
@@ -260,6 +290,8 @@ private:
             case PlannerKind::kBestFirst: visit(*m_bestFirst); return;
             case PlannerKind::kJps: visit(*m_jps); return;
             case PlannerKind::kTheta: visit(*m_theta); return;
+            case PlannerKind::kJpsPlus: visit(*m_jpsPlus); return;
+            case PlannerKind::kSubgoalGraph: visit(*m_subgoals); return;
             case PlannerKind::kFloydWarshall: visit(*m_table); return;
         }
     }
@@ -287,6 +319,8 @@ private:
     std::unique_ptr<BestFirstPlanner<Grid>> m_bestFirst;
     std::unique_ptr<JpsPlanner<Grid>> m_jps;
     std::unique_ptr<ThetaStarPlanner<Grid>> m_theta;
+    std::unique_ptr<PreprocessingPlanner<JpsPlusSearch, PlannerKind::kJpsPlus>> m_jpsPlus;
+    std::unique_ptr<PreprocessingPlanner<SubgoalGraph, PlannerKind::kSubgoalGraph>> m_subgoals;
     std::unique_ptr<FloydWarshallPlanner<Grid>> m_table;
 };
 

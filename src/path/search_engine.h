@@ -34,6 +34,7 @@
 
 #include "path/grid_search.h"
 #include "path/planner_result.h"
+#include "path/preprocess_figures.h"
 #include "path/search_space.h"
 
 namespace astar {
@@ -78,6 +79,62 @@ public:
 private:
     int m_steps = 0;
     double m_microseconds = 0.0;
+};
+
+// A planner that works on the map once before its queries and keeps its
+// own storage (jps+, sg: jps_plus.h, subgoal_graph.h), on the engine's
+// interface: it is preprocessed when made, and its counts are copied into
+// the space's after every step. Search has
+// Preprocess(grid), Start(start, goal), Step(painter), IsFinished(),
+// Result() and GetPreprocessFigures().
+template <class Search, PlannerKind kPlannerKind>
+class PreprocessingPlanner {
+public:
+    static constexpr PlannerKind kKind = kPlannerKind;
+
+    template <class Grid>
+    PreprocessingPlanner(const Grid& grid, SearchSpace& space) : m_space(&space) {
+        m_search.Preprocess(grid);
+    }
+
+    void Start(GridCoord start, GridCoord goal, const PlanOptions&, bool) {
+        m_search.Start(start, goal);
+        m_result = PlanResult{};
+        if (m_search.IsFinished()) Collect();
+    }
+
+    template <class Painter>
+    SearchStep Step(Painter& painter, long budget) {
+        for (long done = 0; done < budget && !m_search.IsFinished(); ++done) m_search.Step(painter);
+        Collect();
+        if (!m_search.IsFinished()) return SearchStep::kExpanded;
+        return m_result.found ? SearchStep::kGoalReached : SearchStep::kExhausted;
+    }
+
+    bool IsFinished() const { return m_search.IsFinished(); }
+
+    void FillRoute(PlanResult& result) const {
+        result.found = m_result.found;
+        result.cost = m_result.cost;
+        result.cells = m_result.cells;
+        result.waypoints = m_result.waypoints;
+    }
+
+    const PreprocessFigures& GetPreprocessFigures() const { return m_search.GetPreprocessFigures(); }
+    size_t GetMemoryBytes() const { return m_search.GetPreprocessFigures().bytes; }
+    const Search& GetSearch() const { return m_search; }
+
+private:
+    void Collect() {
+        m_result = m_search.Result();
+        m_space->Counts().expansions = m_result.expansions;
+        m_space->Counts().touched = m_result.touched;
+        m_space->Counts().scanned = m_result.scanned;
+    }
+
+    SearchSpace* m_space;
+    Search m_search;
+    PlanResult m_result;
 };
 
 // One planner with a search space of its own (or a borrowed one).

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/command_bindings.h"
+#include "shell/command_table.h"
 #include "shell/edit_tools.h"
 #include "shell/map_cycle.h"
 #include "shell/terrain_canvas.h"
@@ -113,6 +115,33 @@ TEST_F(MapCycleTest, AnOpenedFileIsShownAsItReadsAndJoinsTheCycleOnce) {
     EXPECT_EQ(GetTerrain().GetCost(0, 2), 2);             // line 2, column 2
     ASSERT_TRUE(m_cycle.Open(a, error)) << error;
     EXPECT_EQ(m_cycle.Files(), std::vector<std::string>{a});
+}
+
+// A file dropped again is shown as it was left, not read again: its edits
+// are there whether the file on disk changed or has gone since it joined.
+TEST_F(MapCycleTest, AFileDroppedAgainShowsItsEditsWhateverBecameOfTheFile) {
+    const std::string a = Write("a.map", MapText(kSmall));
+    const std::string b = Write("b.map", MapText(kOther));
+    std::string error;
+    ASSERT_TRUE(m_cycle.Open(a, error)) << error;
+    GetTerrain().SetWall(2, 3, true);  // line 0, column 3
+    GetTerrain().SetCost(0, 0, 9);     // line 2, column 0
+    const std::vector<std::string> edited = {"...@", ".@..", "9.2."};
+    ASSERT_EQ(Lines(), edited);
+    ASSERT_TRUE(m_cycle.Open(a, error)) << error;
+    EXPECT_EQ(Lines(), edited) << "dropped again while shown";
+    ASSERT_TRUE(m_cycle.Open(b, error)) << error;
+    Write("a.map", MapText({"@@@@", "@@@@", "@@@@"}));
+    ASSERT_TRUE(m_cycle.Open(a, error)) << error;
+    EXPECT_EQ(Lines(), edited) << "dropped again after the file changed";
+    ASSERT_TRUE(m_cycle.Open(b, error)) << error;
+    fs::remove(a);
+    ASSERT_TRUE(m_cycle.Open(a, error)) << error;
+    EXPECT_EQ(Name(), "a.map");
+    EXPECT_EQ(Lines(), edited) << "dropped again after the file vanished";
+    m_cycle.Next();
+    EXPECT_EQ(Name(), "b.map");
+    EXPECT_EQ(m_cycle.Files(), (std::vector<std::string>{a, b}));
 }
 
 TEST_F(MapCycleTest, EveryMapKeepsWhatWasDrawnOnItWhileAnotherIsShown) {
@@ -309,11 +338,14 @@ TEST_F(MapCycleTest, AnUndoThatPutsWallsOnTheRouteMakesTheWalkingHeroPlanAgain) 
         e.mods = mods;
         bench.OnPointer(e);
     };
+    CommandActions actions;
+    BindWorkbenchCommands(actions, bench);
+    CommandKeys keys(actions);
     auto key = [&](Key k, Modifiers mods) {
         KeyEvent e;
         e.key = k;
         e.mods = mods;
-        bench.OnKey(e);
+        keys.OnKey(e);
     };
     // A wall across the open map's row 10, columns 0..17, then cleared.
     pointer(PointerPhase::Press, 10, 0, kModShift);

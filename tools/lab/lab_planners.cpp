@@ -11,7 +11,7 @@ namespace astar::lab {
 
 std::string PlannerNameList() {
     std::string names;
-    for (PlannerKind kind : kPlannerCycle) names += (names.empty() ? "" : ", ") + std::string(PlannerName(kind));
+    for (PlannerKind kind : kAllPlanners) names += (names.empty() ? "" : ", ") + std::string(PlannerName(kind));
     return names;
 }
 
@@ -52,7 +52,9 @@ bool KeepsPromise(PlannerKind plannedBy, float weight, const Scenario& query, bo
             [[fallthrough]];
         case PlannerKind::kDijkstra:
         case PlannerKind::kFloydWarshall:
-        case PlannerKind::kJps: return std::fabs(cost - optimum) <= tolerance;
+        case PlannerKind::kJps:
+        case PlannerKind::kJpsPlus:
+        case PlannerKind::kSubgoalGraph: return std::fabs(cost - optimum) <= tolerance;
     }
     return false;
 }
