@@ -67,7 +67,8 @@ void DemoApp::InitApp() {
 
     SceneParts parts{*m_framework, m_media, *m_cast, *m_shell, m_panel, m_inspector, *m_workbench, m_run, m_aids,
                      [this] { return m_world.get(); }, [this] { return WorkbenchLines(); },
-                     [this] { return m_session->MessagesNow(); }, [this] { return m_session->UnreachableGoal(); }};
+                     [this] { return m_session->MessagesNow(); }, [this] { return m_session->UnreachableGoal(); },
+                     [this](int w, int h, const inspector::Rect& panel) { DrawWorkbenchWindow(w, h, panel); }};
     m_scene = std::make_unique<DemoScene>(std::move(parts));
     HeroGoalDrag::Hooks drag;
     drag.viewport = [this] { return Viewport{0, 0, m_scene->Width(), m_scene->Height(), 0.0f, 1.0f}; };
@@ -81,6 +82,14 @@ void DemoApp::InitApp() {
     m_input->BuildPath(m_inspector, m_scene->Gui(), m_panel, m_heroGoalDrag->Input(), *m_workbench,
                        m_cameraBindings);
     BindCommands();
+    WorkbenchCommandHooks tools;
+    tools.mapCount = [this] { return m_session->MapCount(); };
+    tools.openMap = [this](const std::string& path) { m_session->OnDrop(path); };
+    tools.generate = [this](const GenerateRequest& request) { m_session->Generate(request); };
+    tools.noRoute = [this] { return m_session->NoRoute(); };
+    tools.measuredTimes = [this] { return !m_run.Options().fixedDt; };
+    m_workbenchCommands = std::make_unique<WorkbenchCommands>(m_actions, *m_shell, *m_workbench, std::move(tools));
+    m_input->SetOtherWindows([this](float x, float y) { return m_workbenchWindow.IsOver(x, y); });
     // An interactive start shows its first steps and the hint line; a run
     // nobody watches shows the pictures it always did.
     const bool interactive = !m_run.IsUnattended() && !m_run.Options().noHelp;
@@ -152,6 +161,17 @@ void DemoApp::PickGoal(const std::optional<Vector3>& floor) {
         }
     }
     m_shell->OnGoalPicked(floor);
+}
+
+void DemoApp::DrawWorkbenchWindow(int width, int height, const inspector::Rect& panel) {
+    // Tab's flag and the window's own close box are one state.
+    m_workbenchWindow.SetVisible(m_aids.workbench);
+    if (m_aids.workbench && Terrain::HasSingleton())
+        m_workbenchWindow.Draw(m_workbenchCommands->State(), *m_workbenchCommands, static_cast<float>(width),
+                               static_cast<float>(height), panel);
+    else
+        m_workbenchWindow.Draw({}, *m_workbenchCommands, static_cast<float>(width), static_cast<float>(height), panel);
+    m_aids.workbench = m_workbenchWindow.IsVisible();
 }
 
 bool DemoApp::IsDeviceAcceptable(std::string& whyNot) {

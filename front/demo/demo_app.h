@@ -32,6 +32,8 @@
 #include "shell/hero_goal_drag.h"
 #include "shell/on_screen_help.h"
 #include "shell/shell.h"
+#include "shell/workbench_commands.h"
+#include "workbench_window.h"
 
 namespace astar {
 class World;
@@ -72,6 +74,8 @@ private:
     // The goal click at its floor point: a wall is said on the screen and
     // picks nothing.
     void PickGoal(const std::optional<Vector3>& floor);
+    // The workbench window in this frame's GUI, shown while Tab's flag is set.
+    void DrawWorkbenchWindow(int width, int height, const inspector::Rect& panel);
 
     DemoRun m_run;
     std::unique_ptr<Framework> m_framework;
@@ -89,6 +93,8 @@ private:
     std::unique_ptr<HeroGoalDrag> m_heroGoalDrag;  // before the workbench on the input path
     std::unique_ptr<Workbench> m_workbench;
     std::unique_ptr<MapSession> m_session;
+    std::unique_ptr<WorkbenchCommands> m_workbenchCommands;  // the workbench window's controls
+    WorkbenchWindow m_workbenchWindow;                       // shown while m_aids.workbench (Tab)
     std::unique_ptr<DemoInput> m_input;
     double m_lastFrameTime = 0.0;  // g_dLastFrameTime
     int m_runExitCode = 0;         // Run()'s result, set when the loop has ended

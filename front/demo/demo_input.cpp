@@ -18,28 +18,33 @@ namespace astar::front {
 // command keys ask, see BuildPath).
 class DemoInput::InspectorInput : public InputConsumer {
 public:
-    InspectorInput(Inspector& inspector, GuiContext& gui) : m_inspector(inspector), m_gui(gui) {}
+    InspectorInput(Inspector& inspector, GuiContext& gui, const std::function<bool(float, float)>& overOthers)
+        : m_inspector(inspector), m_gui(gui), m_overOthers(overOthers) {}
     bool TypingInField() const {
-        return m_inspector.IsVisible() && m_gui.IsCreated() && ImGui::GetIO().WantCaptureKeyboard;
+        return (m_inspector.IsVisible() || m_overOthers) && m_gui.IsCreated() && ImGui::GetIO().WantCaptureKeyboard;
     }
     bool OnPointer(const PointerEvent& event) override {
-        if (!m_inspector.IsVisible()) return false;
+        const bool others = m_overOthers != nullptr;
+        if (!m_inspector.IsVisible() && !others) return false;
+        const auto over = [&](float x, float y) {
+            return (m_inspector.IsVisible() && m_inspector.IsOverWindows(x, y)) || (others && m_overOthers(x, y));
+        };
         if (event.phase == PointerPhase::Press && event.button == PointerButton::Left) {
             // ImGui's capture flag is the one of the last frame, when the
             // mouse may have been elsewhere (a scripted click jumps there in
             // one event), so the press is judged by where it lands: on one of
-            // the inspector's windows as last drawn, or anywhere while one of
-            // its pop-ups (the log's object list) is open.
+            // the windows as last drawn, or anywhere while one of their
+            // pop-ups (the log's object list, a combo's list) is open.
             const float x = static_cast<float>(event.x);
             const float y = static_cast<float>(event.y);
-            return m_inspector.IsOverWindows(x, y) ||
+            return over(x, y) ||
                    (m_gui.IsCreated() &&
                     ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel));
         }
         if (event.phase == PointerPhase::Wheel && m_gui.IsCreated()) {
             // The wheel over a window scrolls it and leaves the camera where it is.
             const ImVec2 mouse = ImGui::GetIO().MousePos;
-            return m_inspector.IsOverWindows(mouse.x, mouse.y);
+            return over(mouse.x, mouse.y);
         }
         return false;
     }
@@ -47,6 +52,7 @@ public:
 private:
     Inspector& m_inspector;
     GuiContext& m_gui;
+    const std::function<bool(float, float)>& m_overOthers;
 };
 
 struct DemoInput::Pick {
@@ -65,7 +71,8 @@ DemoInput::~DemoInput() = default;
 
 void DemoInput::BuildPath(Inspector& inspector, GuiContext& gui, ButtonPanel& panel, InputConsumer& drags,
                           Workbench& workbench, CameraBindings& camera) {
-    m_inspectorInput = std::make_unique<InspectorInput>(inspector, gui);
+    m_inspectorInput = std::make_unique<InspectorInput>(inspector, gui, m_overOtherWindows);
+    m_workbench = &workbench;
     m_commandKeys.SetKeyboardTaken([this] { return m_inspectorInput->TypingInField(); });
     m_router.Add(&m_aidsInput);
     m_router.Add(m_inspectorInput.get());
@@ -123,7 +130,11 @@ bool DemoInput::Take(const SDL_Event& event, long frame) {
         m_router.Dispatch(*in.key);
         return true;  // every key has had its way: none goes on to the framework's defaults
     }
-    return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;  // a key without a name (Shift)
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+    // A key without a name (Shift): no event takes the path, but the
+    // brush's outline follows the modifiers as they are pressed and let go.
+    if (m_workbench) m_workbench->NoteModifiers(m_input.HeldModifiers());
+    return true;
 }
 
 }  // namespace astar::front

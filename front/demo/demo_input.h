@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +37,10 @@ public:
     void BuildPath(Inspector& inspector, GuiContext& gui, ButtonPanel& panel, InputConsumer& drags,
                    Workbench& workbench, CameraBindings& camera);
     void SetWindowSize(int width, int height) { m_viewport = Viewport{0, 0, width, height, 0.0f, 1.0f}; }
+    // Windows of the GUI beside the inspector's (the workbench window): a
+    // press or the wheel over one is the GUI's, and so are the keys while
+    // one of their text fields is typed in. Whether a point is over one.
+    void SetOtherWindows(std::function<bool(float x, float y)> over) { m_overOtherWindows = std::move(over); }
 
     // An SDL event that is input takes the path; true when it was input
     // (a key without a name, such as Shift, included).
@@ -64,11 +69,13 @@ private:
     CommandKeys m_commandKeys;
     ScreenAidsInput m_aidsInput;
     std::unique_ptr<InspectorInput> m_inspectorInput;
+    Workbench* m_workbench = nullptr;  // told of the modifier keys, which have no events of their own
     SdlInput m_input;
     InputRouter m_router;
     Viewport m_viewport;
     int m_pointerX = -1, m_pointerY = -1;  // the last pointer position; -1: none yet
     std::unique_ptr<Pick> m_pick;          // the last pick, kept while pixel and view stay
+    std::function<bool(float, float)> m_overOtherWindows;
 };
 
 }  // namespace astar::front

@@ -9,6 +9,7 @@
 #include "platform/screenshot.h"
 #include "platform/web_page.h"
 #include "screenshot_name.h"
+#include "shell/map_cycle.h"
 #include "snapshot/workbench_report.h"
 #include "world/clock.h"
 
@@ -40,6 +41,17 @@ int DemoRun::Prepare(const char* windowTitle) {
     if (const std::string error = OffscreenEndError(m_options, scriptQuits); !error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
+    }
+    // A --map file that cannot be shown makes a bad command line, as a bad
+    // script does: refused before the window opens, with the reader's
+    // message once. (A bad drop later only leaves the map in force.)
+    for (const std::string& file : m_options.mapFiles) {
+        WallGrid grid;
+        std::string error;
+        if (!ReadShownMap(file, grid, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
     }
     if (!m_options.recordFile.empty()) {
         m_recording = std::make_unique<InputRecording>();

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 
 #include "core/debug_output.h"
 #include "demo/character_cast.h"
@@ -25,6 +26,7 @@
 #include "render/texture.h"
 #include "shell/controls.h"
 #include "shell/edit_tools.h"
+#include "shell/hint_outline.h"
 #include "shell/panel_text.h"
 #include "shell/route_notices.h"
 #include "shell/shell.h"
@@ -192,6 +194,7 @@ ImDrawData* DemoScene::BuildGui() {
     context.panel = {static_cast<float>(panel.x), static_cast<float>(panel.y), static_cast<float>(right - panel.x),
                      static_cast<float>(bottom - panel.y)};
     m_parts.inspector.Draw(context);
+    if (m_parts.drawWindows) m_parts.drawWindows(m_width, m_height, context.panel);
     DrawScreenAids(m_parts.aids, m_gui.TextFont(), kTextCellHeight, m_width, m_height);
     ReportSelfTests();
     return m_gui.Finish();
@@ -203,12 +206,11 @@ void DemoScene::DrawToolHints(const Matrix4& viewProjection) {
     if (const GridCoord goal = m_parts.unreachableGoal();
         goal != kNoCell && canvas->Contains(GridCell{goal.row, goal.col}))
         DrawUnreachableGoal(DebugDrawing::GetSingleton(), Terrain::GetSingleton(), goal, viewProjection);
-    constexpr float kLift = 0.002f;  // just above the tiles
+    // Above the tile or the wall block the cell shows, or the grid hides it.
     for (const GridCell& cell : m_parts.workbench.Hints()) {
-        const CellSquare s = CellSquareOnFloor(canvas->Rows(), canvas->Columns(), cell);
-        const Vector3 outline[5] = {{s.x0, kLift, s.z0}, {s.x1, kLift, s.z0}, {s.x1, kLift, s.z1},
-                                    {s.x0, kLift, s.z1}, {s.x0, kLift, s.z0}};
-        DebugDrawing::GetSingleton().DrawLine(nullptr, outline, 5, viewProjection,
+        const std::array<Vector3, 5> outline =
+            HintOutline(canvas->Rows(), canvas->Columns(), cell, canvas->IsWall(cell.row, cell.col));
+        DebugDrawing::GetSingleton().DrawLine(nullptr, outline.data(), static_cast<int>(outline.size()), viewProjection,
                                               DebugDrawing::ToRgba(DEBUG_COLOR_MAGENTA), false);
     }
 }

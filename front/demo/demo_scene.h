@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor_layout.h"
 #include "platform/gui_context.h"
 #include "platform/media_search.h"
 #include "platform/result.h"
@@ -55,6 +56,9 @@ struct SceneParts {
     std::function<std::vector<std::string>()> workbenchLines;  // the panel's lines after the states
     std::function<std::vector<std::string>()> messages;       // at the bottom left, oldest first
     std::function<GridCoord()> unreachableGoal;                // marked on the grid; kNoCell: none
+    // The GUI's windows beside the inspector's (the workbench window), built
+    // after the inspector's; `panel` is the button panel they keep clear of.
+    std::function<void(int width, int height, const inspector::Rect& panel)> drawWindows;
 };
 
 class DemoScene {

@@ -1,9 +1,11 @@
 #include "demo/map_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
 #include "core/debug_output.h"
+#include "path/generated_maps.h"
 #include "platform/web_page.h"
 #include "screenshot_name.h"
 #include "terrain/moving_ai_map.h"
@@ -43,6 +45,33 @@ void MapSession::AfterMapChange() {
     if (!terrain.IsBuiltInMap())
         PrintLine("map: " + terrain.GetMapName() + " (" + std::to_string(terrain.GetColumns()) + " x " +
                   std::to_string(terrain.GetRows()) + ")");
+}
+
+void MapSession::Generate(const GenerateRequest& request) {
+    if (!Terrain::HasSingleton()) return;
+    const int size = std::clamp(request.size, 8, 1024);
+    WallGrid grid;
+    std::string style;
+    switch (request.style) {
+        case MapStyle::kMaze:
+            grid = MakeMazeMap(size, 1, request.seed);
+            style = "maze";
+            break;
+        case MapStyle::kRooms:
+            grid = MakeRoomsMap(size, std::max(3, size / 16 - 1), request.seed);
+            style = "rooms";
+            break;
+        case MapStyle::kRandom:
+            grid = MakeRandomMap(size, size, std::clamp(request.density, 0, 100), request.seed);
+            style = "random" + std::to_string(std::clamp(request.density, 0, 100));
+            break;
+        case MapStyle::kGameLike:
+            grid = MakeGameLikeMap(size, std::max(1, size / 128), request.seed);
+            style = "gamelike";
+            break;
+    }
+    m_maps.AddGenerated(style + "-" + std::to_string(size) + "-seed" + std::to_string(request.seed), std::move(grid));
+    AfterMapChange();
 }
 
 void MapSession::NextMap() {

@@ -13,6 +13,7 @@
 #include "shell/route_notices.h"
 #include "shell/screen_messages.h"
 #include "shell/terrain_canvas.h"
+#include "shell/workbench_state.h"
 
 namespace astar::front {
 
@@ -44,6 +45,13 @@ public:
     std::vector<std::string> MessagesNow() const;
 
     const TerrainCanvas& Canvas() const { return m_canvas; }
+    // The maps N goes through.
+    int MapCount() const { return m_maps.Count(); }
+    // A map from the simulation's generators (the lab's generate makes the
+    // same), shown at once and added to the cycle as "STYLE-SIZE-seedN".
+    void Generate(const GenerateRequest& request);
+    // The last plan's no-route line; empty when it found a route.
+    const std::string& NoRoute() const { return m_notices.NoRoute(); }
 
 private:
     // The workbench edits the map in force from now on, with its history.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/controls.h"
+
 namespace astar::front {
 namespace {
 
@@ -21,7 +23,7 @@ void DrawHelp(ImDrawList* draw, ImFont* font, float line, int width, int height)
     const ImU32 heading = Colour(1.0f, 0.85f, 0.2f, 1.0f);
     const ImU32 key = Colour(0.6f, 0.85f, 1.0f, 1.0f);
     draw->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(static_cast<float>(width), static_cast<float>(height)),
-                        Colour(0.0f, 0.0f, 0.0f, 0.8f));
+                        Colour(0.0f, 0.0f, 0.0f, 0.88f));
     constexpr float kMargin = 16.0f;
     draw->AddText(font, line, ImVec2(kMargin, 8.0f), white, kHelpTitle);
     const std::vector<std::vector<HelpLine>> columns = HelpColumns();
@@ -52,8 +54,9 @@ void DrawCard(ImDrawList* draw, ImFont* font, float line, int width, int height)
     constexpr float kPad = 10.0f;
     const float w = textWidth + 2.0f * kPad;
     const float h = line * static_cast<float>(card.size()) + 2.0f * kPad;
-    const float x0 = std::floor((static_cast<float>(width) - w) * 0.5f);
-    const float y0 = std::floor(static_cast<float>(height) - h - 40.0f);
+    // Centred in the room left of the button panel.
+    const float x0 = std::floor(std::max(0.0f, (static_cast<float>(PanelPlacement(width, height).x) - w) * 0.5f));
+    const float y0 = std::floor((static_cast<float>(height) - h) * 0.5f);  // clear of the hero at the start
     draw->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + w, y0 + h), Colour(0.0f, 0.0f, 0.0f, 0.75f));
     draw->AddRect(ImVec2(x0, y0), ImVec2(x0 + w, y0 + h), Colour(1.0f, 1.0f, 1.0f, 0.6f));
     float y = y0 + kPad;

@@ -52,7 +52,7 @@ enum class CommandId : int {
     // search
     ToggleWeight, ToggleHeuristic, ToggleSingleStep, FloydWarshall, NextPlanner, PaceUp, PaceDown,
     // route
-    SetGoal, PlaceHero, ResetHero, ToggleSmoothing, ToggleRubberbanding, ToggleAgentSpeed,
+    SetGoal, DragHero, DragGoal, PlaceHero, ResetHero, ToggleSmoothing, ToggleRubberbanding, ToggleAgentSpeed,
     // edit
     WallBrush, CostBrush, Brush, Undo, Redo, RedoShift,
     // view
@@ -75,7 +75,7 @@ struct Command {
     bool whileTyping = false; // acts even while a text field takes the keyboard
     int buttonId = 0;         // ControlId of its button; 0: none
     const char* caption = nullptr;  // its button's caption, exactly as shown; null: none
-    const char* keyText = "";       // the input as the help and README show it: "Ctrl+Z"
+    const char* keyText = "";       // the input as the help and README show it: "Ctrl+Z"; empty: a button only
     const char* description = "";   // one line
 
     bool HasKey() const { return input == CommandInput::Key || input == CommandInput::HeldKey; }

@@ -105,14 +105,27 @@ void Workbench::SetCanvas(EditCanvas* canvas, const std::string& mapKey) {
     m_history.SetMap(mapKey);
     m_walls.reset();
     m_costs.reset();
+    m_erase.reset();
+    m_hero.reset();
     if (!canvas) return;
     m_walls = std::make_unique<WallBrush>(*canvas, m_history);
     m_costs = std::make_unique<CostBrush>(*canvas, m_history, m_brush);
+    m_erase = std::make_unique<EraseBrush>(*canvas, m_history);
+    m_hero = std::make_unique<HeroTool>(*canvas, m_hooks.placeHero);
 }
 
 EditTool* Workbench::ToolFor(Modifiers mods) {
     switch (mods) {
-        case kModNone: return m_goal.get();
+        case kModNone:
+            // The plain drag's brush; without a map to paint on, the goal.
+            switch (m_plainBrush) {
+                case PlainBrush::kWall: return m_walls ? static_cast<EditTool*>(m_walls.get()) : m_goal.get();
+                case PlainBrush::kCost: return m_costs ? static_cast<EditTool*>(m_costs.get()) : m_goal.get();
+                case PlainBrush::kErase: return m_erase ? static_cast<EditTool*>(m_erase.get()) : m_goal.get();
+                case PlainBrush::kHero: return m_hero ? static_cast<EditTool*>(m_hero.get()) : m_goal.get();
+                case PlainBrush::kGoal: break;
+            }
+            return m_goal.get();
         case kModShift: return m_walls.get();
         case kModCtrl: return m_costs.get();
         default: return nullptr;  // Alt, or several: no tool

@@ -31,6 +31,7 @@
 
 #include "shell/edit_canvas.h"
 #include "shell/input_events.h"
+#include "shell/plain_brush.h"
 #include "shell/stroke_history.h"
 
 namespace astar::front {
@@ -136,6 +137,31 @@ private:
     const int& m_brush;
 };
 
+// Every cell passed becomes plain floor, walls included (the plain erase brush).
+class EraseBrush : public BrushTool {
+public:
+    using BrushTool::BrushTool;
+
+protected:
+    std::optional<CellState> KindFor(CellState /*pressed*/) const override { return CellState{false, kPlainCost}; }
+};
+
+// The hero onto each floor cell the pointer passes (the plain hero brush).
+class HeroTool : public EditTool {
+public:
+    HeroTool(const EditCanvas& canvas, std::function<void(GridCell)> placeHero)
+        : m_canvas(canvas), m_placeHero(std::move(placeHero)) {}
+    void OnPress(const ToolPointer& pointer) override { Place(pointer.cell); }
+    void OnDrag(const ToolPointer& pointer) override { Place(pointer.cell); }
+
+private:
+    void Place(GridCell cell) {
+        if (m_canvas.Contains(cell) && !m_canvas.IsWall(cell.row, cell.col) && m_placeHero) m_placeHero(cell);
+    }
+    const EditCanvas& m_canvas;
+    std::function<void(GridCell)> m_placeHero;
+};
+
 // The single-step pace: nodes a search expands a frame, 1 .. 4096 by powers
 // of two.
 constexpr int kSlowestPace = 1;
@@ -170,6 +196,9 @@ public:
 
     // A key the workbench does not own, held with these modifiers.
     void NoteModifiers(Modifiers mods) { m_heldMods = mods; }
+    // What a left drag without a modifier does (plain_brush.h); the goal at the start.
+    void SetPlainBrush(PlainBrush brush) { m_plainBrush = brush; }
+    PlainBrush GetPlainBrush() const { return m_plainBrush; }
     // The commands, each told of the modifiers held with its key.
     void SetBrush(int cost, Modifiers mods);
     void PlaceHeroAtPointer(Modifiers mods);
@@ -204,6 +233,9 @@ private:
     std::unique_ptr<GoalTool> m_goal;
     std::unique_ptr<WallBrush> m_walls;
     std::unique_ptr<CostBrush> m_costs;
+    std::unique_ptr<EraseBrush> m_erase;
+    std::unique_ptr<HeroTool> m_hero;
+    PlainBrush m_plainBrush = PlainBrush::kGoal;
     EditTool* m_active = nullptr;  // the tool of the held left button
     int m_pointerX = 0, m_pointerY = 0;
     bool m_pointerKnown = false;

@@ -16,7 +16,9 @@ std::vector<std::vector<HelpLine>> HelpColumns() {
             headed[group] = true;
             column.push_back({true, std::string(CommandGroupTitle(c.group)), ""});
         }
-        column.push_back({false, c.keyText, c.description});
+        // A command that only a button gives is named by its caption.
+        column.push_back({false, *c.keyText != '\0' ? std::string(c.keyText) : std::string(c.caption ? c.caption : ""),
+                          c.description});
     }
     return columns;
 }
@@ -25,7 +27,8 @@ const std::vector<std::string>& FirstStepsCard() {
     static const std::vector<std::string> card = {
         "First steps",
         "click the floor: the hero walks there",
-        "Shift-drag: walls;  Ctrl-drag: dear ground (the digits choose the cost)",
+        "Shift-drag: walls",
+        "Ctrl-drag: dear ground (the digits choose the cost)",
         "drag the hero or the goal ring to move them",
         "G: the next planner;  Tab: the tools;  ?: every key",
     };

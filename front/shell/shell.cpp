@@ -89,6 +89,11 @@ void Shell::NextPlanner() {
             hero->GetMovement()->SetPlanner(m_options.planner);
 }
 
+void Shell::SetHeuristicCalc(int calc) {
+    m_options.g_iHeuristicCalc = HeuristicOf(calc);
+    SendToAll(MSG_SetHeuristicCalc, MSG_Data(m_options.g_iHeuristicCalc));
+}
+
 std::optional<Vector3> Shell::FloorPointAt(int x, int y, const Viewport& viewport) const {
     return PickFloor(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, viewport, ViewMatrix(),
                      ProjectionMatrix());

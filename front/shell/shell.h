@@ -68,6 +68,10 @@ public:
     // G: the next planner of the cycle (A*, JPS, Theta*, Dijkstra,
     // best-first) is the hero's.
     void NextPlanner();
+    // The heuristic by its value (grid_search.h: Euclidean, octile,
+    // Manhattan, Chebyshev), for the workbench window, which offers the two
+    // that H does not; sends MSG_SetHeuristicCalc as H does.
+    void SetHeuristicCalc(int calc);
     // A left button press at window pixel (x, y): picks the goal on the
     // floor through the camera's view and projection, stores it in g_vGoal
     // and sends MSG_SetGoal with it.

@@ -156,7 +156,7 @@ public:
         if constexpr (kOrder == CellOrder::kAStar) {
             const SearchGoal next{m_goal.cell, weight, heuristicCalc};
             if (std::bit_cast<uint32_t>(weight) == std::bit_cast<uint32_t>(m_goal.weight) &&
-                (heuristicCalc == kHeuristicEuclidean) == (m_goal.heuristicCalc == kHeuristicEuclidean)) {
+                HeuristicOf(heuristicCalc) == HeuristicOf(m_goal.heuristicCalc)) {
                 m_goal = next;
                 return;
             }

@@ -192,7 +192,7 @@ public:
         const size_t width = 2 * static_cast<size_t>(m_columns) - 1;
         const size_t height = 2 * static_cast<size_t>(m_rows) - 1;
         if (width * height > kMaxTableEntries) return nullptr;
-        const int calc = heuristicCalc == kHeuristicEuclidean ? kHeuristicEuclidean : 1;
+        const int calc = HeuristicOf(heuristicCalc);
         const uint32_t weightBits = std::bit_cast<uint32_t>(weight);
         if (m_tableRows == m_rows && m_tableColumns == m_columns && m_tableCalc == calc && m_tableWeight == weightBits)
             return m_table.data();

@@ -72,6 +72,13 @@ QueryOutcome QuerySolver::Solve(PlannerKind kind, const Scenario& query, float w
     return outcome;
 }
 
+PreprocessFigures QuerySolver::Preprocess(PlannerKind kind) {
+    // None of today's planners preprocesses: each builds its search state
+    // on its first query, which compare makes untimed.
+    (void)kind;
+    return {};
+}
+
 int DefaultThreadCount() {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : static_cast<int>(cores);
