@@ -53,17 +53,22 @@ if grep -rl -F "$source_dir/" "$package_dir" "$pc_file"; then
   fail "the installed package names the source or build tree (files above)"
 fi
 
-# Every header an installed header includes is installed too.
+# Every header an installed header includes is installed too, and named
+# from include/ ("tarnwick/core/check.h"), never by a path that a program's
+# own headers could answer to.
 missing=0
 while IFS= read -r line; do
   file=${line%%:*}
   included=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"${line#*:}")
-  if [ ! -f "$headers/$included" ]; then
+  if [ "${included#tarnwick/}" = "$included" ]; then
+    echo "check-examples: ${file#"$headers"/} includes \"$included\", not a tarnwick/ path" >&2
+    missing=1
+  elif [ ! -f "$prefix/include/$included" ]; then
     echo "check-examples: ${file#"$headers"/} includes \"$included\", which is not installed" >&2
     missing=1
   fi
 done < <(grep -rE '^#include "' "$headers")
-[ "$missing" -eq 0 ] || fail "installed headers include headers that are not installed"
+[ "$missing" -eq 0 ] || fail "installed headers include headers that are missing or not named from include/"
 
 export PKG_CONFIG_PATH=$(dirname "$pc_file")
 # shellcheck disable=SC2207
@@ -76,6 +81,18 @@ all=$work/all-headers.cpp
 # shellcheck disable=SC2086
 "$cxx" -std=c++20 $warnings $extra_flags -fsyntax-only "$all" "${pc_flags[@]}" ||
   fail "the installed headers do not compile together ($all)"
+# A program with headers of its own under the library's folder names, on
+# its include path before the library's, still compiles them.
+decoys=$work/program-headers
+for folder in core world fsm terrain path draw agent; do
+  mkdir -p "$decoys/$folder"
+  for name in $(cd "$headers/$folder" && ls); do
+    echo '#error "a program header of the same name was included"' >"$decoys/$folder/$name"
+  done
+done
+# shellcheck disable=SC2086
+"$cxx" -std=c++20 $warnings $extra_flags -fsyntax-only -I"$decoys" "$all" "${pc_flags[@]}" ||
+  fail "the installed headers reach a program's own headers of the same names"
 
 # name, folder the example runs in, arguments
 examples=(

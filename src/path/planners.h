@@ -62,6 +62,7 @@
 #include "path/jps.h"
 #include "path/jps_plus.h"
 #include "path/planner_result.h"
+#include "path/preprocess_figures.h"
 #include "path/search_engine.h"
 #include "path/search_space.h"
 #include "path/subgoal_graph.h"
@@ -237,11 +238,6 @@ public:
         m_dear = -1;
     }
 
-    // The preprocessing of jps+ or sg for this grid (made now if it is not yet).
-    const PreprocessFigures& GetPreprocessFigures(PlannerKind kind) {
-        if (kind == PlannerKind::kJpsPlus) return Get(m_jpsPlus).GetPreprocessFigures();
-        return Get(m_subgoals).GetPreprocessFigures();
-    }
 
     const Grid& GetGrid() const { return m_grid; }
     SearchSpace& GetSpace() { return *m_space; }
@@ -253,6 +249,16 @@ public:
         if (m_subgoals) bytes += m_subgoals->GetMemoryBytes();
         if (m_table) bytes += m_table->GetMemoryBytes();
         return bytes;
+    }
+
+    // The work a planner does on the map before its queries (jps+, sg):
+    // done now if it is not done yet, and its figures. Zero for the others,
+    // and on a grid with dearer cells, where A* plans instead.
+    PreprocessFigures Preprocess(PlannerKind kind) {
+        if (NeedsUniformCost(kind) && HasDearCellsCached()) return {};
+        if (kind == PlannerKind::kJpsPlus) return Get(m_jpsPlus).GetPreprocessFigures();
+        if (kind == PlannerKind::kSubgoalGraph) return Get(m_subgoals).GetPreprocessFigures();
+        return {};
     }
 
 private:

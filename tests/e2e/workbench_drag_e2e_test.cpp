@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "../strict_json.h"
 #include "demo_process.h"
 #include "demo_session.h"
+#include "png_image.h"
 #include "view_math.h"
 
 namespace astar::e2e {
@@ -90,6 +92,42 @@ TEST_F(WorkbenchDrag, TheHeroFollowsThePointerAndAPressThatStaysIsAClick) {
     const JsonValue clicked = Report("clicked.json");
     EXPECT_EQ(clicked["goal"]["x"].number, 5);
     EXPECT_EQ(clicked["goal"]["y"].number, 19 - 6);
+}
+
+// The hero's body as the camera shows it is the hero's too: a press on its
+// chest, over the floor of another cell, drags it.
+TEST_F(WorkbenchDrag, APressOnTheHerosBodyAboveAnotherCellDragsTheHero) {
+    const Pixel chest = StartView().Project({0.1, 0.18, 0.1});
+    const Pixel feet = StartView().Cell(2, 2);
+    ASSERT_GT(std::abs(chest.x - feet.x) + std::abs(chest.y - feet.y), 40) << "the chest lies over the hero's cell";
+    const std::string at = std::to_string(chest.x) + " " + std::to_string(chest.y);
+    const DemoRun run = RunScript(Frame(2, "press " + at) + Frame(3, "move " + Cell(8, 8)) +
+                                  Frame(4, "release " + Cell(8, 8)) + Frame(5, "report dropped.json") +
+                                  Frame(6, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const JsonValue dropped = Report("dropped.json");
+    EXPECT_EQ(dropped["hero"]["x"].number, 8);
+    EXPECT_EQ(dropped["hero"]["y"].number, 19 - 8);
+    EXPECT_EQ(dropped["goal"].kind, JsonValue::kNull);
+}
+
+// The window's title bar, at the left below the panel's lines, counted by
+// its blue; the grid, the floor and the sky have none of it.
+int TitleBarPixels(const PngImage& image) {
+    int count = 0;
+    for (int y = 118; y < 142; ++y)
+        for (int x = 10; x < 300; ++x)
+            if (Near(image.At(x, y), Rgb{41, 74, 122}, 24)) ++count;
+    return count;
+}
+
+TEST_F(WorkbenchDrag, AScriptStartsWithTheWorkbenchWindowHiddenAndTabShowsAndHidesIt) {
+    const DemoRun run = RunScript(Frame(3, "screenshot start.png") + Frame(4, "key Tab") + Frame(6, "screenshot shown.png") +
+                                  Frame(7, "key Tab") + Frame(9, "screenshot hidden.png") + Frame(10, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_LT(TitleBarPixels(Shot("start.png")), 50);
+    EXPECT_GT(TitleBarPixels(Shot("shown.png")), 3000);
+    EXPECT_LT(TitleBarPixels(Shot("hidden.png")), 50);
 }
 
 }  // namespace
