@@ -71,20 +71,20 @@ TEST_F(DatabaseTest, RemoveUnlinksWithoutDeleting) {
 
 TEST_F(DatabaseTest, ThousandsOfObjectsAndIdsMadeUpByHandAreFoundInListOrder) {
     // Ids far above the handed-out ones, then enough objects to pass them.
-    auto* madeUp = new GameObject(5000, 2, "Made up");
+    auto* madeUp = new GameObject(7000, 2, "Made up");
     ASSERT_TRUE(Db().Store(madeUp));
     ASSERT_TRUE(Db().Store(new GameObject(4000000000u, 2, "Made up")));
     std::vector<GameObject*> made;
     for (int i = 0; i < 6000; ++i) made.push_back(Db().CreateObject(1, i % 2 ? "Odd" : "Even"));
-    EXPECT_EQ(Db().Find(5000)->GetID(), 5000u);
+    EXPECT_EQ(Db().Find(7000)->GetID(), 7000u);
     EXPECT_EQ(Db().Find(4000000000u)->GetID(), 4000000000u);
     EXPECT_EQ(Db().Find(made[4321]->GetID()), made[4321]);
-    EXPECT_EQ(Db().FindIDByName("Made up"), 5000u);
+    EXPECT_EQ(Db().FindIDByName("Made up"), 7000u);
     EXPECT_EQ(Db().FindIDByName("Odd"), made[1]->GetID());
     // Names and ids follow removals; the list keeps its order.
-    Db().Remove(5000);
+    Db().Remove(7000);
     Db().Remove(made[1]->GetID());
-    EXPECT_EQ(Db().Find(5000), nullptr);
+    EXPECT_EQ(Db().Find(7000), nullptr);
     EXPECT_EQ(Db().FindIDByName("Made up"), 4000000000u);
     EXPECT_EQ(Db().FindIDByName("Odd"), made[3]->GetID());
     std::vector<GameObject*> listed;
