@@ -76,6 +76,7 @@ TEST_F(DatabaseTest, ThousandsOfObjectsAndIdsMadeUpByHandAreFoundInListOrder) {
     ASSERT_TRUE(Db().Store(new GameObject(4000000000u, 2, "Made up")));
     std::vector<GameObject*> made;
     for (int i = 0; i < 6000; ++i) made.push_back(Db().CreateObject(1, i % 2 ? "Odd" : "Even"));
+    ASSERT_TRUE(Db().Store(new GameObject(8000, 2, "Beyond")));  // the id table now reaches past 7000
     EXPECT_EQ(Db().Find(7000)->GetID(), 7000u);
     EXPECT_EQ(Db().Find(4000000000u)->GetID(), 4000000000u);
     EXPECT_EQ(Db().Find(made[4321]->GetID()), made[4321]);
@@ -90,6 +91,7 @@ TEST_F(DatabaseTest, ThousandsOfObjectsAndIdsMadeUpByHandAreFoundInListOrder) {
     std::vector<GameObject*> listed;
     Db().ComposeList(listed, 1);
     ASSERT_EQ(listed.size(), 5999u);
+    EXPECT_EQ(Db().FindIDByName("Beyond"), 8000u);
     EXPECT_EQ(listed[0], made[0]);
     EXPECT_EQ(listed[1], made[2]);
     delete made[1];  // removed objects are the caller's again
