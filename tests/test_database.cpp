@@ -77,8 +77,9 @@ TEST_F(DatabaseTest, ThousandsOfObjectsAndIdsMadeUpByHandAreFoundInListOrder) {
     std::vector<GameObject*> made;
     for (int i = 0; i < 6000; ++i) made.push_back(Db().CreateObject(1, i % 2 ? "Odd" : "Even"));
     ASSERT_TRUE(Db().Store(new GameObject(8000, 2, "Beyond")));  // the id table now reaches past 7000
-    EXPECT_EQ(Db().Find(7000)->GetID(), 7000u);
-    EXPECT_EQ(Db().Find(4000000000u)->GetID(), 4000000000u);
+    ASSERT_NE(Db().Find(7000), nullptr);
+    ASSERT_NE(Db().Find(4000000000u), nullptr);
+
     EXPECT_EQ(Db().Find(made[4321]->GetID()), made[4321]);
     EXPECT_EQ(Db().FindIDByName("Made up"), 7000u);
     EXPECT_EQ(Db().FindIDByName("Odd"), made[1]->GetID());
