@@ -26,6 +26,7 @@
 #include "render/texture.h"
 #include "shell/controls.h"
 #include "shell/edit_tools.h"
+#include "shell/hero_detail.h"
 #include "shell/hint_outline.h"
 #include "shell/panel_text.h"
 #include "shell/route_notices.h"
@@ -71,6 +72,12 @@ Result DemoScene::OnDeviceCreated() {
     if (!m_effect->SetTechnique("RenderScene"))
         return ASTAR_TRACE(kResultFail, "g_pEffect->SetTechnique( \"RenderScene\" )",
                            path + ": no technique \"RenderScene\"");
+
+    // The hero at full detail unless the renderer is a software one (or asked otherwise).
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    m_parts.cast.SetFullDetail(ChooseHeroDetail(m_parts.run.Options().heroDetail,
+                                                renderer ? reinterpret_cast<const char*>(renderer) : "") ==
+                               HeroDetail::Full);
 
     m_floorWorld = FloorWorldMatrix();
     m_debugRenderer = std::make_unique<render::DebugListRenderer>();
