@@ -24,7 +24,7 @@
 // heuristic from PlanOptions (default 1 and octile).
 //
 // Storage. All planners share one SearchSpace (search_space.h): on a
-// 512 x 512 grid about 8.2 MB for A* (nodes, heap, positions, the
+// 512 x 512 grid about 9.4 MB for A* (nodes, heap, positions, the
 // heuristic table), and JPS adds its far parents and turning cells (2 MB)
 // and its bit rows and columns (0.2 MB); GetMemoryBytes tells. A Planners
 // may borrow a space instead of owning one, so that many searchers that
