@@ -97,6 +97,7 @@ done
 # name, folder the example runs in, arguments
 examples=(
   "guard|.|"
+  "crowd|.|"
   "route|$source_dir/examples/route|warehouse.map 1 1 22 14"
 )
 run_and_compare() {  # label, program, folder, arguments, expected file
@@ -128,4 +129,4 @@ for entry in "${examples[@]}"; do
     "${pc_flags[@]}" || fail "$name does not build with pkg-config's flags"
   run_and_compare "$name-pkg-config" "$work/$name-pkg-config" "$folder" "$arguments" "$example_source/expected.txt"
 done
-echo "check-examples: installed into $prefix; guard and route build and print what they should"
+echo "check-examples: installed into $prefix; guard, crowd and route build and print what they should"

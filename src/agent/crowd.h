@@ -40,7 +40,7 @@ class GameObject;
 struct CrowdRules {
     int heroes = 100;
     int spaces = 4;             // searches under way at once
-    long frameBudget = 16384;   // expansions a frame, all searches together
+    long frameBudget = 12288;   // expansions a frame, all searches together
     uint32_t seed = 1;
 };
 

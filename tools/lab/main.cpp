@@ -126,7 +126,7 @@ const Command kCommands[] = {
      "      a hero that needs a route waits in line for a free search, first come\n"
      "      first served, and keeps it until its search ends; memory grows with\n"
      "      K, not with N. A frame's searches expand at most B nodes together\n"
-     "      (16384): B is split evenly among the searches under way, which take\n"
+     "      (12288): B is split evenly among the searches under way, which take\n"
      "      turns at the remainder, so no frame stalls on a long search.\n"},
 };
 
