@@ -87,7 +87,7 @@ if(ASTAR_BUILD_TESTS)
   add_test(NAME library_installs_and_examples_build_against_it
     COMMAND ${CMAKE_SOURCE_DIR}/examples/check-examples.sh
       ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND} ${CMAKE_CXX_COMPILER} ${CMAKE_BUILD_TYPE}
-      "${ASTAR_EXAMPLE_FLAGS}")
+      "${ASTAR_EXAMPLE_FLAGS}" "${ASTAR_MOVINGAI_DIR}")
   # The library alone configures without the lab's libstb-dev.
   add_test(NAME library_alone_configures_without_the_lab
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/library-only

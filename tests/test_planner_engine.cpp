@@ -200,6 +200,26 @@ TEST(PlannerEngine, ASharedSpaceServesOneQueryAtATimeAndATakenQueryStartsAgain) 
     EXPECT_GT(shared.GetMemoryBytes(), 0u);
 }
 
+TEST(PlannerEngine, AChangedGridEndsTheQueriesOfPlannersMadeFromItAndNoOther) {
+    WallGrid grid = MakeRoomsMap(30, 7, 51);
+    const auto queries = FloorQueries(grid, 1, 52);
+    Planners<WallGrid> planners(grid);
+    for (PlannerKind kind : {PlannerKind::kJps, PlannerKind::kJpsPlus, PlannerKind::kAStar}) {
+        planners.Start(kind, queries[0].first, queries[0].second);
+        planners.Step(NoPainter(), 1);
+        planners.OnGridChanged();  // JPS's bit rows and jps+'s jumps are gone with the old grid
+        const bool madeFromTheGrid = kind != PlannerKind::kAStar;
+        EXPECT_EQ(planners.IsStarted(), !madeFromTheGrid) << PlannerName(kind);
+        if (madeFromTheGrid) {
+            EXPECT_TRUE(planners.IsFinished()) << PlannerName(kind);
+            EXPECT_FALSE(planners.Result().found) << PlannerName(kind);
+        } else {
+            planners.Step(NoPainter(), kWholeQuery);
+            EXPECT_TRUE(planners.Result().found);
+        }
+    }
+}
+
 // The hero's A* with the weight and heuristic changed after some
 // expansions, written out literally on PathNodes. From the change on, the
 // totals of nodes reached before it and after it are not comparable: a

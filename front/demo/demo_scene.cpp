@@ -202,7 +202,11 @@ ImDrawData* DemoScene::BuildGui() {
                      static_cast<float>(bottom - panel.y)};
     m_parts.inspector.Draw(context);
     if (m_parts.drawWindows) m_parts.drawWindows(m_width, m_height, context.panel);
-    DrawScreenAids(m_parts.aids, m_gui.TextFont(), kTextCellHeight, m_width, m_height);
+    // The hint line only while nothing else is at the bottom right: the
+    // inspector's windows reach there.
+    ScreenAids aids = m_parts.aids;
+    aids.hint = aids.hint && !m_parts.inspector.IsVisible();
+    DrawScreenAids(aids, m_gui.TextFont(), kTextCellHeight, m_width, m_height);
     ReportSelfTests();
     return m_gui.Finish();
 }

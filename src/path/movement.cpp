@@ -312,16 +312,16 @@ void Movement::StartPlan(PlannerKind kind, GridCoord goal) {
 
 void Movement::RunSearch() {
     Terrain& terrain = Terrain::GetSingleton();
-    if (!m_planners || !m_planners->IsStarted()) return;
-    const PlannerKind running = m_planners->GetRunning();
-    const SearchSpace& space = m_planners->GetSpace();
     // A search cannot go on on another terrain, nor on a map of another
     // size (its nodes do not fit the grid); a search that keeps what it made
-    // from the grid cannot go on after any change of the map. It starts
+    // from the grid cannot go on after any change of the map; nor can a
+    // search that was ended (ResetNodes, or its planner dropped). It starts
     // again on the map in force.
-    const bool live = FollowsTheGridLive(running) && &terrain == m_plannersTerrain;
-    const bool fits = terrain.GetRows() == space.GetRows() && terrain.GetColumns() == space.GetColumns();
-    const bool same = &terrain == m_plannersTerrain && terrain.GetRevision() == m_plannersRevision;
+    const bool started = m_planners && m_planners->IsStarted();
+    const bool live = started && FollowsTheGridLive(m_planners->GetRunning()) && &terrain == m_plannersTerrain;
+    const bool fits = started && terrain.GetRows() == m_planners->GetSpace().GetRows() &&
+                      terrain.GetColumns() == m_planners->GetSpace().GetColumns();
+    const bool same = started && &terrain == m_plannersTerrain && terrain.GetRevision() == m_plannersRevision;
     if (!(live ? fits : same)) {
         if (IsInsideTerrain(terrain, m_goalCell) && !terrain.IsWall(m_goalCell.row, m_goalCell.col)) {
             BeginPlan(m_goalCell);
@@ -329,7 +329,7 @@ void Movement::RunSearch() {
             if (m_mode != MOVE_Searching) return;
         } else {
             m_mode = MOVE_Idle;
-            m_planners->Abandon();
+            if (m_planners) m_planners->Abandon();
             m_planStatistics.finished = true;
             SendArrived();
             return;

@@ -24,11 +24,11 @@
 // map (NextMap, LoadMap) leaves the route being walked alone, as the agent's
 // MSG_MapChange handling has it.
 //
-// The search's storage (path/search_space.h, about 2 MB for A* on a
-// 512 x 512 map) is the Movement's own unless it is handed one to borrow
-// (UseSearchSpace), which many Movements may share: a Movement whose
-// search finds its shared space taken by another's starts that search
-// again at its next step.
+// The search's storage (path/search_space.h: about 9.4 MB for A* on a
+// 512 x 512 map, 4.2 MB of it the heuristic's table) is the Movement's own
+// unless it is handed one to borrow (UseSearchSpace), which many Movements
+// may share: a Movement whose search finds its shared space taken by
+// another's starts that search again at its next step.
 //
 // The agent's state machine (agent/agent.h) is its only client besides the
 // owner's per-frame Animate and draw. The owner has a Body; the character

@@ -24,7 +24,7 @@
 // heuristic from PlanOptions (default 1 and octile).
 //
 // Storage. All planners share one SearchSpace (search_space.h): on a
-// 512 x 512 grid about 8.2 MB for A* (nodes, heap, positions, the
+// 512 x 512 grid about 9.4 MB for A* (nodes, heap, positions, the
 // heuristic table), and JPS adds its far parents and turning cells (2 MB)
 // and its bit rows and columns (0.2 MB); GetMemoryBytes tells. A Planners
 // may borrow a space instead of owning one, so that many searchers that
@@ -225,12 +225,22 @@ public:
     // The counts, steps and time of the query under way, without building its route.
     const SearchCounts& GetCounts() const { return m_space->Counts(); }
     const QueryFigures& GetFigures() const { return m_figures; }
-    // Drops the Floyd-Warshall table.
-    void ReleaseTable() { m_table.reset(); }
+    // Drops the Floyd-Warshall table (a table read under way ends).
+    void ReleaseTable() {
+        if (m_running == PlannerKind::kFloydWarshall) m_started = false;
+        m_table.reset();
+    }
 
-    // Drops what was made from the grid (JPS's bit rows, the table, whether
-    // it has dear cells), to be made again from the grid as it is now.
+    // Drops what was made from the grid (JPS's bit rows, the preprocessing
+    // of jps+ and sg, the table, whether it has dear cells), to be made
+    // again from the grid as it is now. A query of one of those planners
+    // under way ends without a result (IsStarted turns false); the others'
+    // queries go on.
     void OnGridChanged() {
+        // A query of a planner made from the grid ends without a result.
+        if (m_running == PlannerKind::kJps || m_running == PlannerKind::kJpsPlus ||
+            m_running == PlannerKind::kSubgoalGraph || m_running == PlannerKind::kFloydWarshall)
+            m_started = false;
         m_jps.reset();
         m_jpsPlus.reset();
         m_subgoals.reset();
@@ -287,18 +297,22 @@ private:
             case PlannerKind::kFloydWarshall: visit(Get(m_table)); return;
         }
     }
-    // The same on a planner that exists (a query was started with it).
+    // The same on the running planner if it exists (OnGridChanged may have
+    // dropped it, which ends its query).
     template <class Visit>
     void Dispatch(Visit&& visit) const {
+        const auto call = [&](const auto& planner) {
+            if (planner) visit(*planner);
+        };
         switch (m_running) {
-            case PlannerKind::kAStar: visit(*m_astar); return;
-            case PlannerKind::kDijkstra: visit(*m_dijkstra); return;
-            case PlannerKind::kBestFirst: visit(*m_bestFirst); return;
-            case PlannerKind::kJps: visit(*m_jps); return;
-            case PlannerKind::kTheta: visit(*m_theta); return;
-            case PlannerKind::kJpsPlus: visit(*m_jpsPlus); return;
-            case PlannerKind::kSubgoalGraph: visit(*m_subgoals); return;
-            case PlannerKind::kFloydWarshall: visit(*m_table); return;
+            case PlannerKind::kAStar: call(m_astar); return;
+            case PlannerKind::kDijkstra: call(m_dijkstra); return;
+            case PlannerKind::kBestFirst: call(m_bestFirst); return;
+            case PlannerKind::kJps: call(m_jps); return;
+            case PlannerKind::kTheta: call(m_theta); return;
+            case PlannerKind::kJpsPlus: call(m_jpsPlus); return;
+            case PlannerKind::kSubgoalGraph: call(m_subgoals); return;
+            case PlannerKind::kFloydWarshall: call(m_table); return;
         }
     }
 

@@ -40,7 +40,9 @@ const Rgb kWhite{255, 255, 255};
 const Rgb kBlue{0, 0, 255};
 const Rgb kYellow{255, 255, 0};
 
-constexpr const char* kPage = "index.html?width=640&height=480&stats-report=/__report";
+// Without the first steps card, which an interactive start (the page's)
+// shows until the first input: the pictures are the desktop's.
+constexpr const char* kPage = "index.html?width=640&height=480&no-help&stats-report=/__report";
 
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
