@@ -431,16 +431,16 @@ bool Movement::BuildFloydWarshallTable() {
     const Terrain& terrain = Terrain::GetSingleton();
     Planners<TerrainGrid>& planners = PlannersForTerrain();
     m_floydWarshallRevision = terrain.GetRevision();
-    const int cells = terrain.GetRows() * terrain.GetColumns();
-    if (cells > kMaxFloydWarshallCells) {
-        planners.ReleaseTable();
+    planners.ReleaseTable();  // built again for the map in force, if the engine builds one for it
+    const FloydWarshallPlanner<TerrainGrid>& table = planners.Table();
+    if (!table.HasTable()) {
+        const int cells = terrain.GetRows() * terrain.GetColumns();
         DebugOutput("Floyd-Warshall: " + terrain.GetMapName() + " has " + std::to_string(cells) +
                     " cells, more than the " + std::to_string(kMaxFloydWarshallCells) +
                     " its table is built for; planning with A*\n");
         return false;
     }
-    planners.ReleaseTable();  // built again for the map in force
-    m_planStatistics.tableBuildMicroseconds = planners.Table().GetBuildMicroseconds();
+    m_planStatistics.tableBuildMicroseconds = table.GetBuildMicroseconds();
     return true;
 }
 
