@@ -250,6 +250,10 @@ public:
 
 
     const Grid& GetGrid() const { return m_grid; }
+    // What jps+ and sg worked out from the grid, for a display; null before
+    // their preprocessing ran.
+    const JpsPlusSearch* GetJpsPlus() const { return m_jpsPlus ? &m_jpsPlus->GetSearch() : nullptr; }
+    const SubgoalGraph* GetSubgoalGraph() const { return m_subgoals ? &m_subgoals->GetSearch() : nullptr; }
     SearchSpace& GetSpace() { return *m_space; }
     // Bytes held: the search space (shared or not), and each planner's own data.
     size_t GetMemoryBytes() const {
