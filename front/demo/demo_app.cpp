@@ -58,13 +58,19 @@ private:
 };
 
 // The shell's own keys, after the button panel: F10 resets the hero,
-// Escape quits (each without a modifier).
+// Escape quits on the desktop and closes the inspector in a browser (each
+// without a modifier).
 class DemoApp::ShellKeys : public InputConsumer {
 public:
     explicit ShellKeys(DemoApp& app) : m_app(app) {}
     bool OnKey(const KeyEvent& event) override {
         if (IsBarePress(event, Key::Escape)) {
-            m_app.m_framework->RequestQuit();
+            // In a browser, Escape closes what lies over the view, as a
+            // page's Escape does; the page's program never ends by a key.
+            if (kInBrowserPage)
+                m_app.CloseOverlays();
+            else
+                m_app.m_framework->RequestQuit();
             return true;
         }
         if (event.down && !event.repeat && event.key == Key::S && event.mods == kModCtrl) {
@@ -438,7 +444,13 @@ void DemoApp::OnReport(const std::string& file) {
         std::fprintf(stderr, "%s\n", error.c_str());
         DebugOutput(error + "\n");
         m_exitCode = 1;
+        return;
     }
+    OfferDownload(file);  // in a browser, as a script's screenshot is
+}
+
+void DemoApp::CloseOverlays() {
+    if (m_inspector.IsVisible()) m_inspector.Toggle();
 }
 
 std::vector<std::string> DemoApp::WorkbenchLines() const {

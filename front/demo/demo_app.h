@@ -90,6 +90,8 @@ private:
     void OnDrop(const std::string& file);
     // The map, the hero and the last route as a JSON object in `file`.
     void OnReport(const std::string& file);
+    // Hides what lies over the view (the inspector): a page's Escape.
+    void CloseOverlays();
     // The maps of --map, read and the first shown, once the hero exists.
     void OpenGivenMaps();
     // The workbench edits the map in force from now on, with its history.

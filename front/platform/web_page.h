@@ -9,6 +9,12 @@
 
 namespace astar::front {
 
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kInBrowserPage = true;
+#else
+inline constexpr bool kInBrowserPage = false;
+#endif
+
 // A file the program has just written (F12's screenshot, Ctrl+S's map) is
 // offered by the page as a download; the file itself stays where it is.
 void OfferDownload(const std::string& path);

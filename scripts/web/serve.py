@@ -7,8 +7,14 @@ PORT 0 (the default 8080 otherwise) takes a free port; --port-file writes the
 port taken into FILE once the server listens. With --report, a POST to
 /__report appends its body (one line) to FILE: the end-to-end tests read what
 the page reports there. Nothing else is ever written.
+
+Every answer carries the cross-origin isolation headers (the page's clock
+then has microsecond resolution), and a file with a precompressed FILE.gz
+beside it (make web writes them) goes out gzipped to a browser that takes
+gzip, as a static host's "gzip_static" does.
 """
 import argparse
+import errno
 import functools
 import http.server
 import os
@@ -25,7 +31,33 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
         # A rebuilt page is always the one served.
         self.send_header("Cache-Control", "no-store")
+        # Cross-origin isolation: without it browsers coarsen
+        # performance.now() to 100 microseconds or more.
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        self.send_header("Cross-Origin-Resource-Policy", "same-origin")
         super().end_headers()
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        packed = path + ".gz"
+        accepts = "gzip" in self.headers.get("Accept-Encoding", "")
+        # The precompressed twin only while it is not older than the file
+        # (a test may write a new file beside an old twin).
+        if (accepts and os.path.isfile(path) and os.path.isfile(packed)
+                and os.path.getmtime(packed) >= os.path.getmtime(path)):
+            try:
+                f = open(packed, "rb")
+            except OSError:
+                return super().send_head()
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(path))
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Vary", "Accept-Encoding")
+            self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+            self.end_headers()
+            return f
+        return super().send_head()
 
     def do_POST(self):
         if self.path != "/__report" or self.report_file is None:
@@ -53,7 +85,15 @@ def main():
         sys.exit(f"serve.py: {args.folder} holds no index.html (make web builds it)")
     Handler.report_file = args.report
     handler = functools.partial(Handler, directory=args.folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
+    try:
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
+    except OSError as error:
+        if error.errno == errno.EADDRINUSE:
+            print(f"serve.py: port {args.port} is taken (another server listens there); "
+                  f"choose another with WEB_PORT=N, or WEB_PORT=0 for a free one", file=sys.stderr)
+        else:
+            print(f"serve.py: cannot listen on 127.0.0.1:{args.port}: {error.strerror}", file=sys.stderr)
+        sys.exit(1)
     port = server.server_address[1]
     if args.port_file:
         with open(args.port_file + ".tmp", "w") as f:

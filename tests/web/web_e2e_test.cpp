@@ -1,6 +1,7 @@
-// The demo's web page (make web) in a real Chromium: served from a local
-// port, shown in a kiosk window on the test's own Xvfb, clicked with
-// xdotool, judged by grabs of the screen as the desktop's end-to-end tests
+// The demo's web page (make web) in real browsers, Chromium and Firefox ESR,
+// each test in both: served from a local port, shown in a kiosk window on
+// the test's own Xvfb, clicked and typed at with xdotool, judged by what the
+// page reports and by grabs of the screen as the desktop's end-to-end tests
 // judge screenshots.
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
 
 #include "browser_session.h"
 #include "hero_view.h"
@@ -69,13 +72,48 @@ int CountCells(const PngImage& image, const View& view, const Rgb& color, int to
     return count;
 }
 
-class WebPage : public ::testing::Test {
+// A Moving AI map's size and cells (the lines after "map").
+struct MapCells {
+    int width = 0, height = 0;
+    std::vector<std::string> rows;
+    bool operator==(const MapCells& o) const { return width == o.width && height == o.height && rows == o.rows; }
+};
+
+MapCells ReadMapCells(const fs::path& path) {
+    MapCells map;
+    std::ifstream in(path);
+    std::string line;
+    bool cells = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (cells) {
+            map.rows.push_back(line);
+        } else if (line.rfind("width ", 0) == 0) {
+            map.width = std::atoi(line.c_str() + 6);
+        } else if (line.rfind("height ", 0) == 0) {
+            map.height = std::atoi(line.c_str() + 7);
+        } else if (line == "map") {
+            cells = true;
+        }
+    }
+    return map;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class WebPage : public ::testing::TestWithParam<Browser> {
 protected:
+    WebPage() : m_session(GetParam()) {}
     void SetUp() override {
         const std::string site = ASTAR_WEB_SITE_DIR;
         ASSERT_TRUE(fs::exists(site + "/index.html") && fs::exists(site + "/astar-demo.wasm"))
             << site << " holds no web build: run make web (make check does)";
-        m_work = fs::path(ASTAR_WEB_WORK_DIR) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        m_work = fs::path(ASTAR_WEB_WORK_DIR) / name;
         fs::remove_all(m_work);
         fs::create_directories(m_work);
         Serve(site);
@@ -94,9 +132,10 @@ protected:
         return image;
     }
     // Opens the page and waits for its first frame (the page reports it).
-    std::string OpenAndWaitForFirstFrame(const std::string& page, const std::string& name) {
+    std::string OpenAndWaitForFirstFrame(const std::string& page, const std::string& name,
+                                         const BrowserOptions& options = {}) {
         std::string error;
-        EXPECT_TRUE(m_session.Open(page, error)) << error;
+        EXPECT_TRUE(m_session.Open(page, error, options)) << error;
         const std::string line = m_session.WaitForReport("stats " + name + " first-frame-ms=", 90);
         EXPECT_FALSE(line.empty()) << "no first frame of " << page << "; the page reported:\n"
                                    << Joined(m_session.Report());
@@ -113,12 +152,25 @@ protected:
         return site;
     }
     // Writes `name` into the site: the page with `script` (a <script>
-    // element) added at the end of its body.
-    static void WritePageWith(const fs::path& site, const std::string& name, const std::string& script) {
-        std::ifstream in(site / "index.html");
-        std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        page.insert(page.rfind("</body>"), script);
+    // element) added at the end of its body, or before the page's own
+    // scripts with `first`.
+    static void WritePageWith(const fs::path& site, const std::string& name, const std::string& script,
+                              bool first = false) {
+        std::string page = ReadFile(site / "index.html");
+        page.insert(first ? page.find("<script src=\"page-stats.js\">") : page.rfind("</body>"), script);
         std::ofstream(site / name) << page;
+    }
+    // A downloaded file, once the browser has finished writing it.
+    fs::path Downloaded(const std::string& name) const {
+        const fs::path file = fs::path(m_session.DownloadDir()) / name;
+        for (int i = 0; i < 100; ++i) {
+            // Firefox writes a .part file first; Chromium a .crdownload.
+            if (fs::exists(file) && !fs::exists(file.string() + ".part") && !fs::exists(file.string() + ".crdownload"))
+                break;
+            Sleep(0.1);
+        }
+        Sleep(0.2);
+        return file;
     }
 
     BrowserSession m_session;
@@ -128,8 +180,8 @@ protected:
 TEST(WebBuild, TheFolderHoldsThePageAndTheDownloadStaysUnderTenMegabytes) {
     const fs::path site = ASTAR_WEB_SITE_DIR;
     uintmax_t download = 0;
-    for (const char* name : {"index.html", "page-stats.js", "clear.html", "astar-demo.js", "astar-demo.wasm",
-                             "astar-demo.data", "astar-media.js"}) {
+    for (const char* name : {"index.html", "page-stats.js", "page-link.js", "clear.html", "astar-demo.js",
+                             "astar-demo.wasm", "astar-demo.data", "astar-media.js"}) {
         ASSERT_TRUE(fs::is_regular_file(site / name)) << (site / name) << " is missing: run make web";
         download += fs::file_size(site / name);
     }
@@ -142,11 +194,22 @@ TEST(WebBuild, TheFolderHoldsThePageAndTheDownloadStaysUnderTenMegabytes) {
     EXPECT_NE(page.find("astar-media.js"), std::string::npos);
     EXPECT_NE(page.find("astar-demo.js"), std::string::npos);
     EXPECT_NE(page.find("<title>Tarnwick Project 2: A* Pathfinding</title>"), std::string::npos);
+    // The sample maps, each the size its name says.
+    for (const char* style : {"maze", "rooms", "random", "gamelike"})
+        for (int size : {64, 256, 512}) {
+            const MapCells map = ReadMapCells(site / "maps" / (std::string(style) + std::to_string(size) + ".map"));
+            EXPECT_EQ(map.width, size) << style << size;
+            EXPECT_EQ(map.height, size) << style << size;
+            EXPECT_EQ(map.rows.size(), static_cast<size_t>(size)) << style << size;
+        }
 }
 
-TEST_F(WebPage, ShowsTheSkyAndTheWhiteTilesAndAClickPaintsTheSearchWalksTheHeroAndStartsTheSound) {
+TEST_P(WebPage, ShowsTheSkyAndTheWhiteTilesAndAClickPaintsTheSearchWalksTheHeroAndStartsTheSound) {
     const std::string first = OpenAndWaitForFirstFrame(std::string(kPage) + "&stats", "demo");
     ASSERT_FALSE(first.empty());
+    // The server's headers make the page cross-origin isolated: its clock
+    // has the microseconds the inspector's times need.
+    EXPECT_FALSE(m_session.WaitForReport("isolated: true", 0).empty()) << Joined(m_session.Report());
     Sleep(1.0);
     const View view = e2e::StartView();
     const PngImage start = Shot("start.png");
@@ -201,7 +264,7 @@ TEST_F(WebPage, ShowsTheSkyAndTheWhiteTilesAndAClickPaintsTheSearchWalksTheHeroA
 // The first frame, and the frame rate against a page that only clears a
 // canvas of the same size, in the same Chromium run: the yardstick page
 // goes on to the demo's page when it is measured.
-TEST_F(WebPage, KeepsHalfTheFrameRateOfAClearOnlyPageAndShowsItsFirstFrameSoon) {
+TEST_P(WebPage, KeepsHalfTheFrameRateOfAClearOnlyPageAndShowsItsFirstFrameSoon) {
     const std::string demo = std::string(kPage) + "&stats&stats-seconds=8";
     std::string then;  // the demo's address as one query value
     for (char c : demo) then += c == '&' ? std::string("%26") : c == '?' ? std::string("%3F") : c == '=' ? std::string("%3D") : std::string(1, c);
@@ -251,10 +314,11 @@ int CountDifferent(const PngImage& a, const PngImage& b) {
 
 const Rgb kWallTop{51, 51, 51};
 
-// The keys a browser would take for itself reach the demo: F1 shows the
-// inspector (and no help page covers the demo), F12 and Ctrl+S write their
-// files and the page offers them as downloads.
-TEST_F(WebPage, F1ShowsTheInspectorAndF12AndCtrlSDownloadTheirFiles) {
+// The keys a browser would take for itself that the demo keeps: F1 shows
+// the inspector (and no help page covers the demo), Escape closes it again
+// and the program goes on, F12 writes its picture and the page offers it as
+// a download.
+TEST_P(WebPage, F1ShowsTheInspectorEscapeClosesItAndF12DownloadsThePicture) {
     ASSERT_FALSE(OpenAndWaitForFirstFrame(std::string(kPage) + "&stats", "demo").empty());
     Sleep(1.0);
     const PngImage before = Shot("before.png");
@@ -262,31 +326,25 @@ TEST_F(WebPage, F1ShowsTheInspectorAndF12AndCtrlSDownloadTheirFiles) {
     Sleep(1.5);
     const PngImage inspector = Shot("inspector.png");
     EXPECT_GT(CountDifferent(before, inspector), 50000);
-    // F1 again hides it: the picture of before, but for the loitering hero.
-    ASSERT_TRUE(m_session.Key("F1"));
+    // Escape closes it, as a page's Escape closes what lies over it, and
+    // does not end the program: the picture of before, but for the
+    // loitering hero, and no end.
+    ASSERT_TRUE(m_session.Key("Escape"));
     Sleep(1.5);
     EXPECT_LT(CountDifferent(before, Shot("closed.png")), 3000);
+    EXPECT_TRUE(m_session.WaitForReport("exit: ", 1).empty()) << Joined(m_session.Report());
+    EXPECT_TRUE(m_session.WaitForReport("sheet: ", 0).empty()) << Joined(m_session.Report());
 
-    // The files arrive among the browser's downloads: the window's picture
-    // and the map as a saved .map file holds it.
+    // The picture arrives among the browser's downloads.
     ASSERT_TRUE(m_session.Key("F12"));
     const std::string shot = m_session.WaitForReport("out: screenshot: ", 20);
     ASSERT_FALSE(shot.empty()) << Joined(m_session.Report());
-    const fs::path shotFile = fs::path(m_session.DownloadDir()) / shot.substr(std::string("out: screenshot: ").size());
-    ASSERT_TRUE(m_session.Key("ctrl+s"));
-    const std::string saved = m_session.WaitForReport("out: map saved: ", 20);
-    ASSERT_FALSE(saved.empty()) << Joined(m_session.Report());
-    const fs::path mapFile = fs::path(m_session.DownloadDir()) / saved.substr(std::string("out: map saved: ").size());
-    for (int i = 0; i < 100 && !(fs::exists(shotFile) && fs::exists(mapFile)); ++i) Sleep(0.1);
+    const fs::path shotFile = Downloaded(shot.substr(std::string("out: screenshot: ").size()));
     PngImage downloaded;
     ASSERT_TRUE(downloaded.Load(shotFile.string())) << shotFile;
     EXPECT_EQ(downloaded.Width(), 640);
     EXPECT_EQ(downloaded.Height(), 480);
     EXPECT_TRUE(Near(downloaded.At(10, 300), kSky, 3));
-    std::ifstream map(mapFile);
-    std::string first;
-    std::getline(map, first);
-    EXPECT_EQ(first, "type octile") << mapFile;
 
     // A route planned with the inspector shown: its Search window plans the
     // query with every planner, in the frame on this thread-less page, and
@@ -305,34 +363,52 @@ TEST_F(WebPage, F1ShowsTheInspectorAndF12AndCtrlSDownloadTheirFiles) {
 // on the page opens as a drop on the desktop's window does (the drop is
 // made by the page itself here, through the same handler a person's drop
 // reaches).
-TEST_F(WebPage, TheMapParameterAndADroppedMapOpenTheMap) {
+TEST_P(WebPage, TheMapParameterAndADroppedMapOpenTheMap) {
     const fs::path site = CopySite();
     fs::copy(fs::path(ASTAR_TEST_DATA_DIR) / "rooms40.map", site / "rooms40.map");
-    // A page that drops rooms40.map on itself four seconds in.
+    // A page that drops rooms40.map on itself at its 60th frame.
     WritePageWith(site, "drop.html", R"(<script>
-setTimeout(function () {
-  fetch("rooms40.map").then(function (r) { return r.blob(); }).then(function (blob) {
-    var transfer = new DataTransfer();
-    transfer.items.add(new File([blob], "rooms40.map"));
-    window.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  });
-}, 4000);
+(function () {
+  var frameEnd = Module.postMainLoop, frames = 0;
+  Module.postMainLoop = function () {
+    frameEnd();
+    if (++frames !== 60) return;
+    fetch("rooms40.map").then(function (r) { return r.blob(); }).then(function (blob) {
+      var transfer = new DataTransfer();
+      transfer.items.add(new File([blob], "rooms40.map"));
+      window.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    });
+  };
+})();
 </script>
 )");
     Serve(site.string());
 
+    const MapCells rooms = ReadMapCells(site / "rooms40.map");
+    ASSERT_EQ(rooms.rows.size(), 40u);
+    // The map the program holds, saved with Ctrl+S and downloaded: the
+    // file's cells, every one.
+    auto savedMap = [this]() -> MapCells {
+        if (!m_session.Key("ctrl+s")) return {};
+        const std::string saved = m_session.WaitForReport("out: map saved: ", 20);
+        if (saved.empty()) return {};
+        return ReadMapCells(Downloaded(saved.substr(std::string("out: map saved: ").size())));
+    };
+
     ASSERT_FALSE(OpenAndWaitForFirstFrame(std::string(kPage) + "&stats&map=rooms40.map", "demo").empty());
+    EXPECT_FALSE(m_session.WaitForReport("out: map: rooms40.map (40 x 40)", 10).empty()) << Joined(m_session.Report());
     Sleep(1.0);
-    const PngImage fromUrl = Shot("map-parameter.png");
-    EXPECT_GT(CountNear(fromUrl, kWallTop, 10), 2000);
+    EXPECT_GT(CountNear(Shot("map-parameter.png"), kWallTop, 10), 2000);
+    EXPECT_TRUE(savedMap() == rooms) << Joined(m_session.Report());
     EXPECT_FALSE(m_session.WaitForReport("err: Cannot", 0.1).size()) << Joined(m_session.Report());
 
     ASSERT_FALSE(OpenAndWaitForFirstFrame("drop.html?width=640&height=480&stats&stats-report=/__report", "demo").empty());
     const PngImage open = Shot("before-drop.png");
     EXPECT_EQ(CountNear(open, kWallTop, 10), 0);
-    Sleep(6.0);
-    const PngImage dropped = Shot("after-drop.png");
-    EXPECT_GT(CountNear(dropped, kWallTop, 10), 2000);
+    EXPECT_FALSE(m_session.WaitForReport("out: map: rooms40.map (40 x 40)", 30).empty()) << Joined(m_session.Report());
+    Sleep(1.0);
+    EXPECT_GT(CountNear(Shot("after-drop.png"), kWallTop, 10), 2000);
+    EXPECT_TRUE(savedMap() == rooms) << Joined(m_session.Report());
 }
 
 bool IsButtonFace(const Rgb& c) {
@@ -350,7 +426,7 @@ int CountButtonFace(const PngImage& image, int x0, int y0, int x1, int y1) {
 // Without width and height the canvas fills the browser's window, and a
 // change of its size reaches the program as a window resize does: the panel
 // moves to the new right edge, the sky fills the new corners.
-TEST_F(WebPage, TheCanvasFillsTheWindowAndFollowsItsSize) {
+TEST_P(WebPage, TheCanvasFillsTheWindowAndFollowsItsSize) {
     const fs::path site = CopySite();
     // A page whose canvas becomes 800 x 600 at its 100th frame, with the
     // window's resize event, as when a person makes the window that size.
@@ -407,7 +483,7 @@ TEST_F(WebPage, TheCanvasFillsTheWindowAndFollowsItsSize) {
 // `script=URL` plays a script in the demo's format; its quit ends the
 // program, which prints its figures (`stats`) and ends with code 0; the
 // console says what of the desktop's drawing has no browser form.
-TEST_F(WebPage, TheScriptParameterPlaysTheScriptAndItsQuitEndsTheProgram) {
+TEST_P(WebPage, TheScriptParameterPlaysTheScriptAndItsQuitEndsTheProgram) {
     const fs::path site = CopySite();
     const Pixel goal = e2e::StartView().Cell(9, 9);
     std::ofstream(site / "walk.txt") << "5 click " << goal.x << " " << goal.y << "\n40 key A\n90 quit\n";
@@ -429,7 +505,7 @@ TEST_F(WebPage, TheScriptParameterPlaysTheScriptAndItsQuitEndsTheProgram) {
 // desktop's astar-demo (offscreen, the window's picture) at the same fixed
 // step. The two GL implementations may round an edge or a blend apart, by
 // little; a wrong matrix, colour, font or size moves far more.
-TEST_F(WebPage, AtTheDesktopsSizeThePictureIsTheDesktops) {
+TEST_P(WebPage, AtTheDesktopsSizeThePictureIsTheDesktops) {
     const fs::path site = CopySite();
     const std::string script = "1 key N\n3 click 369 67\n40 screenshot same.png\n41 key C\n60 screenshot angled.png\n61 quit\n";
     std::ofstream(site / "same.txt") << script;
@@ -459,7 +535,7 @@ TEST_F(WebPage, AtTheDesktopsSizeThePictureIsTheDesktops) {
 // The page served with a media package that lacks one file: the program's
 // own error path (a missing media file ends it with a message naming the
 // file) shows the message in the page.
-TEST_F(WebPage, AMissingMediaFileShowsItsErrorInThePage) {
+TEST_P(WebPage, AMissingMediaFileShowsItsErrorInThePage) {
     const fs::path site = m_work / "site";
     const fs::path media = m_work / "media";
     fs::create_directories(site);
@@ -481,11 +557,221 @@ TEST_F(WebPage, AMissingMediaFileShowsItsErrorInThePage) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     Serve(site.string());
 
-    // The page's DOM after the program has started and stopped.
-    const std::string dom = m_session.DumpDom(kPage, 20000);
-    const size_t error = dom.find("class=\"error\"");
-    ASSERT_NE(error, std::string::npos) << dom;
-    EXPECT_NE(dom.find("floor.jpg", error), std::string::npos) << dom.substr(error, 400);
+    // The program starts and stops; the page shows its error and the end,
+    // with the way back.
+    std::string error;
+    ASSERT_TRUE(m_session.Open(kPage, error)) << error;
+    const std::string shown = m_session.WaitForReport("error: ", 60);
+    EXPECT_NE(shown.find("floor.jpg"), std::string::npos) << Joined(m_session.Report());
+    const std::string sheet = m_session.WaitForReport("sheet: The demo stopped with an error", 30);
+    EXPECT_NE(sheet.find("floor.jpg"), std::string::npos) << Joined(m_session.Report());
+}
+
+
+// A script's quit and frames=N end the program; the page says so and offers
+// "Start again", which starts the demo anew (without what ended it).
+TEST_P(WebPage, AnEndLeavesAPageThatSaysSoAndStartAgainRestarts) {
+    const fs::path site = CopySite();
+    std::ofstream(site / "quit.txt") << "20 quit\n";
+    Serve(site.string());
+    struct Case {
+        std::string query;
+        std::string why;
+    };
+    for (const Case& c : {Case{"&script=quit.txt", "Its script ended it"}, Case{"&frames=30", "the 30 frames"}}) {
+        SCOPED_TRACE(c.query);
+        ASSERT_FALSE(OpenAndWaitForFirstFrame(std::string(kPage) + "&stats" + c.query, "demo").empty());
+        const std::string sheet = m_session.WaitForReport("sheet: The demo has ended", 30);
+        EXPECT_NE(sheet.find(c.why), std::string::npos) << Joined(m_session.Report());
+        Sleep(0.5);
+        // Not a black page: the end's own page covers the screen.
+        const PngImage end = Shot("end.png");
+        EXPECT_TRUE(Near(end.At(20, 20), Rgb{16, 32, 44}, 3));
+        EXPECT_TRUE(Near(end.At(620, 460), Rgb{16, 32, 44}, 3));
+        // Its button has the focus: Enter presses it.
+        ASSERT_TRUE(m_session.Key("Return"));
+        EXPECT_FALSE(m_session.WaitForReport("start again", 10).empty()) << Joined(m_session.Report());
+        // The demo's second first frame, and it goes on.
+        const auto end2 = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int firsts = 0;
+        while (std::chrono::steady_clock::now() < end2 && firsts < 2) {
+            firsts = 0;
+            for (const std::string& line : m_session.Report())
+                if (line == "first frame") ++firsts;
+            Sleep(0.2);
+        }
+        EXPECT_EQ(firsts, 2) << Joined(m_session.Report());
+        Sleep(2.0);
+        int ends = 0;
+        for (const std::string& line : m_session.Report())
+            if (line.rfind("exit: ", 0) == 0) ++ends;
+        EXPECT_EQ(ends, 1) << Joined(m_session.Report());
+        EXPECT_TRUE(Near(Shot("again.png").At(10, 300), kSky, 3));
+    }
+}
+
+// The browser keeps its own keys (Ctrl+L here, the address bar's: the page
+// leaves its default action to the browser and the demo never sees it),
+// while the demo keeps Ctrl+S: the map a sample link opened is saved and
+// downloaded, the same cells as the page's sample file.
+TEST_P(WebPage, ASampleMapFromTheLinkIsSavedByCtrlSWhileCtrlLStaysTheBrowsers) {
+    const fs::path site = CopySite();
+    // Says, for every key, whether anything on the page kept the browser
+    // from acting on it (it runs before the page's own handlers).
+    WritePageWith(site, "keys.html", R"(<script>
+window.addEventListener("keydown", function (event) {
+  setTimeout(function () {
+    fetch("/__report", { method: "POST", body: "key " + event.key + " ctrl=" + event.ctrlKey +
+                         " prevented=" + event.defaultPrevented });
+  }, 0);
+}, true);
+</script>
+)",
+                  true);
+    Serve(site.string());
+    const MapCells sample = ReadMapCells(site / "maps" / "maze64.map");
+    ASSERT_EQ(sample.rows.size(), 64u);
+    ASSERT_FALSE(OpenAndWaitForFirstFrame("keys.html?width=640&height=480&stats&stats-report=/__report&map=maps/maze64.map",
+                                          "demo")
+                     .empty());
+    EXPECT_FALSE(m_session.WaitForReport("out: map: maze64.map (64 x 64)", 10).empty()) << Joined(m_session.Report());
+    Sleep(1.0);
+    EXPECT_GT(CountNear(Shot("maze.png"), kWallTop, 10), 2000);
+
+    ASSERT_TRUE(m_session.Key("ctrl+s"));
+    EXPECT_FALSE(m_session.WaitForReport("key s ctrl=true prevented=true", 10).empty()) << Joined(m_session.Report());
+    const std::string saved = m_session.WaitForReport("out: map saved: ", 20);
+    ASSERT_FALSE(saved.empty()) << Joined(m_session.Report());
+    const fs::path file = Downloaded(saved.substr(std::string("out: map saved: ").size()));
+    EXPECT_TRUE(ReadMapCells(file) == sample) << file;
+
+    const PngImage before = Shot("before-ctrl-l.png");
+    ASSERT_TRUE(m_session.Key("ctrl+l"));
+    EXPECT_FALSE(m_session.WaitForReport("key l ctrl=true prevented=false", 10).empty()) << Joined(m_session.Report());
+    Sleep(1.0);
+    EXPECT_LT(CountDifferent(before, Shot("after-ctrl-l.png")), 3000);
+}
+
+// Without WebGL 2 the page says what is missing and what to try, in plain
+// words (the browser's own reason goes to the console), and does not start
+// the program.
+TEST_P(WebPage, WithoutWebGL2APlainMessageSaysWhatToTry) {
+    std::string error;
+    BrowserOptions noWebGL;
+    noWebGL.webgl = false;
+    ASSERT_TRUE(m_session.Open(kPage, error, noWebGL)) << error;
+    const std::string sheet = m_session.WaitForReport("sheet: ", 60);
+    ASSERT_FALSE(sheet.empty()) << Joined(m_session.Report());
+    EXPECT_NE(sheet.find("needs WebGL 2"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("hardware acceleration"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("another browser"), std::string::npos) << sheet;
+    for (const char* code : {".cpp(", "0x", "EGL"}) EXPECT_EQ(sheet.find(code), std::string::npos) << sheet;
+    Sleep(2.0);
+    EXPECT_TRUE(m_session.WaitForReport("first frame", 0).empty()) << Joined(m_session.Report());
+    EXPECT_TRUE(Near(Shot("no-webgl.png").At(20, 20), Rgb{16, 32, 44}, 3));
+}
+
+// A link is outside input: a file it names that cannot be fetched, or that
+// the page does not take (another site's, too large, a script that asks
+// for too many downloads, too many maps), is refused with a message that
+// says what is wrong, and the demo starts on its built-in maps.
+TEST_P(WebPage, AFailedOrHostileLinkIsRefusedAndTheDemoStartsOnTheBuiltInMaps) {
+    const fs::path site = CopySite();
+    std::ofstream(site / "huge.map") << "type octile\nheight 5000\nwidth 5000\nmap\n....\n";
+    {
+        std::ofstream many(site / "many.txt");
+        for (int i = 1; i <= 1000; ++i) many << i << " screenshot shot" << i << ".png\n";
+    }
+    std::string nineMaps;
+    for (int i = 0; i < 9; ++i) nineMaps += "&map=maps/maze64.map";
+    Serve(site.string());
+    // Another site: the same server under another name (so that a page
+    // that fetched it would find the file; no other machine is asked).
+    const std::string port = m_session.Url().substr(std::string("http://127.0.0.1:").size());
+    const std::string elsewhere = "http://localhost:" + port + "maps/maze64.map";
+    struct Case {
+        std::string query;
+        std::string message;
+    };
+    for (const Case& c : {Case{"&map=nope.map", "error: Cannot fetch nope.map (HTTP 404); the demo starts without it, on its built-in maps."},
+                          Case{"&script=nope.txt", "error: Cannot fetch nope.txt (HTTP 404)"},
+                          Case{"&map=" + elsewhere, "error: The map '" + elsewhere + "' is not a file of this page's site"},
+                          Case{"&script=//localhost:" + port + "quit.txt", "error: The script '//localhost:" + port + "quit.txt' is not a file of this page's site"},
+                          Case{"&map=huge.map", "error: The map huge.map is 5000 x 5000 cells"},
+                          Case{"&script=many.txt", "error: The script many.txt asks for 1000 downloads"},
+                          Case{nineMaps, "error: This link asks for 9 maps; the page opens at most 8."}}) {
+        SCOPED_TRACE(c.query);
+        ASSERT_FALSE(OpenAndWaitForFirstFrame(std::string(kPage) + "&stats" + c.query, "demo").empty());
+        EXPECT_FALSE(m_session.WaitForReport(c.message, 5).empty()) << Joined(m_session.Report());
+        Sleep(1.0);
+        EXPECT_TRUE(m_session.WaitForReport("out: map: ", 0).empty()) << Joined(m_session.Report());
+        EXPECT_TRUE(m_session.WaitForReport("exit: ", 0).empty()) << Joined(m_session.Report());
+        // The built-in first map: white tiles, no walls.
+        const PngImage shot = Shot("refused.png");
+        EXPECT_TRUE(Near(shot.At(e2e::StartView().Cell(9, 9).x, e2e::StartView().Cell(9, 9).y), kWhite, 8));
+        EXPECT_EQ(CountNear(shot, kWallTop, 10), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Browsers, WebPage, ::testing::Values(Browser::Chromium, Browser::Firefox),
+                         [](const ::testing::TestParamInfo<Browser>& param) { return BrowserName(param.param); });
+
+// The server: the page's files go out compressed (at most 2 MB in all), with
+// the cross-origin isolation headers; a port already taken is said so.
+class WebServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_work = fs::path(ASTAR_WEB_WORK_DIR) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(m_work);
+        fs::create_directories(m_work);
+        std::string error;
+        ASSERT_TRUE(m_session.Start(ASTAR_WEB_SITE_DIR, m_work.string(), error)) << error;
+    }
+    // The answer's headers for `name` (a browser's request), its body in `body`.
+    std::string Fetch(const std::string& name, const fs::path& body) const {
+        const fs::path headers = m_work / "headers.txt";
+        const std::string command = "curl -s -H 'Accept-Encoding: gzip, deflate' -D '" + headers.string() + "' -o '" +
+                                    body.string() + "' '" + m_session.Url() + name + "'";
+        if (std::system(command.c_str()) != 0) return {};
+        return ReadFile(headers);
+    }
+    BrowserSession m_session;
+    fs::path m_work;
+};
+
+TEST_F(WebServer, SendsThePageCompressedWithinTwoMegabytesAndCrossOriginIsolated) {
+    uintmax_t compressed = 0;
+    for (const char* name : {"index.html", "page-stats.js", "page-link.js", "astar-media.js", "astar-demo.js",
+                             "astar-demo.wasm", "astar-demo.data"}) {
+        SCOPED_TRACE(name);
+        const fs::path body = m_work / "body";
+        const std::string headers = Fetch(name, body);
+        ASSERT_NE(headers.find(" 200 "), std::string::npos) << headers;
+        EXPECT_NE(headers.find("Content-Encoding: gzip"), std::string::npos) << headers;
+        EXPECT_NE(headers.find("Cross-Origin-Opener-Policy: same-origin"), std::string::npos) << headers;
+        EXPECT_NE(headers.find("Cross-Origin-Embedder-Policy: require-corp"), std::string::npos) << headers;
+        // What arrives is the file itself once unpacked.
+        const std::string unpacked = (m_work / "unpacked").string();
+        ASSERT_EQ(std::system(("gzip -dc '" + body.string() + "' > '" + unpacked + "'").c_str()), 0);
+        EXPECT_EQ(ReadFile(unpacked), ReadFile(fs::path(ASTAR_WEB_SITE_DIR) / name));
+        compressed += fs::file_size(body);
+    }
+    std::printf("compressed download: %.2f MB\n", compressed / 1e6);
+    EXPECT_LE(compressed, 2u * 1000u * 1000u);
+}
+
+TEST_F(WebServer, APortAlreadyTakenIsSaidSoWithExitCodeOne) {
+    const std::string port = m_session.Url().substr(std::string("http://127.0.0.1:").size(),
+                                                    m_session.Url().size() - 1 - std::string("http://127.0.0.1:").size());
+    const fs::path out = m_work / "second.txt";
+    const std::string command = std::string("python3 ") + ASTAR_WEB_SERVE_SCRIPT + " --port " + port + " " +
+                                ASTAR_WEB_SITE_DIR + " >'" + out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string text = ReadFile(out);
+    EXPECT_NE(text.find("port " + port + " is taken"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Traceback"), std::string::npos) << text;
 }
 
 }  // namespace
