@@ -17,6 +17,7 @@
 #include "platform/threads.h"
 #include "platform/screenshot.h"
 #include "platform/text_writer.h"
+#include "platform/page_pixels.h"
 #include "platform/web_page.h"
 #include "render/debug_list_renderer.h"
 #include "render/effect.h"
@@ -308,7 +309,7 @@ Result DemoApp::OnDeviceReset(int width, int height) {
     const PanelRect& panel = m_shell->GetPanelRect();
     m_panel.SetLocation(panel.x, panel.y);
     m_panel.SetSize(panel.width, panel.height);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, BackingPixels(width), BackingPixels(height));
     return kResultOk;
 }
 

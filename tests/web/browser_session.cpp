@@ -218,6 +218,7 @@ std::vector<std::string> BrowserSession::FirefoxArguments(const std::string& pro
 
 bool BrowserSession::Open(const std::string& pathAndQuery, std::string& error, const BrowserOptions& options) {
     EndGroup(m_process);
+    std::filesystem::remove(m_reportPath);  // what this page reports, from its start
     const std::string profile = m_workDir + "/profile-" + std::to_string(++m_profiles);
     std::filesystem::remove_all(profile);
     std::vector<std::string> args =

@@ -41,7 +41,7 @@ public:
     // Chromium's profile and the grabs.
     bool Start(const std::string& siteDir, const std::string& workDir, std::string& error);
     // Opens http://127.0.0.1:PORT/<pathAndQuery> in a kiosk window of a
-    // browser started anew with a fresh profile.
+    // browser started anew with a fresh profile; the report starts empty.
     bool Open(const std::string& pathAndQuery, std::string& error, const BrowserOptions& options = {});
     // The page's report lines so far (one POST each).
     std::vector<std::string> Report() const;

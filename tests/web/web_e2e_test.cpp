@@ -72,7 +72,8 @@ int CountCells(const PngImage& image, const View& view, const Rgb& color, int to
     return count;
 }
 
-// A Moving AI map's size and cells (the lines after "map").
+// A Moving AI map's size and cells (the lines after "map"), each '.' for
+// passable or '@' for blocked.
 struct MapCells {
     int width = 0, height = 0;
     std::vector<std::string> rows;
@@ -87,6 +88,9 @@ MapCells ReadMapCells(const fs::path& path) {
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (cells) {
+            // Passable or not, as the program reads a cell (a saved map
+            // writes every blocked cell as '@').
+            for (char& c : line) c = (c == '.' || c == 'G' || c == 'S') ? '.' : '@';
             map.rows.push_back(line);
         } else if (line.rfind("width ", 0) == 0) {
             map.width = std::atoi(line.c_str() + 6);
@@ -247,7 +251,11 @@ TEST_P(WebPage, ShowsTheSkyAndTheWhiteTilesAndAClickPaintsTheSearchWalksTheHeroA
     }
     EXPECT_GE(mostYellow, 5);
     EXPECT_GE(mostBlue, 5);
-    EXPECT_FALSE(m_session.WaitForReport("sound: running", 1).empty()) << Joined(m_session.Report());
+    // (Firefox without a sound server keeps every audio context suspended,
+    // gesture or not: there the wait for the gesture is all to see.)
+    if (GetParam() == Browser::Chromium) {
+        EXPECT_FALSE(m_session.WaitForReport("sound: running", 1).empty()) << Joined(m_session.Report());
+    }
     // The hero moved between two grabs in a row, and ended nearer the goal.
     double longestStep = 0.0;
     for (size_t i = 1; i < places.size(); ++i)
@@ -304,10 +312,11 @@ int CountNear(const PngImage& image, const Rgb& color, int tolerance) {
     return count;
 }
 
-int CountDifferent(const PngImage& a, const PngImage& b) {
+// Pixels apart in the top-left width x height (by default the whole).
+int CountDifferent(const PngImage& a, const PngImage& b, int width = 1 << 20, int height = 1 << 20) {
     int count = 0;
-    for (int y = 0; y < std::min(a.Height(), b.Height()); ++y)
-        for (int x = 0; x < std::min(a.Width(), b.Width()); ++x)
+    for (int y = 0; y < std::min({a.Height(), b.Height(), height}); ++y)
+        for (int x = 0; x < std::min({a.Width(), b.Width(), width}); ++x)
             if (!Near(a.At(x, y), b.At(x, y), 8)) ++count;
     return count;
 }
@@ -404,7 +413,7 @@ TEST_P(WebPage, TheMapParameterAndADroppedMapOpenTheMap) {
 
     ASSERT_FALSE(OpenAndWaitForFirstFrame("drop.html?width=640&height=480&stats&stats-report=/__report", "demo").empty());
     const PngImage open = Shot("before-drop.png");
-    EXPECT_EQ(CountNear(open, kWallTop, 10), 0);
+    EXPECT_LT(CountNear(open, kWallTop, 10), 200);  // (the hero's dark pixels; the map shows thousands)
     EXPECT_FALSE(m_session.WaitForReport("out: map: rooms40.map (40 x 40)", 30).empty()) << Joined(m_session.Report());
     Sleep(1.0);
     EXPECT_GT(CountNear(Shot("after-drop.png"), kWallTop, 10), 2000);
@@ -587,7 +596,8 @@ TEST_P(WebPage, AnEndLeavesAPageThatSaysSoAndStartAgainRestarts) {
         // Not a black page: the end's own page covers the screen.
         const PngImage end = Shot("end.png");
         EXPECT_TRUE(Near(end.At(20, 20), Rgb{16, 32, 44}, 3));
-        EXPECT_TRUE(Near(end.At(620, 460), Rgb{16, 32, 44}, 3));
+        EXPECT_TRUE(Near(end.At(620, 20), Rgb{16, 32, 44}, 3));
+        EXPECT_TRUE(Near(end.At(20, 460), Rgb{16, 32, 44}, 3));
         // Its button has the focus: Enter presses it.
         ASSERT_TRUE(m_session.Key("Return"));
         EXPECT_FALSE(m_session.WaitForReport("start again", 10).empty()) << Joined(m_session.Report());
@@ -647,9 +657,19 @@ window.addEventListener("keydown", function (event) {
 
     const PngImage before = Shot("before-ctrl-l.png");
     ASSERT_TRUE(m_session.Key("ctrl+l"));
-    EXPECT_FALSE(m_session.WaitForReport("key l ctrl=true prevented=false", 10).empty()) << Joined(m_session.Report());
-    Sleep(1.0);
-    EXPECT_LT(CountDifferent(before, Shot("after-ctrl-l.png")), 3000);
+    Sleep(1.5);
+    // Chromium shows it to the page, which leaves it to the browser;
+    // Firefox's window takes it before the page sees it (its address bar
+    // opens over the page). Either way nothing keeps it from the browser.
+    const bool seen = !m_session.WaitForReport("key l ctrl=true", 0).empty();
+    EXPECT_TRUE(seen || GetParam() == Browser::Firefox) << Joined(m_session.Report());
+    if (seen) {
+        EXPECT_FALSE(m_session.WaitForReport("key l ctrl=true prevented=false", 0).empty()) << Joined(m_session.Report());
+    }
+    // The demo's settings unchanged (their lines, left of what the browser
+    // shows: Chromium's "download started" note, Firefox's address bar's
+    // list; above the loitering hero).
+    EXPECT_EQ(CountDifferent(before, Shot("after-ctrl-l.png"), 200, 110), 0);
 }
 
 // Without WebGL 2 the page says what is missing and what to try, in plain
@@ -709,8 +729,51 @@ TEST_P(WebPage, AFailedOrHostileLinkIsRefusedAndTheDemoStartsOnTheBuiltInMaps) {
         // The built-in first map: white tiles, no walls.
         const PngImage shot = Shot("refused.png");
         EXPECT_TRUE(Near(shot.At(e2e::StartView().Cell(9, 9).x, e2e::StartView().Cell(9, 9).y), kWhite, 8));
-        EXPECT_EQ(CountNear(shot, kWallTop, 10), 0);
+        EXPECT_LT(CountNear(shot, kWallTop, 10), 200);  // (a 64 x 64 maze shows thousands)
     }
+}
+
+// At a device pixel ratio of 2 the canvas has twice the backing pixels each
+// way, and the panel keeps its size on the screen: its first button and
+// caption cover four times the screen's pixels they cover at ratio 1.
+TEST_P(WebPage, AtPixelRatioTwoTheCanvasHasTwiceThePixelsAndThePanelKeepsItsSize) {
+    struct Look {
+        int face = 0, caption = 0;
+    };
+    auto look = [this](double scale) -> Look {
+        BrowserOptions options;
+        options.scale = scale;
+        const std::string first = OpenAndWaitForFirstFrame(std::string(kPage) + "&stats", "demo", options);
+        if (first.empty()) return {};
+        const int s = static_cast<int>(scale);
+        const std::string canvas = m_session.WaitForReport("canvas: ", 5);
+        EXPECT_EQ(canvas, "canvas: " + std::to_string(640 * s) + "x" + std::to_string(480 * s) + " for 640x480 at ratio " +
+                              std::to_string(s))
+            << Joined(m_session.Report());
+        Sleep(1.0);
+        std::string error;
+        const std::string path = (m_work / ("ratio-" + std::to_string(s) + ".png")).string();
+        EXPECT_TRUE(m_session.Grab(path, 640 * s, 480 * s, error)) << error;
+        PngImage shot;
+        EXPECT_TRUE(shot.Load(path));
+        Look seen;
+        // The first button, "(N)ext Map": panel at 640 - 170, button at x 45, y 10, 120 x 24.
+        for (int y = 10 * s; y < 34 * s; ++y)
+            for (int x = (470 + 45) * s; x < (470 + 165) * s; ++x) {
+                if (!shot.Contains(x, y)) continue;
+                if (IsButtonFace(shot.At(x, y))) ++seen.face;
+                if (Near(shot.At(x, y), kWhite, 60)) ++seen.caption;
+            }
+        return seen;
+    };
+    const Look one = look(1.0);
+    const Look two = look(2.0);
+    std::printf("first button at ratio 1: %d face, %d caption pixels; at ratio 2: %d, %d\n", one.face, one.caption,
+                two.face, two.caption);
+    ASSERT_GT(one.face, 1500);
+    ASSERT_GT(one.caption, 50);
+    EXPECT_NEAR(two.face / static_cast<double>(one.face), 4.0, 0.6);
+    EXPECT_NEAR(two.caption / static_cast<double>(one.caption), 4.0, 1.2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, WebPage, ::testing::Values(Browser::Chromium, Browser::Firefox),
