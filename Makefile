@@ -43,7 +43,7 @@ test-sanitize: sanitize
 	cd $(BUILD_SANITIZE) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-check: test-release test-sanitize test-web
+check: test-release test-sanitize test-web test-fuzz
 
 # All four benchmark programs: the planners, the character's CPU side, the
 # skinned draw and a big map's grid (the last two start their own Xvfb when
@@ -74,12 +74,20 @@ FUZZ_SECONDS ?= 60
 FUZZ_FLAGS ?=
 BUILD_FUZZ := build/fuzz
 
-.PHONY: fuzz
-fuzz: deps
+.PHONY: fuzz fuzz-build test-fuzz
+fuzz-build: deps
 	@cmake -S . -B $(BUILD_FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DASTAR_FUZZ=ON -DASTAR_SANITIZE=ON -DASTAR_BUILD_TESTS=OFF -DASTAR_BUILD_BENCH=OFF \
+	  -DASTAR_FUZZ=ON -DASTAR_SANITIZE=ON -DASTAR_WERROR=ON -DASTAR_BUILD_TESTS=OFF -DASTAR_BUILD_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 	@cmake --build $(BUILD_FUZZ) --target astar-fuzz -j $(JOBS)
+
+# What `make check` does of the fuzzing: builds the libFuzzer target with
+# clang (warnings as errors, so that clang's warnings cannot break `make
+# fuzz` unseen) and runs it once over every committed input.
+test-fuzz: fuzz-build
+	$(BUILD_FUZZ)/bin/astar-fuzz -runs=0 -dict=fuzz/moving_ai.dict fuzz/corpus
+
+fuzz: fuzz-build
 	@mkdir -p $(BUILD_FUZZ)/corpus $(BUILD_FUZZ)/artifacts
 	$(BUILD_FUZZ)/bin/astar-fuzz -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/moving_ai.dict \
 	  -artifact_prefix=$(BUILD_FUZZ)/artifacts/ $(FUZZ_FLAGS) $(BUILD_FUZZ)/corpus fuzz/corpus

@@ -219,6 +219,19 @@ TEST_F(HeroWorkbench, ALoadedMapMovesAHeroOnAWallToTheNearestFloor) {
     EXPECT_FALSE(Contains("nearest floor"));
 }
 
+TEST_F(HeroWorkbench, ALoadedMapPutsAHeroOnAWallIntoTheLargestRegionNotASealedPocket) {
+    // The hero's cell, x 2 y 17, is a wall of a 7 x 6 block that seals a
+    // pocket of three cells beside it; the rest of the map is one region.
+    std::vector<std::string> lines(20, std::string(20, '.'));
+    for (int y = 14; y <= 19; ++y)
+        for (int x = 0; x <= 6; ++x) lines[static_cast<size_t>(y)][static_cast<size_t>(x)] = '@';
+    lines[16][1] = lines[16][2] = lines[16][3] = '.';
+    LoadPicture(lines, "pocket.map");
+    EXPECT_EQ(HeroCell(), GetTerrain().FileCellToGrid(FileCell{2, 13}));
+    EXPECT_TRUE(Contains("Hero1 stood on a wall of pocket.map; the nearest floor cell, x 2, y 16, lies in a pocket "
+                         "of 3 cells; moved to the nearest cell of the largest region of floor, x 2, y 13"));
+}
+
 TEST_F(HeroWorkbench, TheReportHoldsTheMapTheHeroAndTheLastRouteInFileCoordinates) {
     LoadPicture({"..........", "...@@@....", "...@.3....", "..........", ".........."}, "small.map");
     Send(MSG_SetSingleStep, MSG_Data(false));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "test_lab_support.h"
@@ -23,8 +24,11 @@ TEST(LabUnwritableOutput, APictureOrTraceThatCannotBeOpenedOrWrittenIsExitOneNam
     };
     const std::string folder = LabTempBase() + "-plain";
     WriteFile(folder, "not a folder");
+    // A picture's name ends in .png: /dev/full under such a name.
+    const std::string fullDisk = LabTempBase() + "-full.png";
+    std::filesystem::create_symlink("/dev/full", fullDisk);
     const Case cases[] = {
-        {"picture on a full disk", std::string(kPlan) + " --png /dev/full", "/dev/full"},
+        {"picture on a full disk", std::string(kPlan) + " --png " + fullDisk, fullDisk.c_str()},
         {"picture in a missing folder", std::string(kPlan) + " --png /nonexistent-dir/x.png", "/nonexistent-dir/x.png"},
         {"run trace in a missing folder", "run --frames 3 --trace /nonexistent-dir/x.json", "/nonexistent-dir/x.json"},
         {"demo trace in a missing folder", "demo --trace /nonexistent-dir/x.json", "/nonexistent-dir/x.json"},
@@ -39,6 +43,22 @@ TEST(LabUnwritableOutput, APictureOrTraceThatCannotBeOpenedOrWrittenIsExitOneNam
         EXPECT_NE(result.err.find(c.file), std::string::npos) << c.name << ": " << result.err;
     }
     std::remove(folder.c_str());
+    std::remove(fullDisk.c_str());
+}
+
+TEST(LabPictureNames, APictureIsWrittenOnlyUnderANameEndingInPng) {
+    // The pictures are PNG data: another name would hold another format than it says.
+    const std::string folder = TestFolder();
+    const std::string scen = DataFile("small8.map") + " " + DataFile("small8.map.scen");
+    for (const char* name : {"x.jpg", "x.PNG", "x.png.txt", "png"}) {
+        for (const std::string& arguments : {std::string(kPlan) + " --png " + folder + name,
+                                             "compare " + scen + " --planner jps --plot " + folder + name}) {
+            const LabResult result = RunLab(arguments);
+            ExpectBadInput(result, arguments);
+            EXPECT_NE(result.err.find("a file name ending in .png"), std::string::npos) << result.err;
+            EXPECT_FALSE(std::filesystem::exists(folder + name)) << arguments;
+        }
+    }
 }
 
 TEST(LabMapNumbers, TheDemosMapIndexIsTheLabsMapPlusOne) {

@@ -110,6 +110,27 @@ TEST(LabPlan, GoalInTheStartCell) {
     }
 }
 
+TEST(LabPlan, FloydWarshallOnAMapTooLargeForItsTablePlansWithAStarAndSaysSo) {
+    // 41 x 40 open cells, more than the 1600 the table is built for: the
+    // route, its cost and expansions are A*'s, never an empty route beside
+    // the walked waypoints.
+    const std::string base = test::LabTempBase();
+    std::string map = "type octile\nheight 40\nwidth 41\nmap\n";
+    for (int line = 0; line < 40; ++line) map += std::string(41, '.') + "\n";
+    test::WriteFile(base + ".map", map);
+    const std::string where = "plan --map-file " + base + ".map --from 2,14 --to 29,32";
+    const LabResult astar = RunLab(where);
+    const LabResult table = RunLab(where + " --floyd-warshall");
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_EQ(table.out, astar.out);
+    EXPECT_EQ(table.err, "astar-lab plan: floyd-warshall builds its table for maps of at most 1600 cells, this one "
+                         "has 1640; planned with astar\n");
+    Json json;
+    ASSERT_TRUE(test::JsonReader::Parse(table.out, json)) << table.out;
+    EXPECT_TRUE(json["found"].boolean);
+    EXPECT_EQ(json["cells"].size(), json["waypoints"].size());
+}
+
 TEST(LabPlan, UnreachableGoalIsNotFound) {
     // Map 3: find a floor cell that cannot be reached from (0, 0).
     const WallGrid grid = MakeDemoMapGrid(3);

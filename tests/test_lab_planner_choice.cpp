@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,6 +146,39 @@ TEST(LabPlanPlanner, JpsAndThetaOnDearerGroundSayAndPlanWithAStar) {
     EXPECT_NEAR(PlanJson(where + " --planner dijkstra")["cost"].number, 2 * 1.41421356 + 2, 1e-5);
 }
 
+TEST(LabPlanPlanner, EveryPlannerChargesTheCellEnteredNotTheCellLeft) {
+    // Maps on which charging the cell left gives other costs or routes.
+    struct Case {
+        const char* rows;
+        const char* from;
+        const char* to;
+        double cost;
+    };
+    const Case cases[] = {
+        // One row: rightwards the route enters 1, 1 and 9 (charging the cells
+        // left would give 3 + 1 + 1 = 5), leftwards 1, 1 and 3 (not 11).
+        {"3..9\n", "0,0", "3,0", 11.0},
+        {"3..9\n", "3,0", "0,0", 5.0},
+        // The wall of 9s is crossed straight into its middle column's top
+        // (9 + 9 + sqrt 2 + ... = 12.83); charging the cells left, the
+        // cheapest crossing leaves a 9 diagonally and costs 16.14 as entered.
+        {".9...\n.99..\n.9...\n", "0,1", "4,1", 12.828427124746192},
+    };
+    const std::string base = test::LabTempBase();
+    for (const Case& c : cases) {
+        const std::string rows = c.rows;
+        const size_t width = rows.find('\n'), height = static_cast<size_t>(std::count(rows.begin(), rows.end(), '\n'));
+        test::WriteFile(base + ".map", "type octile\nheight " + std::to_string(height) + "\nwidth " +
+                                           std::to_string(width) + "\nmap\n" + rows);
+        const std::string where = "--map-file " + base + ".map --from " + c.from + " --to " + c.to;
+        for (const char* planner : kPlanners) {
+            if (height > 1 && std::string(planner) == "best-first") continue;  // no promise on cost
+            EXPECT_NEAR(PlanJson(where + " --planner " + planner)["cost"].number, c.cost, 1e-5)
+                << planner << " " << where << " on\n" << rows;
+        }
+    }
+}
+
 TEST(LabPlanPlanner, RejectsUnknownPlannersAndTheHerosOptionsElsewhere) {
     const std::string names = "astar, jps, theta, dijkstra, best-first";
     const std::string scen = DataFile("small8.map") + " " + DataFile("small8.map.scen");
@@ -187,7 +222,8 @@ TEST(LabScenPromise, EachQueryIsCheckedToTheWrittenPrecision) {
         {"", 1, 1, "1.4144", false},   // four decimals: 1e-4, and 1.4144 is 1.9e-4 off
         {"", 1, 1, "1.41430", true},   // five decimals still get 1e-4: 8.6e-5 off
         {"", 1, 1, "1.41432", false},  // 1.06e-4 off
-        {"", 1, 1, "14.1e-1", true},  // the exponent counts: 0.05
+        {"", 1, 1, "14.1e-1", true},  // the exponent counts: a unit of 10^(-1-1), within 0.005
+        {"", 1, 1, "142e-2", false},  // within 0.005, and 1.42 is 0.0058 off (0.5 if the exponent were ignored)
         {" --planner dijkstra", 2, 1, "2.41421356", true},
         {" --planner dijkstra", 2, 1, "2.4", true},
         {" --planner jps", 2, 1, "2.42", false},
@@ -211,8 +247,7 @@ TEST(LabScenPromise, EachQueryIsCheckedToTheWrittenPrecision) {
         const std::string what = std::string(c.options) + " optimum " + c.optimum;
         const LabResult result = RunLab("scen " + base + ".map " + base + ".scen" + c.options);
         EXPECT_EQ(result.exitCode, c.passes ? 0 : 1) << what << ": " << result.err;
-        ASSERT_FALSE(result.out.empty()) << what;
-        EXPECT_EQ(Lines(result.out).back(), c.passes ? "1 passed, 0 failed" : "0 passed, 1 failed") << what;
+        EXPECT_EQ(test::LastLine(result.out), c.passes ? "1 passed, 0 failed" : "0 passed, 1 failed") << what;
     }
 }
 
@@ -223,8 +258,7 @@ TEST(LabScenPromise, EveryPlannerPassesTheDataFiles) {
             const LabResult result =
                 RunLab("scen " + DataFile(map) + " " + DataFile(std::string(map) + ".scen") + " --planner " + planner);
             EXPECT_EQ(result.exitCode, 0) << map << " " << planner << ": " << result.err;
-            ASSERT_FALSE(result.out.empty());
-            EXPECT_EQ(Lines(result.out).back(), std::to_string(queries) + " passed, 0 failed") << map << " " << planner;
+            EXPECT_EQ(test::LastLine(result.out), std::to_string(queries) + " passed, 0 failed") << map << " " << planner;
         }
     }
 }
@@ -295,6 +329,22 @@ TEST(LabCompare, TableCsvAndPlotOnASmallMap) {
         const std::string expansions = scenLines[i].substr(scenLines[i].rfind('\t') + 1);
         EXPECT_EQ(fields[12], expansions) << "query " << i;
     }
+    // The table's mean expansions are the CSV's, to the table's one decimal.
+    for (size_t row = 0; row < 3; ++row) {
+        double sum = 0.0;
+        for (size_t i = 0; i < queries; ++i) {
+            const std::string& line = csv[1 + row * queries + i];
+            ASSERT_EQ(line.substr(0, line.find(',')), order[row]) << line;
+            const size_t end = line.rfind(','), begin = line.rfind(',', end - 1) + 1;
+            sum += std::stod(line.substr(begin, end - begin));
+        }
+        char mean[32];
+        std::snprintf(mean, sizeof mean, "%.1f", sum / static_cast<double>(queries));
+        std::istringstream fields(table[row + 1]);
+        std::string field;
+        for (int i = 0; i < 7; ++i) fields >> field;  // planner, queries, failed, three times, expansions
+        EXPECT_EQ(field, mean) << table[row + 1];
+    }
 
     // The plot: a PNG of 960 x 640.
     const std::string png = test::ReadFile(base + ".png");
@@ -325,7 +375,7 @@ TEST(LabCompare, FailedQueriesAndUnwritableOutputs) {
     EXPECT_EQ(failed, 0) << table[2];
     for (const char* option : {" --csv ", " --plot "}) {
         const LabResult unwritable =
-            RunLab("compare " + base + ".map " + base + ".scen" + option + base + "-missing/out");
+            RunLab("compare " + base + ".map " + base + ".scen" + option + base + "-missing/out.png");
         EXPECT_EQ(unwritable.exitCode, 1) << option;
         EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
     }

@@ -71,7 +71,7 @@ TEST(LabMapSize, MapsAtTheLimitsAreRead) {
     const LabResult wide = Scen("type octile\nheight 1\nwidth 16384\nmap\n" + row + "\n",
                                 "version 1\n0\tm.map\t16384\t1\t0\t0\t16383\t0\t16383\n");
     EXPECT_EQ(wide.exitCode, 0) << wide.err;
-    EXPECT_EQ(Lines(wide.out).back(), "1 passed, 0 failed");
+    EXPECT_EQ(test::LastLine(wide.out), "1 passed, 0 failed");
 }
 
 TEST(LabMapSize, HelpDocumentsTheLimits) {
@@ -146,7 +146,7 @@ TEST(LabMapHeader, CarriageReturnsBeforeALineBreakBelongToTheBreak) {
     const LabResult doubled = Scen("type octile\r\r\nheight 2\r\r\nwidth 3\r\r\nmap\r\r\n...\r\r\n.@.\r\r\n",
                                    "version 1\r\r\n0\tm.map\t3\t2\t0\t0\t2\t1\t3\r\r\n");
     EXPECT_EQ(doubled.exitCode, 0) << doubled.err;
-    EXPECT_EQ(Lines(doubled.out).back(), "1 passed, 0 failed");
+    EXPECT_EQ(test::LastLine(doubled.out), "1 passed, 0 failed");
     // A row that is short stays short, whatever ends it.
     ExpectRefused(Scen("type octile\nheight 2\nwidth 3\nmap\n...\n.@\r\r\r\n", kGoodScen), "short row",
                   "x.map:6: row has 2 characters, expected 3");

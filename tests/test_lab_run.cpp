@@ -14,6 +14,29 @@ TEST(LabRun, HelpListsEveryCommand) {
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
 }
 
+TEST(LabRun, EveryCommandTakesHelpAndShowsItsOwnPart) {
+    const std::string whole = RunLab("--help").out;
+    for (const char* command : {"run", "demo", "selftest", "map", "plan", "scen", "compare", "generate"}) {
+        // --help anywhere after the command, even after other arguments.
+        for (const std::string& arguments : {std::string(command) + " --help", std::string(command) + " 3 -h"}) {
+            const LabResult help = RunLab(arguments);
+            EXPECT_EQ(help.exitCode, 0) << arguments << ": " << help.err;
+            EXPECT_TRUE(help.err.empty()) << arguments << ": " << help.err;
+            // Its own part of the whole text, and no other command's.
+            const std::string own = "\n  " + std::string(command) + " ";
+            ASSERT_NE(help.out.find(own), std::string::npos) << arguments << ": " << help.out;
+            const size_t from = help.out.find(own) + 1;
+            const size_t to = help.out.find("\n\n", from);
+            ASSERT_NE(to, std::string::npos) << help.out;
+            EXPECT_NE(whole.find(help.out.substr(from, to - from)), std::string::npos) << arguments;
+            for (const char* other : {"  run --frames", "  plan --map", "  scen MAPFILE", "  generate random"})
+                if (std::string(other).find(std::string(" ") + command + " ") == std::string::npos) {
+                    EXPECT_EQ(help.out.find(other), std::string::npos) << arguments << " shows " << other;
+                }
+        }
+    }
+}
+
 TEST(LabRun, RunPrintsTheDebugLogOfTheHeadlessWorld) {
     const LabResult run = RunLab("run --frames 3");
     EXPECT_EQ(run.exitCode, 0);

@@ -123,6 +123,16 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The last line of a command's output, or a failure and "" when it printed nothing.
+inline std::string LastLine(const std::string& text) {
+    const std::vector<std::string> lines = Lines(text);
+    if (lines.empty()) {
+        ADD_FAILURE() << "no output";
+        return {};
+    }
+    return lines.back();
+}
+
 // Bad input: exit code 2, nothing on standard output, one line on standard error.
 inline void ExpectBadInput(const LabResult& result, const std::string& what) {
     EXPECT_EQ(result.exitCode, 2) << what;

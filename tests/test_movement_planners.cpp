@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <chrono>
 #include <map>
 #include <string>
@@ -17,12 +18,15 @@
 #include "snapshot/planner_comparison.h"
 #include "snapshot/workbench_report.h"
 #include "test_movement_support.h"
+#include "test_planner_support.h"
 #include "world/body.h"
 
 namespace astar::test {
 namespace {
 
 using inspect::QueryOnTerrain;
+using test::GeometricSight;
+using test::OracleCosts;
 
 constexpr GridCoord kStart{2, 2};
 constexpr GridCoord kGoal{17, 16};
@@ -61,9 +65,42 @@ protected:
     }
 };
 
+// The cheapest cost by the tests' own Dijkstra, not the library's.
 double OctileOptimum(const WallGrid& grid, GridCoord start, GridCoord goal) {
-    Planners<WallGrid> planners(grid);
-    return planners.Plan(PlannerKind::kDijkstra, start, goal).cost;
+    return OracleCosts(grid, start)[static_cast<size_t>(goal.row) * grid.GetColumns() + goal.col];
+}
+
+// The route the hero shows, checked against the terrain's walls without the
+// planners' code: it runs from the start to the goal through floor cells,
+// each next to the one before (no corner cut, unless it is Theta*'s cells
+// beneath a line of sight, which may pass a corner); Theta*'s corners see
+// each other by geometry.
+void ExpectRouteOnFloor(const Terrain& terrain, const std::vector<GridCoord>& cells,
+                        const std::list<Vector3>& path, PlannerKind kind) {
+    const WallGrid walls = QueryOnTerrain(terrain, kStart, kGoal, {}).grid;
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.front(), kStart);
+    EXPECT_EQ(cells.back(), kGoal);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_FALSE(terrain.IsWall(cells[i].row, cells[i].col)) << "cell " << i << " is a wall";
+        if (i == 0) continue;
+        const int dr = std::abs(cells[i].row - cells[i - 1].row), dc = std::abs(cells[i].col - cells[i - 1].col);
+        EXPECT_EQ(std::max(dr, dc), 1) << "cells " << i - 1 << " and " << i << " are not neighbours";
+        if (kind != PlannerKind::kTheta && dr == 1 && dc == 1) {
+            EXPECT_FALSE(terrain.IsWall(cells[i - 1].row, cells[i].col) || terrain.IsWall(cells[i].row, cells[i - 1].col))
+                << "step " << i << " cuts a corner";
+        }
+    }
+    if (kind != PlannerKind::kTheta) return;
+    // The walked waypoints after the hero's own position: the corners, each in sight of the one before.
+    GridCoord previous = kStart;
+    for (auto point = std::next(path.begin()); point != path.end(); ++point) {
+        int row = -1, col = -1;
+        ASSERT_TRUE(terrain.GetRowColumn(*point, &row, &col));
+        EXPECT_TRUE(GeometricSight(walls, previous, {row, col})) << "(" << row << "," << col << ") out of sight";
+        previous = {row, col};
+    }
+    EXPECT_EQ(previous, kGoal);
 }
 
 TEST_F(MovementPlanners, EveryPlannerReachesTheGoalAtItsOwnCost) {
@@ -85,11 +122,14 @@ TEST_F(MovementPlanners, EveryPlannerReachesTheGoalAtItsOwnCost) {
         ASSERT_TRUE(plan.found);
         EXPECT_EQ(plan.requested, c.kind);
         EXPECT_EQ(plan.plannedBy, c.kind);
+        ExpectRouteOnFloor(GetTerrain(), HeroMovement().GetRouteCells(), HeroMovement().GetPath(), c.kind);
         EXPECT_EQ(HeroMovement().GetRouteCells(), expected.cells);
         EXPECT_EQ(HeroMovement().GetExpansionCount(), expected.expansions);
         EXPECT_NEAR(plan.routeCost, expected.cost, 1e-4 * expected.cost);
         if (c.optimal) {
             EXPECT_NEAR(plan.routeCost, optimum, 1e-4 * optimum);
+        } else {
+            EXPECT_GE(plan.routeCost, (c.kind == PlannerKind::kTheta ? 0.0 : optimum) - 1e-4);
         }
         if (c.kind == PlannerKind::kTheta) {
             EXPECT_LE(plan.routeCost, optimum + 1e-4);

@@ -69,6 +69,18 @@ void ExpectAnyAngleRoute(const WallGrid& grid, const PlanResult& result, GridCoo
         length += std::hypot(double(b.row - a.row), double(b.col - a.col));
     }
     EXPECT_NEAR(result.cost, length, 1e-9 * std::max(1.0, length)) << what;
+    // The cells beneath the lines, which the demo's route and the report
+    // show: floor, each next to the one before, from the start to the goal.
+    ASSERT_FALSE(result.cells.empty()) << what;
+    EXPECT_EQ(result.cells.front(), start) << what;
+    EXPECT_EQ(result.cells.back(), goal) << what;
+    for (size_t i = 0; i < result.cells.size(); ++i) {
+        EXPECT_FALSE(grid.IsWall(result.cells[i].row, result.cells[i].col)) << what << ": cell " << i << " is a wall";
+        if (i == 0) continue;
+        const int dr = std::abs(result.cells[i].row - result.cells[i - 1].row);
+        const int dc = std::abs(result.cells[i].col - result.cells[i - 1].col);
+        EXPECT_EQ(std::max(dr, dc), 1) << what << ": cells " << i - 1 << " and " << i << " are not neighbours";
+    }
     const double straight = std::hypot(double(goal.row - start.row), double(goal.col - start.col));
     EXPECT_GE(result.cost, straight * (1 - 1e-9)) << what;
     EXPECT_LE(result.cost, optimum * (1 + 1e-4)) << what << ": dearer than the octile optimum";

@@ -1,10 +1,12 @@
 // The planners' geometry and their single steps: Theta*'s line of sight
 // against a geometric oracle, jump point search at the word edges of its
 // bit rows, and every planner advanced one expansion a call with a painter
-// that records what a display would paint.
+// that records what a display would paint, which also shows best-first's
+// order of expansion.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -209,6 +211,39 @@ TEST(PlannerSteps, EachCallExpandsOneNodeAndPaintsIt) {
         }
         EXPECT_GT(routes, 4) << PlannerName(kind);
     }
+}
+
+// Greedy best-first's order, replayed from what it paints: each cell it
+// closes has the least octile distance to the goal among the cells open at
+// that moment (the start, then every opened cell not yet closed). A node
+// reached again more cheaply keeps its distance as its key.
+TEST(PlannerSteps, BestFirstClosesTheOpenCellNearestTheGoal) {
+    const auto distance = [](GridCoord cell, GridCoord goal) { return Heuristic(cell, goal, 1); };  // octile
+    long checked = 0;
+    for (const test::NamedMap& map : test::TestMaps()) {
+        Planners<WallGrid> planners(map.grid);
+        for (const auto& [start, goal] : FloorPairs(map.grid, 12, 5)) {
+            planners.Start(PlannerKind::kBestFirst, start, goal);
+            RecordingPainter painter;
+            std::set<std::pair<int, int>> open{{start.row, start.col}};
+            while (!planners.IsFinished()) {
+                const size_t before = painter.events.size();
+                if (planners.Step(painter) != SearchStep::kExpanded) break;
+                const GridCoord closed = painter.events.back().cell;
+                ASSERT_EQ(open.count({closed.row, closed.col}), 1u) << map.name << ": closed a cell not open";
+                for (const auto& [row, col] : open)
+                    ASSERT_LE(distance(closed, goal), distance({row, col}, goal))
+                        << map.name << ": closed (" << closed.row << "," << closed.col << ") before (" << row << ","
+                        << col << "), nearer the goal";
+                open.erase({closed.row, closed.col});
+                for (size_t i = before; i < painter.events.size(); ++i)
+                    if (painter.events[i].kind == PaintEvent::kOpened)
+                        open.insert({painter.events[i].cell.row, painter.events[i].cell.col});
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
 }
 
 }  // namespace

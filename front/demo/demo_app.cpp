@@ -42,7 +42,6 @@ namespace {
 constexpr const char* kWindowTitle = "Tarnwick Project 2: A* Pathfinding";
 constexpr const char* kFloorTexture = "floor.jpg";  // TXFILE_FLOOR
 constexpr const char* kEffectFile = "Troupe.fx";
-constexpr double kMessageSeconds = 5.0;  // how long a refused file's message stays on the screen
 
 }  // namespace
 
@@ -109,7 +108,7 @@ void DemoApp::InitApp() {
 
 void DemoApp::BuildInputPath() {
     WorkbenchHooks hooks;
-    hooks.pickGoal = [this](int x, int y) { m_shell->OnLeftClick(x, y, WindowViewport()); };
+    hooks.pickGoal = [this](int x, int y) { PickGoal(x, y); };
     hooks.cellAt = [this](int x, int y) -> std::optional<GridCell> {
         const std::optional<Vector3> point = m_shell->FloorPointAt(x, y, WindowViewport());
         if (!point || !Terrain::HasSingleton()) return std::nullopt;
@@ -136,7 +135,17 @@ void DemoApp::BuildInputPath() {
     m_shellKeys = std::make_unique<ShellKeys>(*this);
     m_router.Add(m_inspectorInput.get());
     m_router.Add(&m_panel);
+    HeroGoalDrag::Hooks drag;
+    drag.viewport = [this] { return WindowViewport(); };
+    drag.now = [this] { return m_framework ? m_framework->GetTime() : 0.0; };
+    drag.click = [this](int x, int y) { PickGoal(x, y); };
+    drag.unreachableGoal = [this] {
+        const GridCoord goal = m_notices.UnreachableGoal();
+        return GridCell{goal.row, goal.col};
+    };
+    m_heroGoalDrag = std::make_unique<HeroGoalDrag>(*m_shell, std::move(drag));
     m_router.Add(m_shellKeys.get());
+    m_router.Add(&m_heroGoalDrag->Input());
     m_router.Add(m_workbench.get());
     m_router.Add(&m_cameraBindings);
 }
@@ -390,6 +399,8 @@ void DemoApp::OpenGivenMaps() {
 
 void DemoApp::AfterMapChange() {
     m_workbench->SetCanvas(&m_canvas, m_maps.MapKey());
+    // Its line is on the debug log already.
+    if (!m_maps.HeroPlacement().empty()) m_messages.Show(m_maps.HeroPlacement(), m_framework->GetTime());
     const Terrain& terrain = Terrain::GetSingleton();
     if (!terrain.IsBuiltInMap()) {
         const std::string line = "map: " + terrain.GetMapName() + " (" + std::to_string(terrain.GetColumns()) +
@@ -398,6 +409,22 @@ void DemoApp::AfterMapChange() {
         std::fflush(stdout);
         DebugOutput(line + "\n");
     }
+}
+
+void DemoApp::PickGoal(int x, int y) {
+    if (Terrain::HasSingleton()) {
+        const Terrain& terrain = Terrain::GetSingleton();
+        GridCoord cell = kNoCell;
+        const std::optional<Vector3> point = m_shell->FloorPointAt(x, y, WindowViewport());
+        if (point && terrain.GetRowColumn(*point, &cell.row, &cell.col) && cell.row >= 0 &&
+            cell.row < terrain.GetRows() && cell.col >= 0 && cell.col < terrain.GetColumns() &&
+            terrain.IsWall(cell.row, cell.col)) {
+            // The agent would ignore it; the goal stays as it was.
+            Notify(WallClickMessage(terrain, cell));
+            return;
+        }
+    }
+    m_shell->OnLeftClick(x, y, WindowViewport());
 }
 
 void DemoApp::NextMap() {
@@ -418,10 +445,15 @@ void DemoApp::OnDrop(const std::string& file) {
 void DemoApp::ShowMessage(const std::string& text, const std::string& file) {
     // The screen names the file without its folders, which would crowd
     // the message off the window.
-    m_message = text;
-    if (!file.empty() && text.rfind(file, 0) == 0) m_message = MapFileName(file) + text.substr(file.size());
-    m_messageUntil = m_framework->GetTime() + kMessageSeconds;
+    std::string shown = text;
+    if (!file.empty() && text.rfind(file, 0) == 0) shown = MapFileName(file) + text.substr(file.size());
+    m_messages.Show(shown, m_framework->GetTime());
     std::fprintf(stderr, "%s\n", text.c_str());
+    DebugOutput(text + "\n");
+}
+
+void DemoApp::Notify(const std::string& text) {
+    m_messages.Show(text, m_framework->GetTime());
     DebugOutput(text + "\n");
 }
 
@@ -518,6 +550,13 @@ void DemoApp::OnFrameMove(double time, double elapsed) {
     m_world->Update();
     m_world->Animate(time - m_lastFrameTime);
     m_lastFrameTime = time;
+    m_heroGoalDrag->Tick();
+    if (Terrain::HasSingleton()) {
+        const GameObject* hero = FindHero();
+        for (const std::string& line :
+             m_notices.Observe(hero && hero->HasMovement() ? hero->GetMovement() : nullptr, Terrain::GetSingleton()))
+            Notify(line);
+    }
     const CameraControls c = m_cameraBindings.TakeFrameControls();
     CameraInput input;
     input.forward = c.forward;
@@ -633,6 +672,8 @@ ImDrawData* DemoApp::BuildGui() {
 void DemoApp::DrawToolHints(const Matrix4& viewProjection) {
     const EditCanvas* canvas = m_workbench->Canvas();
     if (!canvas) return;
+    if (const GridCoord goal = m_notices.UnreachableGoal(); goal != kNoCell && m_canvas.Contains(GridCell{goal.row, goal.col}))
+        DrawUnreachableGoal(DebugDrawing::GetSingleton(), Terrain::GetSingleton(), goal, viewProjection);
     constexpr float kLift = 0.002f;  // just above the tiles
     for (const GridCell& cell : m_workbench->Hints()) {
         const CellSquare s = CellSquareOnFloor(canvas->Rows(), canvas->Columns(), cell);
@@ -658,15 +699,16 @@ void DemoApp::RenderText() {
         writer.SetForegroundColor({line.color.r, line.color.g, line.color.b, line.color.a});
         writer.DrawTextLine(line.text);
     }
-    if (!m_message.empty() && m_framework->GetTime() < m_messageUntil) {
-        // A refused file's message, at the bottom left, shadowed to read on any ground.
-        const int y = m_height - static_cast<int>(kTextCellHeight) - 5;
+    // The messages at the bottom left, the newest lowest, shadowed to read on any ground.
+    const std::vector<std::string> messages = m_messages.Lines(m_framework->GetTime());
+    for (size_t i = 0; i < messages.size(); ++i) {
+        const int y = m_height - static_cast<int>(kTextCellHeight) * static_cast<int>(messages.size() - i) - 5;
         writer.SetInsertionPos(kPanelTextLeft + 1, y + 1);
         writer.SetForegroundColor({0.0f, 0.0f, 0.0f, 1.0f});
-        writer.DrawTextLine(m_message);
+        writer.DrawTextLine(messages[i]);
         writer.SetInsertionPos(kPanelTextLeft, y);
         writer.SetForegroundColor({1.0f, 0.85f, 0.2f, 1.0f});
-        writer.DrawTextLine(m_message);
+        writer.DrawTextLine(messages[i]);
     }
     writer.End();
 }

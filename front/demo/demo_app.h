@@ -26,6 +26,9 @@
 #include "shell/input_events.h"
 #include "shell/input_recording.h"
 #include "shell/map_cycle.h"
+#include "shell/hero_goal_drag.h"
+#include "shell/route_notices.h"
+#include "shell/screen_messages.h"
 #include "shell/shell.h"
 #include "shell/terrain_canvas.h"
 
@@ -103,6 +106,11 @@ private:
     // A message on the screen for a few seconds, on standard error and on
     // the debug log; on the screen a leading `file` is named without its folders.
     void ShowMessage(const std::string& text, const std::string& file = {});
+    // A notice of the workbench (a wall clicked, no route, a planner that
+    // left the search to A*): on the screen and the debug log.
+    void Notify(const std::string& text);
+    // The goal click: a wall is said on the screen and picks nothing.
+    void PickGoal(int x, int y);
     // The workbench's panel lines: undo and redo steps, the pace, the cost
     // of the cell under the pointer on a map with dearer cells.
     std::vector<std::string> WorkbenchLines() const;
@@ -122,11 +130,12 @@ private:
     InputRouter m_router;
     std::unique_ptr<InspectorInput> m_inspectorInput;
     std::unique_ptr<ShellKeys> m_shellKeys;
+    std::unique_ptr<HeroGoalDrag> m_heroGoalDrag;  // before the workbench on the input path
     std::unique_ptr<Workbench> m_workbench;
     TerrainCanvas m_canvas;  // the terrain in force, as the workbench's canvas
     MapCycle m_maps;         // what N goes through
-    std::string m_message;   // shown at the bottom of the window until m_messageUntil
-    double m_messageUntil = 0.0;
+    ScreenMessages m_messages;  // the strip at the bottom of the window
+    RouteNotices m_notices;     // what the hero's planning has to say
     int m_pointerX = -1, m_pointerY = -1;  // the last pointer position; -1: none yet
     ScriptPlayer m_script;
     std::vector<std::string> m_pendingShots;  // screenshots asked for this frame

@@ -169,7 +169,17 @@ void DrawLogTable(const std::vector<inspect::LogRow>& rows, bool follow) {
     ImGui::EndTable();
 }
 
+const char* const kHeroPlanningNote = "planning: the hero's own search as it ran, step by step in the frames, painting the grid";
+const char* const kPlannerTimeNote =
+    "time: each planner alone on a copy of the map, from making its memory for the map to the route, painting nothing";
+
 namespace {
+
+void DimWrapped(const char* text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, kDim);
+    ImGui::TextWrapped("%s", text);
+    ImGui::PopStyleColor();
+}
 
 void DrawSearchFigures(const inspect::SearchSnapshot& search, bool measuredTimes) {
     const PlanStatistics& plan = search.plan;
@@ -231,6 +241,9 @@ void DrawSearchFigures(const inspect::SearchSnapshot& search, bool measuredTimes
                   search.smoothing ? ", smooth" : "");
     row("options", text);
     ImGui::EndTable();
+    // The planners' table below times each planner alone: the two figures
+    // measure different work, and say so.
+    if (measuredTimes && plan.method != PlanMethod::kFloydWarshall) DimWrapped(kHeroPlanningNote);
 }
 
 // Every planner on the search's query, once the comparison has its rows.
@@ -274,6 +287,7 @@ void DrawPlannerTable(const inspect::SearchSnapshot& search, bool measuredTimes,
         Cell(measuredTimes ? text : "-");
     }
     ImGui::EndTable();
+    if (measuredTimes) DimWrapped(kPlannerTimeNote);
 }
 
 void DrawFramePlot(const FrameTimeHistory& frameTimes) {

@@ -83,14 +83,7 @@ struct BlockVertex {
 std::array<float, kPaletteSize * 4> Palette() {
     std::array<float, kPaletteSize * 4> palette{};
     for (int code = 0; code < kPaletteSize; ++code) {
-        const int color = GridCodeColor(static_cast<std::uint8_t>(code));
-        Rgba rgba{0, 0, 0, 1};  // no colour, or one outside the table: black
-        if (color == DEBUG_COLOR_BLACK)
-            rgba = {DebugDrawing::kWallTopGrey, DebugDrawing::kWallTopGrey, DebugDrawing::kWallTopGrey, 1.0f};
-        else if (color > DEBUG_COLOR_NULL && color <= DEBUG_COLOR_CYAN)
-            rgba = DebugDrawing::CellRgba(static_cast<DebugDrawingColor>(color),
-                                          GridCodeCost(static_cast<std::uint8_t>(code)));
-        const std::array<std::uint8_t, 4> c8 = LineColor8(rgba);
+        const std::array<std::uint8_t, 4> c8 = GridPaletteColor8(static_cast<std::uint8_t>(code));
         for (int k = 0; k < 4; ++k) palette[static_cast<size_t>(code * 4 + k)] = static_cast<float>(c8[static_cast<size_t>(k)]) / 255.0f;
     }
     return palette;
@@ -110,6 +103,16 @@ std::vector<BlockVertex> BlockVertices() {
 }
 
 }  // namespace
+
+std::array<std::uint8_t, 4> GridPaletteColor8(std::uint8_t code) {
+    const int color = GridCodeColor(code);
+    Rgba rgba{0, 0, 0, 1};  // no colour, or one outside the table: black
+    if (color == DEBUG_COLOR_BLACK)
+        rgba = {DebugDrawing::kWallTopGrey, DebugDrawing::kWallTopGrey, DebugDrawing::kWallTopGrey, 1.0f};
+    else if (color > DEBUG_COLOR_NULL && color <= kLastDebugColor)
+        rgba = DebugDrawing::CellRgba(static_cast<DebugDrawingColor>(color), GridCodeCost(code));
+    return LineColor8(rgba);
+}
 
 float LargestCellPixels(const DebugGrid& grid, const Matrix4& viewProjection, int width, int height) {
     const float xExtent = static_cast<float>(grid.columns) * grid.cellSize;

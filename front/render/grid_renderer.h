@@ -16,6 +16,7 @@
 // GL objects are made on the first Draw and kept until Release; a failure
 // is kept in GetError() and drawing does nothing until Release.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ struct GridDrawStats {
     int drawCalls = 0;
     bool tooLarge = false;  // more rows or columns than a texture may have here: not drawn
 };
+
+// The colour a cell code (GridCellCode) is drawn in, 8 bits a channel: the
+// cell's colour at its cost (DebugDrawing::CellRgba), a wall in the block
+// top's grey, a code outside the table black.
+std::array<std::uint8_t, 4> GridPaletteColor8(std::uint8_t code);
 
 // A cell's width in pixels where the grid shows it largest: along the
 // grid's four edges as projected onto a width x height viewport. Large

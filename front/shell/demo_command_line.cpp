@@ -29,11 +29,13 @@ bool ParseSeconds(const std::string& text, double* value) {
     return true;
 }
 
-bool EndsWithPng(const std::string& file) {
-    if (file.size() < 5) return false;
-    std::string suffix = file.substr(file.size() - 4);
+// Whether the file name ends in the suffix (any case) with a name before
+// it: the rule of a script's screenshot and report lines.
+bool EndsWith(const std::string& file, std::string_view wanted) {
+    if (file.size() <= wanted.size()) return false;
+    std::string suffix = file.substr(file.size() - wanted.size());
     for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return suffix == ".png";
+    return suffix == wanted;
 }
 
 std::string Bad(const std::string& option, const std::string& value, const char* wanted) {
@@ -132,7 +134,7 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
             ok = flag(&line.stats);
         } else if (option == "--screenshot") {
             if ((ok = path("a .png file", &text))) {
-                if (!EndsWithPng(text)) {
+                if (!EndsWith(text, ".png")) {
                     line.error = Bad(option, text, "a file name ending in .png");
                     ok = false;
                 } else {
@@ -152,7 +154,15 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
         } else if (option == "--map") {
             if ((ok = path("a .map file", &text))) line.mapFiles.push_back(text);
         } else if (option == "--report") {
-            ok = path("a .json file", &line.reportFile);
+            // A JSON file, as a script's report line writes: one rule for both.
+            if ((ok = path("a .json file", &text))) {
+                if (!EndsWith(text, ".json")) {
+                    line.error = Bad(option, text, "a file name ending in .json");
+                    ok = false;
+                } else {
+                    line.reportFile = text;
+                }
+            }
         } else if (option == "--offscreen") {
             ok = flag(&line.offscreen);
         } else if (option.rfind("-", 0) == 0) {
@@ -170,7 +180,9 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
         for (const auto& [given, name] : {std::pair{!line.scriptFile.empty(), "--script"},
                                           std::pair{!line.screenshotFile.empty(), "--screenshot"},
                                           std::pair{!line.recordFile.empty(), "--record"},
-                                          std::pair{!line.meshFile.empty(), "--mesh"}}) {
+                                          std::pair{!line.meshFile.empty(), "--mesh"},
+                                          std::pair{!line.mapFiles.empty(), "--map"},
+                                          std::pair{!line.reportFile.empty(), "--report"}}) {
             if (!given) continue;
             line.error = std::string("--baseline cannot be combined with ") + name +
                          " (the baseline window only clears and swaps)";

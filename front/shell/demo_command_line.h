@@ -25,10 +25,11 @@ struct DemoCommandLine {
     std::string recordFile;          // --record FILE: writes the session's input as a script
     bool noMessageBox = false;       // --no-message-box: errors on standard error only
     bool baseline = false;           // --baseline: a window that only clears and swaps (refused
-                                     // with --script, --screenshot, --record and --mesh)
+                                     // with --script, --screenshot, --record, --mesh, --map and --report)
     std::string meshFile;            // --mesh FILE: the character's mesh; empty = "tiny_4anim.x" from the media
     std::vector<std::string> mapFiles;  // --map FILE, as often as given: Moving AI maps, the first shown at start
-    std::string reportFile;          // --report FILE.json: the map, hero and route written at exit
+    std::string reportFile;          // --report FILE.json: the map, hero and route written at exit (a name
+                                     // ending in .json, as a script's report line needs)
     bool offscreen = false;          // --offscreen: draw without a window (needs an end: --frames or a script's quit)
     std::string error;               // empty when the command line is valid
 

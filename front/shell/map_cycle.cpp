@@ -84,7 +84,7 @@ void MapCycle::KeepCurrent() {
 void MapCycle::ShowFile(size_t index) {
     m_current = static_cast<long>(index);
     m_builtInRun = 0;
-    GoToLoadedMap(m_kept.at(m_files[index]), MapFileName(m_files[index]));
+    m_placement = GoToLoadedMap(m_kept.at(m_files[index]), MapFileName(m_files[index]));
     // A route walked on the map before would lead through this one's walls:
     // a walking hero stops on the cell where it stands (floor by now).
     GameObject* hero = FindHero();
@@ -95,6 +95,7 @@ void MapCycle::ShowFile(size_t index) {
 }
 
 void MapCycle::ShowBuiltIn() {
+    m_placement.clear();
     GoToNextMap();
     m_current = -1;
     ++m_builtInRun;

@@ -17,7 +17,7 @@
 // cycle does not change. Maps change through the world's commands
 // (GoToNextMap, GoToLoadedMap): every object hears MSG_MapChange, and a hero
 // whose cell is a wall or off the grid of a loaded map goes to the nearest
-// floor cell. A hero walking a route of the map before stops when a file's
+// cell of its largest region of floor (HeroPlacement says so). A hero walking a route of the map before stops when a file's
 // map comes in force (on a built-in map it walks on, as it always did).
 
 #include <map>
@@ -56,6 +56,9 @@ public:
     // file's absolute path, or "built-in N" (Terrain::GetMapName).
     std::string MapKey() const;
     const std::vector<std::string>& Files() const { return m_files; }
+    // What the last map change did with the hero, for the screen: the line
+    // GoToLoadedMap returned; empty when the hero stayed (or on a built-in map).
+    const std::string& HeroPlacement() const { return m_placement; }
 
 private:
     // The index of a file (an absolute path) in the cycle; -1 when it is not in it.
@@ -69,6 +72,7 @@ private:
     std::map<std::string, WallGrid> m_kept;  // cells of the maps left, file orientation, by key
     long m_current = -1;                // index of the file in force; -1: a built-in map
     int m_builtInRun = 0;               // built-in maps shown since the last file
+    std::string m_placement;            // HeroPlacement
 };
 
 }  // namespace astar::front

@@ -53,8 +53,9 @@ struct CellRect {
 // tile) in the low four bits, its cost minus one (0..8) in the high four.
 // A cell whose colour is DEBUG_COLOR_BLACK is a wall block.
 constexpr std::uint8_t kGridOtherColor = 15;
+static_assert(kLastDebugColor < kGridOtherColor, "every colour has its code below the other colour's");
 constexpr std::uint8_t GridCellCode(int color, int cost) {
-    const int c = color >= DEBUG_COLOR_NULL && color <= DEBUG_COLOR_CYAN ? color : kGridOtherColor;
+    const int c = color >= DEBUG_COLOR_NULL && color <= kLastDebugColor ? color : kGridOtherColor;
     const int k = cost < 1 ? 0 : (cost > 9 ? 8 : cost - 1);
     return static_cast<std::uint8_t>(c | (k << 4));
 }

@@ -118,6 +118,7 @@ void Movement::BeginPlan(GridCoord goal) {
     const Terrain& terrain = Terrain::GetSingleton();
     m_lastGoal = goal;
     m_routeCells.clear();
+    ++m_planCount;
     m_planMapRevision = terrain.GetMapRevision();
     m_planRevision = terrain.GetRevision();
 }

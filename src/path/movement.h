@@ -169,6 +169,9 @@ public:
     // searching or when none was found). Kept after arrival; cleared by the
     // next plan, a teleport, and a new map (NextMap, LoadMap).
     bool HasLastPlan() const;
+    // Plans begun since construction (a goal set, or a plan begun again
+    // after an edit): tells a display that the statistics are a new plan's.
+    uint64_t GetPlanCount() const { return m_planCount; }
     GridCoord GetLastGoal() const { return HasLastPlan() ? m_lastGoal : kNoCell; }
     const std::vector<GridCoord>& GetRouteCells() const;
     // Whether the Floyd-Warshall mode is on; the table may still wait to be
@@ -237,6 +240,7 @@ private:
     std::vector<GridCoord> m_routeCells;       // cell route of the last plan
     uint64_t m_planMapRevision = 0;            // terrain map revision of the last plan; 0: none
     uint64_t m_planRevision = 0;               // terrain revision the route was planned on
+    uint64_t m_planCount = 0;                  // GetPlanCount
     PlannerKind m_planner = PlannerKind::kAStar;  // the planner of the next search
     bool m_plannerSearch = false;              // the search under way or last run is m_planners'
     std::unique_ptr<TerrainGrid> m_plannerGrid;               // the terrain as m_planners sees it

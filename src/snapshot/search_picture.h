@@ -49,7 +49,7 @@ struct SearchPicture {
 
 struct Rgb {
     uint8_t r, g, b;
-    friend bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+    friend bool operator==(Rgb left, Rgb right) { return left.r == right.r && left.g == right.g && left.b == right.b; }
 };
 
 struct RgbImage {

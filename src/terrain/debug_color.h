@@ -16,4 +16,9 @@ enum DebugDrawingColor {
     DEBUG_COLOR_PALE_YELLOW,  // cells a jump point search passed over: lighter than the expanded yellow
 };
 
+// The last colour of the table: whatever walks or stores every colour
+// (a palette, a cell code) goes up to here. A colour added to the table
+// comes before this line's update.
+constexpr int kLastDebugColor = DEBUG_COLOR_PALE_YELLOW;
+
 }  // namespace astar

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "core/debug_output.h"
 #include "fsm/msg.h"
 #include "path/movement.h"
+#include "terrain/floor_regions.h"
 #include "terrain/terrain.h"
 #include "world/body.h"
 #include "world/database.h"
@@ -24,26 +26,56 @@ std::string FileCellText(const Terrain& terrain, GridCoord cell) {
     return "x " + std::to_string(file.x) + ", y " + std::to_string(file.y);
 }
 
-// On a loaded map, a hero on a wall or off the grid goes to the nearest floor cell.
-void MoveHeroToFloor(const Terrain& terrain) {
+// "(x, y)", as the screen names cells.
+std::string FileCellPair(const Terrain& terrain, GridCoord cell) {
+    const FileCell file = terrain.GridCellToFile(cell);
+    char text[48];
+    std::snprintf(text, sizeof text, "(%d, %d)", file.x, file.y);
+    return text;
+}
+
+// On a loaded map, a hero on a wall or off the grid goes to the nearest
+// cell of the largest region of connected floor: the nearest floor cell may
+// lie in a sealed pocket from which most of the map cannot be reached.
+// Writes what happened on the debug log and returns a short form of it for
+// the screen; empty when the hero stayed.
+std::string MoveHeroToLargestRegion(const Terrain& terrain) {
     GameObject* hero = FindHero();
-    if (!hero || !hero->GetBody()) return;
+    if (!hero || !hero->GetBody()) return {};
     GridCoord cell = kNoCell;
     const bool onSquare = terrain.GetRowColumn(hero->GetBody()->GetPos(), &cell.row, &cell.col);
     const bool inside = onSquare && cell.row >= 0 && cell.row < terrain.GetRows() && cell.col >= 0 &&
                         cell.col < terrain.GetColumns();
-    if (inside && !terrain.IsWall(cell.row, cell.col)) return;
+    if (inside && !terrain.IsWall(cell.row, cell.col)) return {};
     if (!onSquare) cell = GridCoord{0, 0};
     const std::string where = inside ? "stood on a wall of " + terrain.GetMapName()
                                      : "stood outside the grid of " + terrain.GetMapName();
-    const GridCoord floor = NearestFloorCell(terrain, cell);
+    const FloorRegions regions(terrain);
+    const GridCoord floor = regions.NearestCellOf(regions.GetLargestRegion(), cell);
+    std::string line = std::string(hero->GetName()) + " " + where;
     if (floor == kNoCell) {
-        DebugOutput(std::string(hero->GetName()) + " " + where + ", which has no floor cell\n");
-        return;
+        line += ", which has no floor cell";
+        DebugOutput(line + "\n");
+        return line;
     }
     TeleportHero(floor.row, floor.col);
-    DebugOutput(std::string(hero->GetName()) + " " + where + "; moved to the nearest floor cell, " +
-                FileCellText(terrain, floor) + "\n");
+    const GridCoord nearest = NearestFloorCell(terrain, cell);
+    const std::string was = std::string(hero->GetName()) + (inside ? " was on a wall" : " was off the grid");
+    std::string shown;
+    if (nearest == floor) {
+        line += "; moved to the nearest floor cell, " + FileCellText(terrain, floor);
+        shown = was + ": moved to the nearest floor cell, " + FileCellPair(terrain, floor);
+    } else {
+        // Said in full: the hero lands farther away than the user may expect.
+        const long pocket = regions.GetSize(regions.GetRegion(nearest));
+        line += "; the nearest floor cell, " + FileCellText(terrain, nearest) + ", lies in a pocket of " +
+                std::to_string(pocket) + " cells; moved to the nearest cell of the largest region of floor, " +
+                FileCellText(terrain, floor);
+        shown = was + ": moved to " + FileCellPair(terrain, floor) + " in the largest region, past a pocket of " +
+                std::to_string(pocket) + " cells";
+    }
+    DebugOutput(line + "\n");
+    return shown;
 }
 
 }  // namespace
@@ -53,11 +85,12 @@ void GoToNextMap() {
     Database::GetSingleton().SendMsgToAllObjects(MSG_MapChange, MSG_Data());
 }
 
-void GoToLoadedMap(const WallGrid& grid, const std::string& name) {
+std::string GoToLoadedMap(const WallGrid& grid, const std::string& name) {
     Terrain& terrain = Terrain::GetSingleton();
     terrain.LoadMap(grid, name);
-    MoveHeroToFloor(terrain);
+    const std::string placed = MoveHeroToLargestRegion(terrain);
     Database::GetSingleton().SendMsgToAllObjects(MSG_MapChange, MSG_Data());
+    return placed;
 }
 
 GameObject* FindHero() {

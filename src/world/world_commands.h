@@ -20,9 +20,16 @@ void GoToNextMap();
 
 // Puts a loaded map in force (Terrain::LoadMap; the grid in file
 // orientation, `name` its file name), moves a hero that now stands on a wall
-// or off the grid to the nearest floor cell (with a line on the debug log),
-// then sends MSG_MapChange to every object as GoToNextMap does.
-void GoToLoadedMap(const WallGrid& grid, const std::string& name);
+// or off the grid to the nearest cell of the map's largest region of
+// connected floor (floor_regions.h), then sends MSG_MapChange to every
+// object as GoToNextMap does. Where the hero went is written on the debug
+// log ("Hero1 stood on a wall of arena.map; moved to the nearest floor
+// cell, x 3, y 7", or, when the nearest floor cell lies in a smaller region,
+// "...; the nearest floor cell, x 1, y 1, lies in a pocket of 4 cells; moved
+// to the nearest cell of the largest region of floor, x 3, y 7") and
+// returned in short for the screen ("Hero1 was on a wall: moved to (3, 7) in
+// the largest region, past a pocket of 4 cells"); empty when the hero stayed.
+std::string GoToLoadedMap(const WallGrid& grid, const std::string& name);
 
 // The hero "Hero1", or null when it does not exist (no Database, or before
 // World::Initialize).

@@ -137,6 +137,30 @@ TEST_F(WorkbenchEndToEnd, TwoStrokesUndoRedoClearAndUndoShowInTheReportsMap) {
     EXPECT_EQ(Report("r6.json")["map"]["name"].text, "built-in 14");
 }
 
+// Three strokes, the second unpainting part of the first, all undone and
+// redone one at a time: each redo brings back the next stroke in the order
+// they were drawn.
+TEST_F(WorkbenchEndToEnd, StrokesUndoneAreRedoneInTheOrderTheyWereDrawn) {
+    // Row 10 is file line 9, row 5 file line 14.
+    const std::string script = Frame(1, "press " + Cell(10, 3) + " shift") + Frame(2, "release " + Cell(10, 12)) +
+                               Frame(3, "press " + Cell(10, 5) + " shift") + Frame(4, "release " + Cell(10, 8)) +
+                               Frame(5, "press " + Cell(5, 5) + " ctrl") + Frame(6, "release " + Cell(5, 9)) +
+                               Frame(7, "report drawn.json") + Frame(8, "key ctrl+Z") + Frame(9, "key ctrl+Z") +
+                               Frame(10, "key ctrl+Z") + Frame(11, "report undone.json") + Frame(12, "key ctrl+Y") +
+                               Frame(13, "report r1.json") + Frame(14, "key ctrl+Y") + Frame(15, "report r2.json") +
+                               Frame(16, "key shift+ctrl+Z") + Frame(17, "report r3.json") + Frame(18, "quit");
+    const DemoRun run = RunScript(script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string first = "...@@@@@@@@@@.......";
+    const std::string both = "...@@....@@@@.......";
+    const std::string mud = ".....33333..........";
+    EXPECT_EQ(Lines(Report("drawn.json")), Open({{9, both}, {14, mud}}));
+    EXPECT_EQ(Lines(Report("undone.json")), Open({}));
+    EXPECT_EQ(Lines(Report("r1.json")), Open({{9, first}}));
+    EXPECT_EQ(Lines(Report("r2.json")), Open({{9, both}}));
+    EXPECT_EQ(Lines(Report("r3.json")), Open({{9, both}, {14, mud}}));
+}
+
 TEST_F(WorkbenchEndToEnd, TPutsTheHeroUnderThePointerAndABadDropLeavesTheMap) {
     const std::string bad = (m_dir / "bad.map").string();
     std::ofstream(bad) << "type octile\nheight two\n";
@@ -173,7 +197,12 @@ TEST_F(WorkbenchEndToEnd, CtrlSWritesAFileEqualToTheReportsLinesThatReadsBackExa
     EXPECT_NE(ReadFile((m_dir / "log.txt").string()).find("map saved: " + name), std::string::npos);
     const JsonValue report = Report("saved.json");
     const std::vector<std::string> lines = Lines(report);
-    EXPECT_EQ(ReadFile((m_dir / name).string()), MapText(lines));
+    // The file holds the cells painted: the walls of row 6 (file line 13)
+    // from column 2 to 9, cost 4 in column 5 of rows 3 to 5 (lines 16 to 14).
+    std::vector<std::string> painted = Open({{13, "..@@@@@@@@.........."}});
+    for (int y = 14; y <= 16; ++y) painted[static_cast<size_t>(y)][5] = '4';
+    EXPECT_EQ(ReadFile((m_dir / name).string()), MapText(painted));
+    EXPECT_EQ(lines, painted);
     ASSERT_EQ(report["route"]["found"].kind, JsonValue::kBool);
     ASSERT_TRUE(report["route"]["found"].boolean);
     EXPECT_EQ(report["hero"]["state"].text, "STATE_Idle");

@@ -106,6 +106,8 @@ TEST(ShellCommandLine, ABadOptionOrValueIsAnErrorNamingBoth) {
         {{"--screenshot", "a.png", "--baseline"}, "--baseline cannot be combined with --screenshot"},
         {{"--baseline", "--record", "r.txt"}, "--baseline cannot be combined with --record"},
         {{"--baseline", "--mesh", "m.x"}, "--baseline cannot be combined with --mesh"},
+        {{"--baseline", "--map", "a.map"}, "--baseline cannot be combined with --map"},
+        {{"--report", "r.json", "--baseline"}, "--baseline cannot be combined with --report"},
         {{"--frames", "0"}, "--frames: '0' is not a number of frames"},
         {{"--frames", "1e3"}, "--frames: '1e3' is not a number of frames"},
         {{"--screenshot", "end.jpg"}, "--screenshot: 'end.jpg' is not a file name ending in .png"},
@@ -116,6 +118,9 @@ TEST(ShellCommandLine, ABadOptionOrValueIsAnErrorNamingBoth) {
         {{"--map"}, "--map needs a value (a .map file)"},
         {{"--map", "a.map", "--map="}, "--map needs a value (a .map file), not an empty one"},
         {{"--report"}, "--report needs a value (a .json file)"},
+        // The rule of a script's report line: a name ending in .json.
+        {{"--report", "r.txt"}, "--report: 'r.txt' is not a file name ending in .json"},
+        {{"--report=.json"}, "--report: '.json' is not a file name ending in .json"},
         {{"--stats=yes"}, "--stats takes no value (got 'yes')"},
         {{"--full-redraw=1"}, "--full-redraw takes no value (got '1')"},
         {{"--fullscreen"}, "unknown option '--fullscreen'"},

@@ -115,6 +115,33 @@ TEST_F(MapCycleTest, AnOpenedFileIsShownAsItReadsAndJoinsTheCycleOnce) {
     EXPECT_EQ(m_cycle.Files(), std::vector<std::string>{a});
 }
 
+// A file dropped again is shown as it was left, not read again: its edits
+// are there whether the file on disk changed or has gone since it joined.
+TEST_F(MapCycleTest, AFileDroppedAgainShowsItsEditsWhateverBecameOfTheFile) {
+    const std::string a = Write("a.map", MapText(kSmall));
+    const std::string b = Write("b.map", MapText(kOther));
+    std::string error;
+    ASSERT_TRUE(m_cycle.Open(a, error)) << error;
+    GetTerrain().SetWall(2, 3, true);  // line 0, column 3
+    GetTerrain().SetCost(0, 0, 9);     // line 2, column 0
+    const std::vector<std::string> edited = {"...@", ".@..", "9.2."};
+    ASSERT_EQ(Lines(), edited);
+    ASSERT_TRUE(m_cycle.Open(a, error)) << error;
+    EXPECT_EQ(Lines(), edited) << "dropped again while shown";
+    ASSERT_TRUE(m_cycle.Open(b, error)) << error;
+    Write("a.map", MapText({"@@@@", "@@@@", "@@@@"}));
+    ASSERT_TRUE(m_cycle.Open(a, error)) << error;
+    EXPECT_EQ(Lines(), edited) << "dropped again after the file changed";
+    ASSERT_TRUE(m_cycle.Open(b, error)) << error;
+    fs::remove(a);
+    ASSERT_TRUE(m_cycle.Open(a, error)) << error;
+    EXPECT_EQ(Name(), "a.map");
+    EXPECT_EQ(Lines(), edited) << "dropped again after the file vanished";
+    m_cycle.Next();
+    EXPECT_EQ(Name(), "b.map");
+    EXPECT_EQ(m_cycle.Files(), (std::vector<std::string>{a, b}));
+}
+
 TEST_F(MapCycleTest, EveryMapKeepsWhatWasDrawnOnItWhileAnotherIsShown) {
     std::string error;
     ASSERT_TRUE(m_cycle.Add(Write("a.map", MapText(kSmall)), error)) << error;

@@ -194,11 +194,12 @@ TEST(CellsAlongLine, EveryStepIsOneRowOrOneColumnAndTheLineStaysClose) {
 TEST_F(WorkbenchTest, AFastShiftDragLeavesNoGapAndTheFirstCellChoosesTheKind) {
     // Two pointer positions far apart: every cell between is a wall.
     Stroke(kModShift, {{0, 0}, {5, 7}});
-    const std::vector<std::string> walls = canvas.Picture();
-    int count = 0;
-    for (const std::string& row : walls)
-        for (char ch : row) count += ch == '@';
-    EXPECT_EQ(count, 13);
+    EXPECT_EQ(canvas.Picture(), (std::vector<std::string>{"@@......",  // row 0
+                                                          ".@@.....",
+                                                          "..@@@...",
+                                                          "....@@..",
+                                                          ".....@@.",
+                                                          "......@@"}));
     // A second stroke from a wall makes floor of everything it passes.
     Stroke(kModShift, {{0, 0}, {0, 7}, {5, 7}});
     EXPECT_EQ(canvas.Picture()[0], "........");
@@ -282,22 +283,35 @@ TEST_F(WorkbenchTest, BracketsDoubleAndHalveThePaceWithinItsBounds) {
     EXPECT_EQ(paces[11], 4096);
 }
 
+// Each event that changes cells is told once, and no other event.
 TEST_F(WorkbenchTest, EveryChangeIsToldAndNothingElse) {
     Stroke(kModShift, {{0, 0}, {0, 2}});
-    const int afterStroke = edits;
-    EXPECT_GT(afterStroke, 0);
+    EXPECT_EQ(edits, 2) << "the press's cell, then the drag's two; the release where the drag ended paints nothing";
+    Stroke(kModShift, {{3, 0}, {3, 0}});
+    EXPECT_EQ(edits, 3) << "a press and release on one cell";
     Key(Key::Z, kModCtrl);
-    EXPECT_EQ(edits, afterStroke + 1);
-    Key(Key::Z, kModCtrl);  // nothing left to undo
+    Key(Key::Z, kModCtrl);
+    EXPECT_EQ(edits, 5) << "two undos";
+    Key(Key::Z, kModCtrl);
+    EXPECT_EQ(edits, 5) << "nothing left to undo";
+    Key(Key::Y, kModCtrl);
+    EXPECT_EQ(edits, 6) << "a redo";
+    Stroke(kModCtrl, {{5, 0}, {5, 1}});
+    EXPECT_EQ(edits, 8) << "a cost stroke: press and drag";
+    Stroke(kModCtrl, {{5, 0}, {5, 1}});
+    EXPECT_EQ(edits, 8) << "the same cost again changes nothing";
     Pointer(PointerPhase::Press, {2, 2}, kModNone);
     Pointer(PointerPhase::Release, {2, 2}, kModNone);
-    EXPECT_EQ(edits, afterStroke + 1);
+    Key(Key::Digit5);
+    Key(Key::BracketRight);
+    EXPECT_EQ(edits, 8) << "a goal, a brush, a pace";
 }
 
 // The history: a table of sequences against the grids they leave.
 struct HistoryCase {
     const char* name;
-    std::string steps;  // a: wall stroke on row 0, b: cost stroke on row 1, c: wall on (2,0), u undo, r redo,
+    std::string steps;  // a: wall stroke on row 0, b: cost stroke on row 1, c: wall on (2,0),
+                        // e: wall stroke pressed on (0,0) to (0,1), u undo, r redo,
                         // R redo by Ctrl+Shift+Z, x clear, H the hero moves onto (0,1)
     std::vector<std::string> grid;
     size_t undo, redo;
@@ -312,6 +326,7 @@ TEST_P(HistoryTable, LeavesTheExpectedGrid) {
             case 'a': Stroke(kModShift, {{0, 0}, {0, 3}}); break;
             case 'b': Stroke(kModCtrl, {{1, 0}, {1, 2}}); break;
             case 'c': Stroke(kModShift, {{2, 0}, {2, 0}}); break;
+            case 'e': Stroke(kModShift, {{0, 0}, {0, 1}}); break;
             case 'u': Key(Key::Z, kModCtrl); break;
             case 'r': Key(Key::Y, kModCtrl); break;
             case 'R': Key(Key::Z, kModCtrl | kModShift); break;
@@ -336,6 +351,12 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryCase{"UndoPastTheStartIsHarmless", "abuuu", {}, 0, 2},
         HistoryCase{"RedoByCtrlY", "abuur", {"@@@@...."}, 1, 1},
         HistoryCase{"RedoByCtrlShiftZ", "abuuRR", {"@@@@....", "333....."}, 2, 0},
+        // Redo takes the strokes back in the order they were drawn, and
+        // where two strokes cross, the order shows.
+        HistoryCase{"RedoFirstTheFirstStrokeUndone", "aeuur", {"@@@@...."}, 1, 1},
+        HistoryCase{"RedoThenTheLater", "aeuurr", {"..@@...."}, 2, 0},
+        HistoryCase{"RedoTwoOfThree", "abcuuurr", {"@@@@....", "333....."}, 2, 1},
+        HistoryCase{"RedoUndoRedo", "aecuuuRur", {"@@@@...."}, 1, 2},
         HistoryCase{"ANewStrokeDropsTheRedoBranch", "abuc", {"@@@@....", "........", "@......."}, 2, 0},
         HistoryCase{"RedoAfterTheDroppedBranchDoesNothing", "abucr", {"@@@@....", "........", "@......."}, 2, 0},
         HistoryCase{"ClearIsOneStroke", "abcx", {}, 4, 0},

@@ -69,5 +69,31 @@ TEST(InspectorPlannerTable, ShowsEveryPlannerOnTheHerosQueryWithoutTimesUnderAFi
     EXPECT_EQ(comparison.GetRows().size(), std::size(kPlannerCycle));
 }
 
+// With measured times the window shows two times for the same query that
+// measure different work: each says on screen what it measures.
+TEST(InspectorPlannerTable, EachMeasuredTimeSaysWhatItMeasures) {
+    const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
+    HeadlessImGui imgui(1280, 720);
+    HeadlessWorld world;
+    GoToNextMap();
+    Database::GetSingleton().SendMsgToAllObjects(MSG_SetGoal, MSG_Data(Terrain::GetSingleton().GetCoordinates(17, 15)));
+    world.RunFrames(3);
+    inspect::PlannerComparison comparison;
+    SearchText(imgui, comparison, true);
+    std::string text;
+    for (int frame = 0; frame < 200 && comparison.GetRows().empty(); ++frame) text = SearchText(imgui, comparison, true);
+    text = SearchText(imgui, comparison, true);
+    SetDebugOutputSink(previous);
+    ASSERT_EQ(comparison.GetRows().size(), std::size(kPlannerCycle)) << text;
+    // ImGui's log writes a wrapped text as one line.
+    for (const char* note : {front::inspector::kHeroPlanningNote, front::inspector::kPlannerTimeNote})
+        EXPECT_NE(text.find(note), std::string::npos) << note << " in\n" << text;
+    const size_t planning = text.find("planning ");
+    const size_t table = text.find("planner ");
+    ASSERT_NE(planning, std::string::npos) << text;
+    EXPECT_LT(planning, text.find(front::inspector::kHeroPlanningNote)) << "under the planning row";
+    EXPECT_LT(table, text.find(front::inspector::kPlannerTimeNote)) << "under the table";
+}
+
 }  // namespace
 }  // namespace astar::test

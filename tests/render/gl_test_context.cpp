@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 extern char** environ;
 
@@ -107,6 +108,9 @@ bool GlTestContext::Create(std::string* error) {
 }
 
 Pixel Image::At(int x, int y) const {
+    if (!Contains(x, y))
+        throw std::out_of_range("pixel " + std::to_string(x) + "," + std::to_string(y) + " is outside the " +
+                                std::to_string(width) + " x " + std::to_string(height) + " image");
     const std::uint8_t* p = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
     return {p[0], p[1], p[2]};
 }

@@ -48,7 +48,8 @@ struct Pixel {
 };
 
 // RGB pixels, top row first: At(x, y) is window pixel x from the left, y
-// from the top, as a screenshot shows it.
+// from the top, as a screenshot shows it. A pixel outside the image throws
+// std::out_of_range naming it (a test that asks for one fails there).
 struct Image {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "draw/debug_drawing.h"
+#include "grid_renderer.h"
 #include "fsm/msg_names.h"
 #include "path/wall_grid.h"
 #include "scene_fixture.h"
@@ -34,13 +35,14 @@ WallGrid RandomMap(int rows, int columns, double walls, unsigned seed) {
     return grid;
 }
 
-// Paints some floor cells in the search's colours.
+// Paints some floor cells in the searches' colours: open, closed, and
+// passed over by a jump point search.
 void PaintSearch(int every) {
+    constexpr DebugDrawingColor kColors[] = {DEBUG_COLOR_BLUE, DEBUG_COLOR_YELLOW, DEBUG_COLOR_PALE_YELLOW};
     int n = 0;
     for (int row = 0; row < Grid().GetRows(); ++row)
         for (int column = 0; column < Grid().GetColumns(); ++column)
-            if (!Grid().IsWall(row, column) && ++n % every == 0)
-                Grid().SetColor(row, column, n % (2 * every) == 0 ? DEBUG_COLOR_BLUE : DEBUG_COLOR_YELLOW);
+            if (!Grid().IsWall(row, column) && ++n % every == 0) Grid().SetColor(row, column, kColors[(n / every) % 3]);
 }
 
 // The colour of a grid cell as the tiles draw it, 8 bits.
@@ -51,6 +53,23 @@ Pixel CellPixel(int row, int column) {
                           : DebugDrawing::CellRgba(static_cast<DebugDrawingColor>(color), Grid().GetCost(row, column));
     const std::array<std::uint8_t, 4> c = LineColor8(rgba);
     return {c[0], c[1], c[2]};
+}
+
+// Every colour a cell can be painted in, at every cost, has its own code and
+// is drawn in the tiles' colour for it; a wall in the block top's grey.
+TEST(GridPalette, EveryColourOfTheTableAtEveryCostIsDrawnAsTheTilesDrawIt) {
+    for (int color = DEBUG_COLOR_WHITE; color <= kLastDebugColor; ++color)
+        for (int cost = 1; cost <= 9; ++cost) {
+            const std::uint8_t code = GridCellCode(color, cost);
+            ASSERT_EQ(GridCodeColor(code), color) << "colour " << color;
+            ASSERT_EQ(GridCodeCost(code), cost) << "colour " << color;
+            const Rgba rgba = color == DEBUG_COLOR_BLACK ? Rgba{DebugDrawing::kWallTopGrey, DebugDrawing::kWallTopGrey,
+                                                                DebugDrawing::kWallTopGrey, 1}
+                                                         : DebugDrawing::CellRgba(static_cast<DebugDrawingColor>(color), cost);
+            EXPECT_EQ(GridPaletteColor8(code), LineColor8(rgba)) << "colour " << color << ", cost " << cost;
+        }
+    EXPECT_EQ(GridPaletteColor8(GridCellCode(kLastDebugColor + 1, 1)), (std::array<std::uint8_t, 4>{0, 0, 0, 255}))
+        << "a colour outside the table";
 }
 
 TEST_F(SceneTest, TheGridPictureDrawsWhatTheTilesDrawOnMapsBothCanShow) {

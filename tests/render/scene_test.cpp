@@ -2,6 +2,7 @@
 // tiles and blocks in their colours and places, the floor around the grid,
 // routes and lines, and a lost and reset device.
 #include <cmath>
+#include <stdexcept>
 
 #include "draw/debug_drawing.h"
 #include "fsm/msg_names.h"
@@ -227,6 +228,23 @@ TEST_F(SceneTest, ADeviceLostAndResetLeavesThePictureAsBefore) {
     SaveScreenshot(after, "start_view_after_reset");
     ASSERT_EQ(before.rgb.size(), after.rgb.size());
     EXPECT_TRUE(before.rgb == after.rgb);
+}
+
+// A test that reads a pixel outside its picture fails there, naming the
+// pixel, instead of reading beyond the image's memory.
+TEST(TestImage, APixelOutsideTheImageIsNotRead) {
+    Image image;
+    image.width = 2;
+    image.height = 1;
+    image.rgb.assign(6, 0);
+    EXPECT_EQ(image.At(1, 0).r, 0);
+    try {
+        image.At(2, 0);
+        ADD_FAILURE() << "a pixel outside the image was read";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "pixel 2,0 is outside the 2 x 1 image");
+    }
+    EXPECT_THROW(image.At(0, -1), std::out_of_range);
 }
 
 }  // namespace

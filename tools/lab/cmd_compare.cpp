@@ -122,6 +122,9 @@ int CompareCommand(int argc, char** argv) {
         if (argument == "--csv" || argument == "--plot") {
             if (i + 1 >= argc) return ReportBadInput(kCommand, std::string(argument) + " needs a file name");
             (argument == "--csv" ? csvPath : plotPath) = argv[++i];
+            if (argument == "--plot")
+                if (const std::string error = CheckPngName(argument, plotPath); !error.empty())
+                    return ReportBadInput(kCommand, error);
         } else if (argument.size() > 1 && argument.substr(0, 2) == "--") {
             return ReportBadInput(kCommand, "unknown option '" + std::string(argument) + "'");
         } else {

@@ -75,6 +75,7 @@ std::string ParseRequest(int argc, char** argv, PlanRequest& request) {
         } else if (option == "--png") {
             if (!hasValue) return "--png needs a file name";
             request.pngPath = argv[++i];
+            if (std::string error = CheckPngName(option, request.pngPath); !error.empty()) return error;
         } else if (option == "--map-file") {
             if (!hasValue) return "--map-file needs a file name";
             request.mapFile = argv[++i];
@@ -276,9 +277,18 @@ int PlanCommand(int argc, char** argv) {
     database.SendMsgToAllObjects(MSG_SetGoal, MSG_Data(terrain.GetCoordinates(request.to.row, request.to.col)));
     world.RunUntil([&] { return movement.GetMode() != MOVE_Searching; }, kMaxFrames);
 
+    // The table is built only for maps of at most kMaxFloydWarshallCells
+    // cells; on a larger one the hero planned with A*, and the output is that
+    // search's, with a line saying so (as the debug log says in the demo).
+    const bool fromTable = request.floydWarshall && movement.HasFloydWarshallTable();
+    if (request.floydWarshall && !fromTable)
+        std::fprintf(stderr,
+                     "astar-lab %s: floyd-warshall builds its table for maps of at most %d cells, this one has %d; "
+                     "planned with astar\n",
+                     kCommand, Movement::kMaxFloydWarshallCells, terrain.GetRows() * terrain.GetColumns());
     std::vector<GridCoord> cells, expanded;
     long expansions = 0;
-    if (request.floydWarshall) {
+    if (fromTable) {
         cells = TableCells(movement, request.from, request.to);
     } else {
         expansions = movement.GetExpansionCount();

@@ -27,6 +27,12 @@ bool ParseCell(std::string_view text, int& row, int& col) {
     return ParseInt(text.substr(0, comma), row) && ParseInt(text.substr(comma + 1), col);
 }
 
+std::string CheckPngName(std::string_view option, std::string_view file) {
+    const std::string_view suffix = ".png";
+    if (file.size() > suffix.size() && file.substr(file.size() - suffix.size()) == suffix) return {};
+    return Expects(option, "a file name ending in .png", file);
+}
+
 std::string FormatNumber(double value) { return Format(value); }
 std::string FormatNumber(float value) { return Format(value); }
 

@@ -24,6 +24,11 @@ using astar::ParseLong;
 // "R,C" with two integers.
 bool ParseCell(std::string_view text, int& row, int& col);
 
+// The lab writes its pictures as PNG: a picture option takes only a name
+// ending in ".png" (as the demo's screenshots do), so that no file is given
+// another format than its name says. The error text, or empty.
+std::string CheckPngName(std::string_view option, std::string_view file);
+
 // Shortest text that reads back as the same value ("0.125", "1e-05").
 std::string FormatNumber(double value);
 std::string FormatNumber(float value);
