@@ -267,6 +267,20 @@ TEST_P(WebPage, ShowsTheSkyAndTheWhiteTilesAndAClickPaintsTheSearchWalksTheHeroA
     const double before = std::hypot(places.front().x - goal.x, places.front().y - goal.y);
     const double after = std::hypot(places.back().x - goal.x, places.back().y - goal.y);
     EXPECT_LT(after, before - 40.0) << "from " << before << " to " << after << " pixels from the goal";
+
+    // The page's frame figures show below the canvas, never over it.
+    ASSERT_FALSE(m_session.WaitForReport("stats demo first-frame-ms=", 10).empty());
+    const std::string belowPath = (m_work / "below.png").string();
+    std::string error;
+    ASSERT_TRUE(m_session.Grab(belowPath, 640, 500, error)) << error;
+    PngImage below;
+    ASSERT_TRUE(below.Load(belowPath));
+    int figures = 0;
+    for (int y = 480; y < 500; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (!Near(below.At(x, y), Rgb{0, 0, 0}, 10)) ++figures;
+    EXPECT_GT(figures, 2000);
+    EXPECT_TRUE(Near(below.At(20, 470), kSky, 3));
 }
 
 // The first frame, and the frame rate against a page that only clears a
@@ -491,12 +505,19 @@ TEST_P(WebPage, TheCanvasFillsTheWindowAndFollowsItsSize) {
 
 // `script=URL` plays a script in the demo's format; its quit ends the
 // program, which prints its figures (`stats`) and ends with code 0; the
-// console says what of the desktop's drawing has no browser form.
+// console says what of the desktop's drawing has no browser form; the
+// figures show on the page; a script's report becomes a download. Without
+// width and height the script's clicks are checked against the canvas's
+// size (the window's), not the desktop's default 640 x 480.
 TEST_P(WebPage, TheScriptParameterPlaysTheScriptAndItsQuitEndsTheProgram) {
     const fs::path site = CopySite();
     const Pixel goal = e2e::StartView().Cell(9, 9);
-    std::ofstream(site / "walk.txt") << "5 click " << goal.x << " " << goal.y << "\n40 key A\n90 quit\n";
+    std::ofstream(site / "walk.txt") << "5 click " << goal.x << " " << goal.y << "\n40 key A\n60 report walk.json\n90 quit\n";
+    std::ofstream(site / "wide.txt") << "5 click 1000 900\n20 quit\n";
     Serve(site.string());
+    ASSERT_FALSE(OpenAndWaitForFirstFrame("index.html?stats&stats-report=/__report&script=wide.txt", "demo").empty());
+    EXPECT_EQ(m_session.WaitForReport("exit: ", 60), "exit: 0") << Joined(m_session.Report());
+
     ASSERT_FALSE(OpenAndWaitForFirstFrame(std::string(kPage) + "&stats&fixed-dt=0.0166667&script=walk.txt", "demo").empty());
     const std::string exit = m_session.WaitForReport("exit: ", 60);
     EXPECT_EQ(exit, "exit: 0") << Joined(m_session.Report());
@@ -507,6 +528,16 @@ TEST_P(WebPage, TheScriptParameterPlaysTheScriptAndItsQuitEndsTheProgram) {
     EXPECT_NE(report.find("err: In the browser: no partial redraw (a browser's canvas keeps no back buffer"),
               std::string::npos)
         << report;
+    const std::string json = ReadFile(Downloaded("walk.json"));
+    EXPECT_EQ(json.substr(0, 1), "{") << json.substr(0, 200);
+    // The end page lists the figures: light text on its dark blue, where
+    // the canvas was.
+    Sleep(0.5);
+    EXPECT_TRUE(Near(Shot("end.png").At(20, 20), Rgb{16, 32, 44}, 3));
+    EXPECT_FALSE(m_session.WaitForReport("sheet: The demo has ended | Its script ended it (quit). | ", 0).empty())
+        << Joined(m_session.Report());
+    EXPECT_NE(m_session.WaitForReport("sheet: The demo has ended", 0).find("whole frame"), std::string::npos)
+        << Joined(m_session.Report());
 }
 
 // At 640 x 480 the page's picture is the desktop's: one script played by
@@ -774,6 +805,91 @@ TEST_P(WebPage, AtPixelRatioTwoTheCanvasHasTwiceThePixelsAndThePanelKeepsItsSize
     ASSERT_GT(one.caption, 50);
     EXPECT_NEAR(two.face / static_cast<double>(one.face), 4.0, 0.6);
     EXPECT_NEAR(two.caption / static_cast<double>(one.caption), 4.0, 1.2);
+}
+
+// Touch, through touch events the page makes on its canvas (as a
+// touchscreen's): a tap plans a route to the cell, two fingers spread apart
+// zoom in, two fingers dragged together turn the camera.
+TEST_P(WebPage, ATapPlansAPinchZoomsAndTwoFingersTurnTheCamera) {
+    const fs::path site = CopySite();
+    WritePageWith(site, "touch.html", R"(<script>
+(function () {
+  var canvas = document.getElementById("canvas");
+  var params = new URLSearchParams(location.search);
+  var tx = Number(params.get("tx")), ty = Number(params.get("ty"));
+  var id = 0;
+  function Touches(points) {
+    return points.map(function (p, i) { return new Touch({ identifier: i + 1, target: canvas, clientX: p[0], clientY: p[1] }); });
+  }
+  function Fire(type, now, changed) {
+    canvas.dispatchEvent(new TouchEvent(type, { touches: now, targetTouches: now, changedTouches: changed,
+                                                bubbles: true, cancelable: true }));
+  }
+  function Two(from, to) {  // two fingers from one pair of points to another, in ten moves
+    var start = Touches(from);
+    Fire("touchstart", start.slice(0, 1), start.slice(0, 1));
+    Fire("touchstart", start, start.slice(1));
+    for (var i = 1; i <= 10; ++i) {
+      var t = i / 10;
+      Fire("touchmove", Touches(from.map(function (p, k) {
+        return [p[0] + (to[k][0] - p[0]) * t, p[1] + (to[k][1] - p[1]) * t];
+      })), start);
+    }
+    var end = Touches(to);
+    Fire("touchend", end.slice(0, 1), end.slice(1));
+    Fire("touchend", [], end.slice(0, 1));
+  }
+  var steps = {
+    60: function () {},
+    120: function () { var t = Touches([[tx, ty]]); Fire("touchstart", t, t); Fire("touchend", [], t); },
+    300: function () { Two([[270, 300], [330, 300]], [[150, 300], [450, 300]]); },
+    420: function () { Two([[250, 300], [330, 300]], [[330, 300], [410, 300]]); }
+  };
+  var names = { 60: "before", 120: "tap", 300: "pinch", 420: "turn" };
+  var frameEnd = Module.postMainLoop, frames = 0;
+  Module.postMainLoop = function () {
+    frameEnd();
+    ++frames;
+    if (!steps[frames]) return;
+    steps[frames]();
+    fetch("/__report", { method: "POST", body: "touch step: " + names[frames] });
+  };
+})();
+</script>
+)");
+    Serve(site.string());
+    const Pixel goal = e2e::StartView().Cell(9, 9);
+    BrowserOptions touch;
+    touch.touch = true;
+    ASSERT_FALSE(OpenAndWaitForFirstFrame("touch.html?width=640&height=480&stats&stats-report=/__report&tx=" +
+                                              std::to_string(goal.x) + "&ty=" + std::to_string(goal.y),
+                                          "demo", touch)
+                     .empty());
+    auto shotAfter = [this](const std::string& step) {
+        EXPECT_FALSE(m_session.WaitForReport("touch step: " + step, 30).empty()) << Joined(m_session.Report());
+        Sleep(0.8);
+        return Shot(step + ".png");
+    };
+    const PngImage before = shotAfter("before");
+    const PngImage tapped = shotAfter("tap");
+    EXPECT_FALSE(m_session.WaitForReport("err: ", 0).empty());
+    const std::string report = Joined(m_session.Report());
+    EXPECT_NE(report.find("STATE_Global:MSG_SetGoal"), std::string::npos) << report;
+    EXPECT_GE(CountCells(tapped, e2e::StartView(), kYellow) + CountCells(tapped, e2e::StartView(), kBlue), 3);
+    const PngImage pinched = shotAfter("pinch");
+    EXPECT_FALSE(m_session.WaitForReport("touch: pinch in", 0).empty()) << Joined(m_session.Report());
+    // Nearer: the floor's white tiles cover more of the window.
+    const int whiteBefore = CountNear(tapped, kWhite, 8), whiteAfter = CountNear(pinched, kWhite, 8);
+    EXPECT_GT(whiteAfter, whiteBefore + whiteBefore / 10) << whiteBefore << " -> " << whiteAfter;
+    const PngImage turned = shotAfter("turn");
+    EXPECT_GT(CountDifferent(pinched, turned), 20000);
+    // Two fingers never pick a goal: one MSG_SetGoal, the tap's.
+    const std::string after = Joined(m_session.Report());
+    size_t goals = 0;
+    for (size_t at = after.find("STATE_Global:MSG_SetGoal"); at != std::string::npos;
+         at = after.find("STATE_Global:MSG_SetGoal", at + 1))
+        ++goals;
+    EXPECT_EQ(goals, 1u) << after;
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, WebPage, ::testing::Values(Browser::Chromium, Browser::Firefox),
