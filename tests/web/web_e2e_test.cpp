@@ -151,8 +151,15 @@ protected:
     fs::path CopySite() const {
         const fs::path site = m_work / "site";
         fs::create_directories(site);
-        for (const auto& entry : fs::directory_iterator(ASTAR_WEB_SITE_DIR))
-            fs::copy(entry.path(), site / entry.path().filename());
+        // Without the precompressed twins: the test's own files beside
+        // them would be older than what the server takes for their twin.
+        for (const auto& entry : fs::recursive_directory_iterator(ASTAR_WEB_SITE_DIR)) {
+            const fs::path to = site / fs::relative(entry.path(), ASTAR_WEB_SITE_DIR);
+            if (entry.is_directory())
+                fs::create_directories(to);
+            else if (entry.path().extension() != ".gz")
+                fs::copy_file(entry.path(), to);
+        }
         return site;
     }
     // Writes `name` into the site: the page with `script` (a <script>
@@ -762,6 +769,22 @@ TEST_P(WebPage, AFailedOrHostileLinkIsRefusedAndTheDemoStartsOnTheBuiltInMaps) {
         EXPECT_TRUE(Near(shot.At(e2e::StartView().Cell(9, 9).x, e2e::StartView().Cell(9, 9).y), kWhite, 8));
         EXPECT_LT(CountNear(shot, kWallTop, 10), 200);  // (a 64 x 64 maze shows thousands)
     }
+    // On a page whose canvas fills the window, the message takes its room
+    // from the canvas: it lies below the picture, never over it (nor over
+    // the program's own message line at the picture's bottom).
+    ASSERT_FALSE(OpenAndWaitForFirstFrame("index.html?stats&stats-report=/__report&map=nope.map", "demo").empty());
+    int canvasWidth = 0, canvasHeight = 0;
+    const std::string canvas = m_session.WaitForReport("canvas: ", 5);
+    ASSERT_EQ(std::sscanf(canvas.c_str(), "canvas: %*dx%*d for %dx%d", &canvasWidth, &canvasHeight), 2) << canvas;
+    Sleep(0.5);
+    const std::string fullPath = (m_work / "message.png").string();
+    std::string error;
+    ASSERT_TRUE(m_session.Grab(fullPath, 1280, 1024, error)) << error;
+    PngImage full;
+    ASSERT_TRUE(full.Load(fullPath));
+    EXPECT_LT(canvasHeight, 1000);
+    EXPECT_TRUE(Near(full.At(20, canvasHeight - 4), kSky, 3)) << canvasHeight;
+    EXPECT_TRUE(Near(full.At(20, canvasHeight + 10), Rgb{160, 24, 24}, 3)) << canvasHeight;
 }
 
 // At a device pixel ratio of 2 the canvas has twice the backing pixels each
