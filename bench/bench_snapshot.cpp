@@ -33,7 +33,7 @@ public:
 
 private:
     QuietOutput m_quiet;  // first: quiet while the world is made
-    HeadlessWorld m_world;
+    HeadlessWorld m_world{true};
 };
 
 void BM_InspectorSnapshot(benchmark::State& state, inspect::SnapshotParts parts) {

@@ -42,7 +42,7 @@ void TerrainOpenLargeMap(benchmark::State& state) {
     const std::string path = WriteLargeMapFile();
     const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
     {
-        HeadlessWorld world;
+        HeadlessWorld world(true);
         for (auto _ : state) {
             WallGrid grid;
             std::string error;

@@ -7,6 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libboost-graph-dev
+  zlib1g-dev  # the lab reads gzip-compressed benchmark files
   # the windowed front end (astar-demo) and its tests under a virtual display;
   # EGL for astar-demo --offscreen
   libsdl2-dev libimgui-dev libassimp-dev libstb-dev libepoxy-dev libx11-dev

@@ -154,7 +154,7 @@ TEST(GridDrawing, ARecordingMarksOnlyTheCellsThatChangedSinceTheLastOne) {
 
 TEST(GridDrawing, DuringASingleStepSearchEachFrameMarksExactlyTheCellsItPainted) {
     test::OutputCapture log;
-    HeadlessWorld world;
+    HeadlessWorld world(true);
     DebugDrawing::GetSingleton().SetTileLimit(0);
     GoToLoadedMap(WallGrid(90, 120), "open.map");
     Terrain& terrain = Terrain::GetSingleton();

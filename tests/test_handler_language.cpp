@@ -137,6 +137,9 @@ TEST_F(LanguageTest, UnhandledMessageIsLoggedByEveryLevel) {
 
 TEST_F(LanguageTest, EscapedUpdateIsLoggedHandledThenNotHandled) {
     To(FormsMachine::STATE_Nested);
+    DebugLogFilter withUpdates;
+    withUpdates.keepUpdates = true;
+    DebugLog::GetSingleton().SetFilter(withUpdates);
     const size_t mark = Mark();
     machine->Update();
     EXPECT_EQ(LoggedSince(mark), (std::vector<std::string>{"SUBSTATE_Inside EVENT_Update",

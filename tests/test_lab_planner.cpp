@@ -25,21 +25,43 @@ using test::RunLab;
 
 // --- map ------------------------------------------------------------------
 
-TEST(LabMap, PrintsEveryMapAsTwentyRows) {
+TEST(LabMap, PrintsEveryMapAsASavedFileHoldsIt) {
+    // Lines from the top, '@' for a wall: row 19 first, row 0 last.
     for (int map = 0; map < Terrain::kMapCount; ++map) {
         const LabResult result = RunLab("map " + std::to_string(map));
         ASSERT_EQ(result.exitCode, 0) << map;
         EXPECT_TRUE(result.err.empty());
         const std::vector<std::string> lines = Lines(result.out);
-        ASSERT_EQ(lines.size(), 20u) << map;
+        ASSERT_EQ(lines.size(), 24u) << map;
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+                  (std::vector<std::string>{"type octile", "height 20", "width 20", "map"}));
         const WallGrid grid = MakeDemoMapGrid(map);
         for (int row = 0; row < GRID_SIZE; ++row) {
             std::string expected;
-            for (int col = 0; col < GRID_SIZE; ++col) expected += grid.IsWall(row, col) ? '#' : '.';
-            EXPECT_EQ(lines[static_cast<size_t>(row)], expected) << "map " << map << " row " << row;
+            for (int col = 0; col < GRID_SIZE; ++col) expected += grid.IsWall(row, col) ? '@' : '.';
+            EXPECT_EQ(lines[static_cast<size_t>(4 + GRID_SIZE - 1 - row)], expected) << "map " << map << " row " << row;
         }
     }
-    EXPECT_EQ(Lines(RunLab("map 0").out).front(), "....#.##...#........");
+    EXPECT_EQ(test::LastLine(RunLab("map 0").out), "....@.@@...@........");  // map 0's row 0
+}
+
+TEST(LabMap, ThePrintedFilePlansAsTheBuiltInMap) {
+    // Row R, column C of the built-in map is X = C, Y = 19 - R of its file.
+    const std::string file = test::LabTempBase() + ".map";
+    ASSERT_EQ(RunLab("map 0", file).exitCode, 0);
+    const LabResult builtIn = RunLab("plan --map 0 --from 2,2 --to 17,15");
+    const LabResult fromFile = RunLab("plan --map-file " + file + " --from 2,17 --to 15,2");
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    Json a, b;
+    ASSERT_TRUE(test::JsonReader::Parse(builtIn.out, a) && test::JsonReader::Parse(fromFile.out, b));
+    EXPECT_TRUE(a["found"].boolean);
+    EXPECT_EQ(a["cost"].number, b["cost"].number);
+    EXPECT_EQ(a["expansions"].number, b["expansions"].number);
+    ASSERT_EQ(a["cells"].size(), b["cells"].size());
+    for (size_t i = 0; i < a["cells"].size(); ++i) {
+        EXPECT_EQ(a["cells"][i][1].number, b["cells"][i][0].number) << i;         // column = x
+        EXPECT_EQ(19 - a["cells"][i][0].number, b["cells"][i][1].number) << i;    // row = 19 - y
+    }
 }
 
 TEST(LabMap, RejectsBadArguments) {

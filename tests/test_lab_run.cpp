@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "path/planner_result.h"
 #include "test_lab_support.h"
 
 namespace astar::test {
@@ -12,6 +13,14 @@ TEST(LabRun, HelpListsEveryCommand) {
     EXPECT_EQ(help.exitCode, 0);
     for (const char* command : {"run --frames N", "demo", "selftest", "map N", "plan --map N", "scen MAPFILE"})
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
+}
+
+TEST(LabRun, HelpNamesEveryPlannerWhereItListsThem) {
+    for (const char* command : {"plan", "compare"}) {
+        const std::string help = RunLab(std::string(command) + " --help").out;
+        for (PlannerKind kind : kAllPlanners)
+            EXPECT_NE(help.find(PlannerName(kind)), std::string::npos) << command << " --help: " << PlannerName(kind);
+    }
 }
 
 TEST(LabRun, EveryCommandTakesHelpAndShowsItsOwnPart) {

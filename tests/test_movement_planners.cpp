@@ -262,6 +262,45 @@ TEST_F(MovementPlanners, JpsAndThetaOnDearerCellsSaySoAndLeaveTheSearchToAStar) 
     }
 }
 
+// Dijkstra on dear ground, where charging the cell a step leaves instead of
+// the one it enters would cost otherwise: the start and the goal are dear,
+// and a column of mud lies across the way. The route costs what
+// an independent Dijkstra of the cost rule finds, and its own cells add up
+// to that cost, each step charged for the cell it enters.
+TEST_F(MovementPlanners, DijkstraOnDearGroundPaysForEveryCellItEntersAndNoOther) {
+    Terrain& terrain = GetTerrain();
+    terrain.SetCost(kStart.row, kStart.col, 9);
+    terrain.SetCost(kGoal.row, kGoal.col, 5);
+    for (int row = 0; row < 20; ++row) terrain.SetCost(row, 12, 6);
+    Click(PlannerKind::kDijkstra, false);
+    ASSERT_TRUE(RunUntilSearchEnds());
+    const PlanStatistics& plan = HeroMovement().GetPlanStatistics();
+    ASSERT_TRUE(plan.found);
+    EXPECT_EQ(plan.plannedBy, PlannerKind::kDijkstra);
+    const WallGrid grid = QueryOnTerrain(terrain, kStart, kGoal, {}).grid;
+    const double best = OracleCosts(grid, kStart)[static_cast<size_t>(kGoal.row * 20 + kGoal.col)];
+    EXPECT_NEAR(plan.routeCost, best, 1e-4);
+
+    const std::vector<GridCoord> cells = HeroMovement().GetRouteCells();
+    ASSERT_GE(cells.size(), 2u);
+    EXPECT_EQ(cells.front(), kStart);
+    EXPECT_EQ(cells.back(), kGoal);
+    double entered = 0.0, left = 0.0;
+    bool crossesMud = false;
+    for (size_t i = 1; i < cells.size(); ++i) {
+        const int dr = std::abs(cells[i].row - cells[i - 1].row), dc = std::abs(cells[i].col - cells[i - 1].col);
+        ASSERT_TRUE(dr <= 1 && dc <= 1 && dr + dc > 0) << i;
+        ASSERT_FALSE(terrain.IsWall(cells[i].row, cells[i].col)) << i;
+        const double length = dr + dc == 2 ? std::sqrt(2.0) : 1.0;
+        entered += length * terrain.GetCost(cells[i].row, cells[i].col);
+        left += length * terrain.GetCost(cells[i - 1].row, cells[i - 1].col);
+        crossesMud = crossesMud || cells[i].col == 12;
+    }
+    EXPECT_TRUE(crossesMud);
+    EXPECT_NEAR(plan.routeCost, entered, 1e-4);
+    EXPECT_GT(std::abs(entered - left), 1.0) << "the map tells the two rules apart";
+}
+
 // An edit while a single-step search of another planner runs starts it
 // again on the edited map: the route never crosses the new wall.
 TEST_F(MovementPlanners, AnEditDuringASingleStepJpsSearchStartsItAgain) {

@@ -26,7 +26,7 @@ protected:
 
     OutputCapture m_log;
     CheckCapture m_checks;
-    HeadlessWorld m_world;
+    HeadlessWorld m_world{true};
 
     GameObject& Hero() const { return *FindHero(); }
     Body& HeroBody() const { return *Hero().GetBody(); }

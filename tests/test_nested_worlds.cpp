@@ -3,6 +3,8 @@
 // so a headless world (a self-test run, say) can run inside a running one.
 // A headless world nests on purpose and says so; any other second instance
 // is still reported.
+#include <thread>
+
 #include "fsm/debug_log.h"
 #include "fsm/msg_route.h"
 #include "fsm_fixture.h"
@@ -114,6 +116,91 @@ TEST_F(NestedWorldTest, SecondPlainWorldIsReportedButStillGivesTheOuterOneBack) 
     checks.Clear();
     ExpectOuterWorldIsBack();
     EXPECT_EQ(checks.Messages(), std::vector<std::string>{});
+}
+
+// --- Two worlds alive at once ------------------------------------------------
+
+const char* const kNotLive =
+    "HeadlessWorld::RunFrame - not the live world: a world made after this one is still alive, or this one was "
+    "made on another thread";
+
+// An object with a machine that counts its updates, in the live world.
+int* CountUpdates() {
+    class Counter : public StateMachine {
+    public:
+        Counter(GameObject& owner, int& updates) : StateMachine(owner), m_updates(updates) {}
+
+    protected:
+        bool States(StateMachineEvent event, MSG_Object* msg, int state, int substate) override {
+            BeginStateMachine
+                DeclareState(0)
+                    OnUpdate
+                        ++m_updates;
+            EndStateMachine
+        }
+
+    private:
+        int& m_updates;
+    };
+    static std::vector<std::unique_ptr<int>> counts;
+    counts.push_back(std::make_unique<int>(0));
+    GameObject* object = Database::GetSingleton().CreateObject(1, "Guard");
+    object->GetStateMachineManager()->PushStateMachine(new Counter(*object, *counts.back()), STATE_MACHINE_QUEUE_0,
+                                                       true);
+    return counts.back().get();
+}
+
+TEST(TwoWorlds, RunningTheOneThatIsNotLiveIsRefusedAndRunsNothing) {
+    OutputCapture quiet;
+    CheckCapture checks;
+    HeadlessWorld a;
+    int* aUpdates = CountUpdates();
+    HeadlessWorld b;
+    int* bUpdates = CountUpdates();
+    a.RunFrame();
+    EXPECT_EQ(checks.Messages(), std::vector<std::string>{kNotLive});
+    EXPECT_EQ(a.GetFrameCount(), 0);
+    EXPECT_EQ(*bUpdates, 0);  // before, A's frame drove B's managers
+    b.RunFrames(2);
+    EXPECT_EQ(*bUpdates, 2);
+    EXPECT_EQ(*aUpdates, 0);
+    EXPECT_TRUE(b.IsLive());
+    EXPECT_FALSE(a.IsLive());
+}
+
+TEST(TwoWorlds, EndedOutOfOrderTheFirstRestoresNothingTheSecondRestoresTheStart) {
+    CheckCapture checks;
+    ClockSource* const start = &GetClockSource();
+    auto a = std::make_unique<HeadlessWorld>();
+    auto b = std::make_unique<HeadlessWorld>();
+    a.reset();
+    EXPECT_EQ(&GetClockSource(), &b->GetClock());  // before, B's clock became the system clock
+    b->RunFrames(60);
+    EXPECT_FLOAT_EQ(Time::GetSingleton().GetCurTime(), 1.0f);
+    b.reset();
+    EXPECT_EQ(&GetClockSource(), start);
+    EXPECT_EQ(checks.Messages(), std::vector<std::string>{});
+}
+
+TEST(TwoWorlds, WorldOnASecondThreadIsRefusedWithAClearReport) {
+    OutputCapture quiet;
+    CheckCapture checks;
+    HeadlessWorld a;
+    int* aUpdates = CountUpdates();
+    std::thread other([] {
+        HeadlessWorld b(true);
+        b.RunFrames(3);
+    });
+    other.join();
+    EXPECT_EQ(checks.Messages(),
+              (std::vector<std::string>{"World::CreateSingletons - a world is alive on another thread; the managers "
+                                        "are single instances, so all worlds of a program run on one thread",
+                                        kNotLive, kNotLive, kNotLive}));
+    EXPECT_TRUE(a.IsLive());
+    EXPECT_EQ(&GetClockSource(), &a.GetClock());
+    EXPECT_EQ(Database::GetSingleton().GetObjectCount(), 1u);  // no hero of the other thread's
+    a.RunFrames(2);
+    EXPECT_EQ(*aUpdates, 2);
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST(Planners, EveryPlannerKeepsItsPromiseOnGeneratedMaps) {
                 OracleCosts(map.grid, start)[static_cast<size_t>(goal.row) * map.grid.GetColumns() + goal.col];
             const bool exists = std::isfinite(optimum);
             reachable += exists;
-            for (PlannerKind kind : kPlannerCycle) {
+            for (PlannerKind kind : kAllPlanners) {
                 const std::string what = map.name + ", " + PlannerName(kind) + ", (" + std::to_string(start.row) +
                                          "," + std::to_string(start.col) + ")->(" + std::to_string(goal.row) + "," +
                                          std::to_string(goal.col) + ")";
@@ -186,8 +186,8 @@ TEST(Planners, HeroAStarRunsExactlyAsTheGridAStar) {
 }
 
 TEST(Planners, NamesRoundTripAndUnknownNamesAreRefused) {
-    for (PlannerKind kind : kPlannerCycle) EXPECT_EQ(PlannerFromName(PlannerName(kind)), kind);
-    EXPECT_EQ(std::string(PlannerName(kPlannerCycle[0])), "astar");
+    for (PlannerKind kind : kAllPlanners) EXPECT_EQ(PlannerFromName(PlannerName(kind)), kind);
+    EXPECT_EQ(std::string(PlannerName(kAllPlanners[0])), "astar");
     EXPECT_EQ(std::string(PlannerName(PlannerKind::kBestFirst)), "best-first");
     for (const char* bad : {"", "JPS", "a*", "theta*", "best_first", "astar "}) EXPECT_FALSE(PlannerFromName(bad)) << bad;
 }
@@ -209,7 +209,7 @@ TEST(Planners, QueriesThatCannotBePlannedEndAtOnceWithoutRoute) {
     };
     Planners<WallGrid> planners(grid);
     for (const Case& c : cases) {
-        for (PlannerKind kind : kPlannerCycle) {
+        for (PlannerKind kind : kAllPlanners) {
             const PlanResult result = planners.Plan(kind, c.start, c.goal);
             EXPECT_FALSE(result.found) << c.name << ", " << PlannerName(kind);
             EXPECT_EQ(result.expansions, 0) << c.name << ", " << PlannerName(kind);
@@ -224,9 +224,9 @@ TEST(Planners, QueriesThatCannotBePlannedEndAtOnceWithoutRoute) {
     // A grid without cells.
     const WallGrid empty;
     Planners<WallGrid> none(empty);
-    for (PlannerKind kind : kPlannerCycle) EXPECT_FALSE(none.Plan(kind, {0, 0}, {0, 0}).found) << PlannerName(kind);
+    for (PlannerKind kind : kAllPlanners) EXPECT_FALSE(none.Plan(kind, {0, 0}, {0, 0}).found) << PlannerName(kind);
     // The start is the goal: one expansion, a route of one cell.
-    for (PlannerKind kind : kPlannerCycle) {
+    for (PlannerKind kind : kAllPlanners) {
         const PlanResult result = planners.Plan(kind, {2, 3}, {2, 3});
         EXPECT_TRUE(result.found) << PlannerName(kind);
         EXPECT_EQ(result.expansions, 1) << PlannerName(kind);

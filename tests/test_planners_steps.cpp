@@ -152,12 +152,23 @@ TEST(PlannerSteps, EachCallExpandsOneNodeAndPaintsIt) {
     const WallGrid grid = MakeGameLikeMap(48, 3, 21);
     Planners<WallGrid> planners(grid);
     const auto pairs = FloorPairs(grid, 12, 8);
-    for (PlannerKind kind : kPlannerCycle) {
+    for (PlannerKind kind : kAllPlanners) {
         int routes = 0;
         for (const auto& [start, goal] : pairs) {
             const std::string what = PlannerName(kind);
             planners.Start(kind, start, goal);
             RecordingPainter painter;
+            if (kind == PlannerKind::kSubgoalGraph) {
+                // The subgoal graph answers a query whole in its first step and
+                // paints the subgoals its searches settled.
+                const SearchStep step = planners.Step(painter);
+                EXPECT_TRUE(planners.IsFinished()) << what;
+                const PlanResult result = planners.Result();
+                EXPECT_EQ(result.found, step == SearchStep::kGoalReached) << what;
+                for (const PaintEvent& event : painter.events) EXPECT_EQ(event.kind, PaintEvent::kClosed) << what;
+                routes += result.found;
+                continue;
+            }
             long expandedCalls = 0;
             SearchStep last = SearchStep::kExpanded;
             while (!planners.IsFinished()) {
@@ -190,7 +201,7 @@ TEST(PlannerSteps, EachCallExpandsOneNodeAndPaintsIt) {
                 EXPECT_FALSE(grid.IsWall(event.cell.row, event.cell.col)) << what << ": a wall painted";
             }
             EXPECT_EQ(opened, result.touched - 1) << what << ": every push but the start's is painted";
-            if (kind == PlannerKind::kJps) {
+            if (kind == PlannerKind::kJps || kind == PlannerKind::kJpsPlus) {
                 EXPECT_GT(scanned, 0) << what;
                 EXPECT_LE(scanned, result.scanned) << what;
             } else {

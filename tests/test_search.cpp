@@ -43,22 +43,53 @@ TEST(SearchCosts, DirectionsRunClockwiseFromRowMinusOne) {
 struct HeuristicCase {
     const char* name;
     GridCoord from, to;
-    float euclidean, octile;
+    float euclidean, octile, manhattan, chebyshev;
 };
 
-TEST(SearchHeuristic, ValuesOfBothHeuristics) {
+TEST(SearchHeuristic, ValuesOfEveryHeuristic) {
     const HeuristicCase cases[] = {
-        {"same cell", {7, 7}, {7, 7}, 0.0f, 0.0f},
-        {"three rows four columns", {0, 0}, {3, 4}, 5.0f, 5.2426405f},
-        {"swapped and mirrored", {3, 4}, {0, 0}, 5.0f, 5.2426405f},
-        {"straight line", {2, 9}, {2, 1}, 8.0f, 8.0f},
-        {"pure diagonal", {0, 0}, {5, 5}, std::sqrt(50.0f), 5.0f * std::sqrt(2.0f)},
+        {"same cell", {7, 7}, {7, 7}, 0.0f, 0.0f, 0.0f, 0.0f},
+        {"three rows four columns", {0, 0}, {3, 4}, 5.0f, 5.2426405f, 7.0f, 4.0f},
+        {"swapped and mirrored", {3, 4}, {0, 0}, 5.0f, 5.2426405f, 7.0f, 4.0f},
+        {"straight line", {2, 9}, {2, 1}, 8.0f, 8.0f, 8.0f, 8.0f},
+        {"pure diagonal", {0, 0}, {5, 5}, std::sqrt(50.0f), 5.0f * std::sqrt(2.0f), 10.0f, 5.0f},
     };
     for (const HeuristicCase& c : cases) {
         EXPECT_EQ(Heuristic(c.from, c.to, kHeuristicEuclidean), c.euclidean) << c.name;
-        EXPECT_EQ(Heuristic(c.from, c.to, 1), c.octile) << c.name;
-        EXPECT_EQ(Heuristic(c.from, c.to, 7), c.octile) << c.name << " (any non-zero calc is octile)";
+        EXPECT_EQ(Heuristic(c.from, c.to, kHeuristicOctile), c.octile) << c.name;
+        EXPECT_EQ(Heuristic(c.from, c.to, 7), c.octile) << c.name << " (a value not named is octile)";
+        EXPECT_EQ(Heuristic(c.from, c.to, kHeuristicManhattan), c.manhattan) << c.name;
+        EXPECT_EQ(Heuristic(c.from, c.to, kHeuristicChebyshev), c.chebyshev) << c.name;
     }
+}
+
+// The whole-query search takes the heuristic from a table on small grids:
+// the table follows the setting. The admissible heuristics find the same
+// cost; Manhattan, which overestimates diagonals, expands fewer nodes than
+// octile and Chebyshev, which underestimates them, more.
+TEST(SearchHeuristic, TheQuerySearchUsesTheHeuristicAsked) {
+    const WallGrid grid = WallGrid::FromPicture({
+        "............",
+        "............",
+        "...######...",
+        "........#...",
+        "............",
+        "............",
+    });
+    GridAStar search;
+    float costs[4] = {};
+    long expansions[4] = {};
+    for (int calc = 0; calc < 4; ++calc) {
+        const GridSearchOutcome outcome = search.Run(grid, {5, 0}, SearchGoal{{0, 11}, 1.0f, calc});
+        ASSERT_TRUE(outcome.found) << calc;
+        costs[calc] = outcome.goal->m_givenCost;
+        expansions[calc] = outcome.expansions;
+    }
+    EXPECT_EQ(costs[kHeuristicEuclidean], costs[kHeuristicOctile]);
+    EXPECT_EQ(costs[kHeuristicChebyshev], costs[kHeuristicOctile]);
+    EXPECT_GE(costs[kHeuristicManhattan], costs[kHeuristicOctile]);
+    EXPECT_LT(expansions[kHeuristicManhattan], expansions[kHeuristicOctile]);
+    EXPECT_GT(expansions[kHeuristicChebyshev], expansions[kHeuristicOctile]);
 }
 
 // The squares of the distances are summed exactly before the conversion to

@@ -139,7 +139,7 @@ public:
     }
 
 private:
-    HeadlessWorld m_world;
+    HeadlessWorld m_world{true};
     test::OffscreenTarget m_target;
     std::unique_ptr<Effect> m_effect;
     std::unique_ptr<Texture> m_floorTexture;

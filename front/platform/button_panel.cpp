@@ -17,20 +17,6 @@ ImU32 Gray(float level, float alpha) { return ImGui::GetColorU32(ImVec4(level, l
 
 }  // namespace
 
-int FindHotkeyButton(const std::vector<PanelButton>& buttons, SDL_Keycode key) {
-    const std::optional<Key> named = FromSdlKey(key);
-    return named ? FindHotkeyButton(buttons, *named) : -1;
-}
-
-int FindHotkeyButton(const std::vector<PanelButton>& buttons, Key key) {
-    if (key < Key::A || key > Key::Z) return -1;
-    const int capital = KeyCode(key);
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        if (buttons[i].hotkey != 0 && buttons[i].hotkey == capital) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 const PanelButton* ButtonPanel::ButtonAt(int x, int y) const {
     for (const PanelButton& b : m_buttons) {
         const int left = m_x + b.x;
@@ -46,18 +32,8 @@ void ButtonPanel::Fire(int id) {
 
 bool ButtonPanel::HandleEvent(const SDL_Event& event) {
     const TranslatedInput in = TranslateSdlEvent(event, kModNone);
-    if (in.key) return OnKey(*in.key);
     if (in.pointer) return OnPointer(*in.pointer);
     return false;
-}
-
-bool ButtonPanel::OnKey(const KeyEvent& event) {
-    const int i = FindHotkeyButton(m_buttons, event.key);
-    if (i < 0) return false;
-    if (!event.down) return true;
-    if (event.mods != kModNone) return false;  // not the bare hotkey
-    Fire(m_buttons[static_cast<size_t>(i)].id);
-    return true;
 }
 
 bool ButtonPanel::OnPointer(const PointerEvent& event) {

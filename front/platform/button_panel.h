@@ -1,10 +1,9 @@
 #pragma once
-// The button panel: buttons with ids, captions, places and hotkeys inside one
+// The button panel: buttons with ids, captions and places inside one
 // undecorated ImGui window, in the manner of the original framework's
-// dialogs. The panel is the input path's consumer after the inspector:
-// - a key press whose letter is a button's hotkey, with no modifier held,
-//   presses that button; the key (press and release) goes no further
-//   (Ctrl+S is not the smoothing button's S);
+// dialogs. The panel is the input path's consumer after the inspector (a
+// button's letter is its command's key, command_table.h, and the command
+// keys press it):
 // - a left press on a button is taken (it picks nothing), and the release
 //   on the same button fires it, within that event;
 // - anything else is left for the next handler.
@@ -26,7 +25,6 @@ struct PanelButton {
     int id;
     std::string caption;
     int x, y, width, height;  // within the panel, pixels
-    int hotkey;               // code of the capital letter ('N' = 78), 0 for none
 };
 
 class ButtonPanel : public InputConsumer {
@@ -50,9 +48,8 @@ public:
     int Y() const { return m_y; }
 
     // True when the event was taken by the panel.
-    bool OnKey(const KeyEvent& event) override;
     bool OnPointer(const PointerEvent& event) override;
-    // The same for an SDL event, with no modifier held.
+    // The same for an SDL event (a pointer's), with no modifier held.
     bool HandleEvent(const SDL_Event& event);
     // The button under window pixel (x, y), or null.
     const PanelButton* ButtonAt(int x, int y) const;
@@ -69,10 +66,5 @@ private:
     int m_pressedId = -1;  // the button the left press went down on
     bool m_leftCaptured = false;
 };
-
-// The button that a hotkey of the given SDL key fires: letters compare as
-// capitals; any other key matches nothing. Returns the index or -1.
-int FindHotkeyButton(const std::vector<PanelButton>& buttons, SDL_Keycode key);
-int FindHotkeyButton(const std::vector<PanelButton>& buttons, Key key);
 
 }  // namespace astar::front

@@ -7,26 +7,23 @@ namespace astar::front {
 bool CameraBindings::HandleEvent(const SDL_Event& event) {
     const TranslatedInput in = TranslateSdlEvent(event, kModNone);
     if (in.focusLost) OnFocusLost();
-    if (in.key) return OnKey(*in.key);
     if (in.pointer) return OnPointer(*in.pointer);
     return false;
 }
 
-bool CameraBindings::OnKey(const KeyEvent& event) {
-    // The camera's keys move while held, whatever modifiers are held with them.
+void CameraBindings::Hold(CameraMove move, bool down) {
+    // The moves go on while held, whatever modifiers are held with them.
     bool CameraControls::*key = nullptr;
-    switch (event.key) {
-        case Key::Up: key = &CameraControls::forward; break;
-        case Key::Down: key = &CameraControls::back; break;
-        case Key::Left: key = &CameraControls::left; break;
-        case Key::Right: key = &CameraControls::right; break;
-        case Key::PageUp: key = &CameraControls::up; break;
-        case Key::PageDown: key = &CameraControls::down; break;
-        default: return false;
+    switch (move) {
+        case CameraMove::Forward: key = &CameraControls::forward; break;
+        case CameraMove::Back: key = &CameraControls::back; break;
+        case CameraMove::Left: key = &CameraControls::left; break;
+        case CameraMove::Right: key = &CameraControls::right; break;
+        case CameraMove::Up: key = &CameraControls::up; break;
+        case CameraMove::Down: key = &CameraControls::down; break;
     }
-    m_controls.*key = event.down;
-    if (event.down) m_tapped.*key = true;
-    return true;
+    m_controls.*key = down;
+    if (down) m_tapped.*key = true;
 }
 
 bool CameraBindings::OnPointer(const PointerEvent& event) {

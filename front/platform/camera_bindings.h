@@ -1,9 +1,9 @@
 #pragma once
-// The camera's input bindings: arrows move forward, back, left and right,
-// Page Up and Page Down move up and down, a right-button drag turns the view,
-// the wheel moves forward and back. The eight hotkey letters, F10 and the
-// left button are never bound (the panel and picking own them). The bindings
-// collect what happened since the last frame; the camera reads it once a frame.
+// The camera's input: the held moves (forward, back, left, right, up, down;
+// their keys are the command table's held keys), a right-button drag turns
+// the view, the wheel moves forward and back. The left button is never the
+// camera's (the panel and picking own it). The bindings collect what happened
+// since the last frame; the camera reads it once a frame.
 
 #include <SDL.h>
 
@@ -18,15 +18,18 @@ struct CameraControls {
     float wheel = 0.0f;  // wheel notches since the last frame, forward positive
 };
 
+enum class CameraMove { Forward, Back, Left, Right, Up, Down };
+
 // The last consumer of the input path: it sees what no one before took.
 class CameraBindings : public InputConsumer {
 public:
+    // A move's key went down or up.
+    void Hold(CameraMove move, bool down);
     // True when the event is one of the camera's.
-    bool OnKey(const KeyEvent& event) override;
     bool OnPointer(const PointerEvent& event) override;
     // Keys released while the window had no focus never arrive.
     void OnFocusLost() override;
-    // The same for an SDL event.
+    // The same for an SDL event (a pointer's; keys are no longer bound here).
     bool HandleEvent(const SDL_Event& event);
     // What the camera reads this frame; the drag and wheel start again from 0.
     CameraControls TakeFrameControls();

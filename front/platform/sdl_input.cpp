@@ -8,13 +8,13 @@ namespace {
 
 // Keys whose SDL and script names differ; letters, digits and F1..F12 are
 // mapped by their codes.
-constexpr std::array<std::pair<Key, SDL_Keycode>, 17> kNamedKeys = {{
+constexpr std::array<std::pair<Key, SDL_Keycode>, 18> kNamedKeys = {{
     {Key::Backspace, SDLK_BACKSPACE}, {Key::Tab, SDLK_TAB},          {Key::Enter, SDLK_RETURN},
     {Key::Escape, SDLK_ESCAPE},       {Key::Space, SDLK_SPACE},      {Key::PageUp, SDLK_PAGEUP},
     {Key::PageDown, SDLK_PAGEDOWN},   {Key::End, SDLK_END},          {Key::Home, SDLK_HOME},
     {Key::Left, SDLK_LEFT},           {Key::Up, SDLK_UP},            {Key::Right, SDLK_RIGHT},
     {Key::Down, SDLK_DOWN},           {Key::Insert, SDLK_INSERT},    {Key::Delete, SDLK_DELETE},
-    {Key::BracketLeft, SDLK_LEFTBRACKET}, {Key::BracketRight, SDLK_RIGHTBRACKET},
+    {Key::BracketLeft, SDLK_LEFTBRACKET}, {Key::BracketRight, SDLK_RIGHTBRACKET}, {Key::Slash, SDLK_SLASH},
 }};
 
 PointerButton FromSdlButton(Uint8 button) {

@@ -1,5 +1,7 @@
 #include "shell/controls.h"
 
+#include "shell/command_table.h"
+
 namespace astar::front {
 namespace {
 
@@ -11,31 +13,28 @@ constexpr int kButtonPitch = 26;
 constexpr int kPanelWidth = 170;
 constexpr int kPanelHeight = 220;
 
-constexpr ButtonSpec Button(int id, const char* caption, int hotkey) {
-    return ButtonSpec{id, caption, hotkey, kButtonX, kFirstButtonY + kButtonPitch * (id - IDC_NEXT_MAP), kButtonWidth,
-                      kButtonHeight};
+// A button's caption and hotkey are its command's (command_table.h); its
+// place follows from its id.
+ButtonSpec Button(int id) {
+    const Command* command = FindCommandByButton(id);
+    return ButtonSpec{id, command->caption, KeyCode(command->key), kButtonX,
+                      kFirstButtonY + kButtonPitch * (id - IDC_NEXT_MAP), kButtonWidth, kButtonHeight};
 }
-
-// The caption of 15 really ends in a second parenthesis.
-constexpr std::array<ButtonSpec, 9> kButtons = {
-    Button(IDC_NEXT_MAP, "(N)ext Map", 'N'),
-    Button(IDC_TOGGLE_CAMERA, "Toggle (C)amera", 'C'),
-    Button(IDC_TOGGLE_WEIGHT, "Toggle (W)eight)", 'W'),
-    Button(IDC_TOGGLE_HEURISTIC, "Toggle (H)euristic", 'H'),
-    Button(IDC_TOGGLE_SMOOTHING, "Toggle (S)moothing", 'S'),
-    Button(IDC_TOGGLE_RUBBERBANDING, "Toggle (R)ubberbanding", 'R'),
-    Button(IDC_TOGGLE_AGENT_SPEED, "Toggle (A)gent Speed", 'A'),
-    Button(IDC_TOGGLE_SINGLE_STEP, "Toggle Single Ste(p)", 'P'),
-    Button(IDC_FLOYD_WARSHALL, "Floyd-Warshall", 0),
-};
 
 }  // namespace
 
-const std::array<ButtonSpec, 9>& ButtonTable() { return kButtons; }
+const std::array<ButtonSpec, 9>& ButtonTable() {
+    static const std::array<ButtonSpec, 9> buttons = {
+        Button(IDC_NEXT_MAP),           Button(IDC_TOGGLE_CAMERA),      Button(IDC_TOGGLE_WEIGHT),
+        Button(IDC_TOGGLE_HEURISTIC),   Button(IDC_TOGGLE_SMOOTHING),   Button(IDC_TOGGLE_RUBBERBANDING),
+        Button(IDC_TOGGLE_AGENT_SPEED), Button(IDC_TOGGLE_SINGLE_STEP), Button(IDC_FLOYD_WARSHALL),
+    };
+    return buttons;
+}
 
 const ButtonSpec* FindButtonByHotkey(int keyCode) {
     if (keyCode == 0) return nullptr;
-    for (const ButtonSpec& button : kButtons)
+    for (const ButtonSpec& button : ButtonTable())
         if (button.hotkey == keyCode) return &button;
     return nullptr;
 }

@@ -130,6 +130,8 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
             ok = flag(&line.noVsync);
         } else if (option == "--full-redraw") {
             ok = flag(&line.fullRedraw);
+        } else if (option == "--no-help") {
+            ok = flag(&line.noHelp);
         } else if (option == "--stats") {
             ok = flag(&line.stats);
         } else if (option == "--screenshot") {
@@ -209,6 +211,7 @@ const char* DemoUsage() {
            "  --script FILE          play timed input from FILE\n"
            "  --record FILE          write this session's input to FILE as a script\n"
            "  --no-message-box       report errors on standard error only\n"
+           "  --no-help              no first steps card and no hint line at an interactive start\n"
            "  --baseline             a window that only clears and swaps (frame-rate yardstick)\n"
            "  --mesh FILE            the character's mesh (default: tiny_4anim.x from the media)\n"
            "  --map FILE             a Moving AI .map file; may be given several times: the demo\n"

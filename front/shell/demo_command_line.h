@@ -19,6 +19,7 @@ struct DemoCommandLine {
     std::optional<long> frames;      // --frames N: quit after N frames
     bool noVsync = false;            // --no-vsync
     bool fullRedraw = false;         // --full-redraw: draw the whole window every frame
+    bool noHelp = false;             // --no-help: no first steps card, no hint line
     bool stats = false;              // --stats: frame figures at exit
     std::string screenshotFile;      // --screenshot FILE.png: the last frame
     std::string scriptFile;          // --script FILE: timed input

@@ -70,8 +70,10 @@ void DragGesture::Cancel() {
     if (walk && m_hooks.releaseGoal) m_hooks.releaseGoal();
 }
 
-GridCell DragInput::CellAt(int x, int y) const {
-    const std::optional<GridCell> cell = m_hooks.cellAt ? m_hooks.cellAt(x, y) : std::nullopt;
+GridCell DragInput::CellAt(const PointerEvent& event) const {
+    // The input path has picked the cell under the event's pixel already.
+    const std::optional<GridCell> cell =
+        event.picked ? event.cell : (m_hooks.cellAt ? m_hooks.cellAt(event.x, event.y) : std::nullopt);
     return cell.value_or(GridCell{-1, -1});
 }
 
@@ -81,18 +83,18 @@ bool DragInput::OnPointer(const PointerEvent& event) {
     switch (event.phase) {
         case PointerPhase::Press: {
             if (event.mods != kModNone || !m_hooks.targetAt) return false;
-            const GridCell cell = CellAt(event.x, event.y);
+            const GridCell cell = CellAt(event);
             const DragTarget target = m_hooks.targetAt(event.x, event.y, cell);
             if (target == DragTarget::kNone) return false;
             m_gesture.Press(target, event.x, event.y, cell, now);
             return true;
         }
         case PointerPhase::Drag:
-            if (m_gesture.IsActive()) m_gesture.Move(event.x, event.y, CellAt(event.x, event.y), now);
+            if (m_gesture.IsActive()) m_gesture.Move(event.x, event.y, CellAt(event), now);
             return false;  // the camera sees the motion, as with the tools
         case PointerPhase::Release:
             if (!m_gesture.IsActive()) return false;
-            m_gesture.Release(event.x, event.y, CellAt(event.x, event.y), now);
+            m_gesture.Release(event.x, event.y, CellAt(event), now);
             return true;
         default:
             return false;

@@ -86,7 +86,7 @@ public:
     void OnFocusLost() override { m_gesture.Cancel(); }
 
 private:
-    GridCell CellAt(int x, int y) const;
+    GridCell CellAt(const PointerEvent& event) const;
 
     DragGesture& m_gesture;
     DragInputHooks m_hooks;

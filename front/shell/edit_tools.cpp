@@ -92,7 +92,7 @@ std::vector<GridCell> BrushTool::Hints() const {
 }
 
 Workbench::Workbench(WorkbenchHooks hooks) : m_hooks(std::move(hooks)) {
-    m_goal = std::make_unique<GoalTool>(m_hooks.pickGoal);
+    m_goal = std::make_unique<GoalTool>(m_hooks.pickGoal, m_hooks.goalAt);
 }
 
 void Workbench::SetCanvas(EditCanvas* canvas, const std::string& mapKey) {
@@ -105,14 +105,27 @@ void Workbench::SetCanvas(EditCanvas* canvas, const std::string& mapKey) {
     m_history.SetMap(mapKey);
     m_walls.reset();
     m_costs.reset();
+    m_erase.reset();
+    m_hero.reset();
     if (!canvas) return;
     m_walls = std::make_unique<WallBrush>(*canvas, m_history);
     m_costs = std::make_unique<CostBrush>(*canvas, m_history, m_brush);
+    m_erase = std::make_unique<EraseBrush>(*canvas, m_history);
+    m_hero = std::make_unique<HeroTool>(*canvas, m_hooks.placeHero);
 }
 
 EditTool* Workbench::ToolFor(Modifiers mods) {
     switch (mods) {
-        case kModNone: return m_goal.get();
+        case kModNone:
+            // The plain drag's brush; without a map to paint on, the goal.
+            switch (m_plainBrush) {
+                case PlainBrush::kWall: return m_walls ? static_cast<EditTool*>(m_walls.get()) : m_goal.get();
+                case PlainBrush::kCost: return m_costs ? static_cast<EditTool*>(m_costs.get()) : m_goal.get();
+                case PlainBrush::kErase: return m_erase ? static_cast<EditTool*>(m_erase.get()) : m_goal.get();
+                case PlainBrush::kHero: return m_hero ? static_cast<EditTool*>(m_hero.get()) : m_goal.get();
+                case PlainBrush::kGoal: break;
+            }
+            return m_goal.get();
         case kModShift: return m_walls.get();
         case kModCtrl: return m_costs.get();
         default: return nullptr;  // Alt, or several: no tool
@@ -127,6 +140,19 @@ ToolPointer Workbench::PointerAt(int x, int y, Modifiers mods) const {
     // Off the floor (a ray that misses it) the cell is one outside any grid.
     const std::optional<GridCell> cell = m_hooks.cellAt ? m_hooks.cellAt(x, y) : std::nullopt;
     pointer.cell = cell.value_or(GridCell{-1, -1});
+    return pointer;
+}
+
+ToolPointer Workbench::PointerOf(const PointerEvent& event) const {
+    // The input path has picked the cell under the event's pixel already.
+    if (!event.picked) return PointerAt(event.x, event.y, event.mods);
+    ToolPointer pointer;
+    pointer.x = event.x;
+    pointer.y = event.y;
+    pointer.mods = event.mods;
+    pointer.cell = event.cell.value_or(GridCell{-1, -1});
+    pointer.picked = true;
+    pointer.floor = event.floor;
     return pointer;
 }
 
@@ -148,14 +174,14 @@ bool Workbench::OnPointer(const PointerEvent& event) {
             m_active = ToolFor(event.mods);
             if (!m_active) return true;  // the camera never sees the left button
             const unsigned long long before = m_history.Changes();
-            m_active->OnPress(PointerAt(event.x, event.y, event.mods));
+            m_active->OnPress(PointerOf(event));
             EditedSince(before);
             return true;
         }
         case PointerPhase::Drag:
             if (left && m_active) {
                 const unsigned long long before = m_history.Changes();
-                m_active->OnDrag(PointerAt(event.x, event.y, event.mods));
+                m_active->OnDrag(PointerOf(event));
                 EditedSince(before);
             }
             return false;  // motion goes on to the camera, which turns only on a right drag
@@ -165,7 +191,7 @@ bool Workbench::OnPointer(const PointerEvent& event) {
             m_active = nullptr;
             if (tool) {
                 const unsigned long long before = m_history.Changes();
-                tool->OnRelease(PointerAt(event.x, event.y, event.mods));
+                tool->OnRelease(PointerOf(event));
                 EditedSince(before);
             }
             return true;
@@ -178,46 +204,49 @@ bool Workbench::OnPointer(const PointerEvent& event) {
 }
 
 bool Workbench::OnKey(const KeyEvent& event) {
-    if (!event.down) return false;
-    const Key key = event.key;
-    const Modifiers mods = event.mods;
+    if (event.down) m_heldMods = event.mods;
+    return false;
+}
+
+void Workbench::SetBrush(int cost, Modifiers mods) {
     m_heldMods = mods;
-    if (mods == kModNone && key >= Key::Digit1 && key <= Key::Digit9) {
-        if (!event.repeat) m_brush = KeyCode(key) - KeyCode(Key::Digit0);
-        return true;
-    }
-    if (IsBarePress(event, Key::T)) {
-        if (!m_canvas || !m_pointerKnown || !m_hooks.placeHero) return true;
-        const ToolPointer pointer = PointerAt(m_pointerX, m_pointerY, mods);
-        if (m_canvas->Contains(pointer.cell) && !m_canvas->IsWall(pointer.cell.row, pointer.cell.col))
-            m_hooks.placeHero(pointer.cell);
-        return true;
-    }
-    if (mods == kModNone && (key == Key::BracketLeft || key == Key::BracketRight)) {
-        const int pace = key == Key::BracketRight ? std::min(m_pace * 2, kFastestPace)
-                                                  : std::max(m_pace / 2, kSlowestPace);
-        if (pace != m_pace) {
-            m_pace = pace;
-            if (m_hooks.paceChanged) m_hooks.paceChanged(m_pace);
-        }
-        return true;
-    }
-    const bool undo = key == Key::Z && mods == kModCtrl;
-    const bool redo = (key == Key::Y && mods == kModCtrl) || (key == Key::Z && mods == (kModCtrl | kModShift));
-    const bool clear = key == Key::Delete && mods == kModNone;
-    if (!undo && !redo && !clear) return false;
+    if (cost >= kPlainCost && cost <= kDearestCost) m_brush = cost;
+}
+
+void Workbench::PlaceHeroAtPointer(Modifiers mods) {
+    m_heldMods = mods;
+    if (!m_canvas || !m_pointerKnown || !m_hooks.placeHero) return;
+    const ToolPointer pointer = PointerAt(m_pointerX, m_pointerY, mods);
+    if (m_canvas->Contains(pointer.cell) && !m_canvas->IsWall(pointer.cell.row, pointer.cell.col))
+        m_hooks.placeHero(pointer.cell);
+}
+
+void Workbench::ChangePace(bool faster, Modifiers mods) {
+    m_heldMods = mods;
+    const int pace = faster ? std::min(m_pace * 2, kFastestPace) : std::max(m_pace / 2, kSlowestPace);
+    if (pace == m_pace) return;
+    m_pace = pace;
+    if (m_hooks.paceChanged) m_hooks.paceChanged(m_pace);
+}
+
+void Workbench::Undo(Modifiers mods) { EditKey(true, false, false, mods); }
+void Workbench::Redo(Modifiers mods) { EditKey(false, true, false, mods); }
+
+void Workbench::ClearMap(Modifiers mods) { EditKey(false, false, true, mods); }
+
+void Workbench::EditKey(bool undo, bool redo, bool clear, Modifiers mods) {
+    m_heldMods = mods;
     // An edit key in the middle of a stroke ends the stroke first.
     if (m_active && m_active != m_goal.get()) {
         m_history.EndStroke();
         m_active = nullptr;
     }
-    if (!m_canvas) return true;
+    if (!m_canvas) return;
     const unsigned long long before = m_history.Changes();
     if (undo) m_history.Undo(*m_canvas);
     if (redo) m_history.Redo(*m_canvas);
-    if (clear && !event.repeat) m_history.Clear(*m_canvas);
+    if (clear) m_history.Clear(*m_canvas);
     EditedSince(before);
-    return true;
 }
 
 void Workbench::OnFocusLost() {

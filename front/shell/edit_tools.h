@@ -14,10 +14,14 @@
 // painted too, along a 4-connected line (a wall line has no diagonal hole).
 // The hero's and the goal's cells never become walls.
 //
-// Keys (each without a modifier unless named): 1 .. 9 the brush cost
-// (default 3); T the hero onto the floor cell under the pointer; Ctrl+Z
-// undo, Ctrl+Y and Ctrl+Shift+Z redo, Delete clear the map (stroke_history.h);
-// ']' doubles and '[' halves the single-step pace (1 .. 4096 nodes a frame).
+// Commands (their keys are the command table's, command_table.h): the brush
+// cost 1 .. 9 (default 3); the hero onto the floor cell under the pointer;
+// undo, redo, clear the map (stroke_history.h); the single-step pace
+// doubled or halved (1 .. 4096 nodes a frame).
+//
+// The pointer events come with their cell already picked (PointerEvent's
+// cell); cellAt is asked only for the pointer's cell between events (a key,
+// the hints), when the camera may have moved.
 
 #include <functional>
 #include <memory>
@@ -27,6 +31,7 @@
 
 #include "shell/edit_canvas.h"
 #include "shell/input_events.h"
+#include "shell/plain_brush.h"
 #include "shell/stroke_history.h"
 
 namespace astar::front {
@@ -51,6 +56,8 @@ struct ToolPointer {
     int x = 0, y = 0;  // window pixel
     GridCell cell;     // the cell under it (may lie outside the grid)
     Modifiers mods = kModNone;
+    bool picked = false;           // floor holds the pick of the input path
+    std::optional<Vector3> floor;  // the floor point under the pixel; none: no floor there
 };
 
 class EditTool {
@@ -63,16 +70,22 @@ public:
     virtual std::vector<GridCell> Hints() const { return {}; }
 };
 
-// The left click without a modifier: the goal at the pixel.
+// The left click without a modifier: the goal at the pixel (at the floor
+// point picked already, when the input path has picked it).
 class GoalTool : public EditTool {
 public:
-    explicit GoalTool(std::function<void(int x, int y)> pickGoal) : m_pickGoal(std::move(pickGoal)) {}
+    GoalTool(std::function<void(int x, int y)> pickGoal, std::function<void(const std::optional<Vector3>&)> goalAt)
+        : m_pickGoal(std::move(pickGoal)), m_goalAt(std::move(goalAt)) {}
     void OnPress(const ToolPointer& pointer) override {
-        if (m_pickGoal) m_pickGoal(pointer.x, pointer.y);
+        if (pointer.picked && m_goalAt)
+            m_goalAt(pointer.floor);
+        else if (m_pickGoal)
+            m_pickGoal(pointer.x, pointer.y);
     }
 
 private:
     std::function<void(int x, int y)> m_pickGoal;
+    std::function<void(const std::optional<Vector3>&)> m_goalAt;
 };
 
 // A brush: one stroke from press to release, every cell on the way painted
@@ -124,6 +137,31 @@ private:
     const int& m_brush;
 };
 
+// Every cell passed becomes plain floor, walls included (the plain erase brush).
+class EraseBrush : public BrushTool {
+public:
+    using BrushTool::BrushTool;
+
+protected:
+    std::optional<CellState> KindFor(CellState /*pressed*/) const override { return CellState{false, kPlainCost}; }
+};
+
+// The hero onto each floor cell the pointer passes (the plain hero brush).
+class HeroTool : public EditTool {
+public:
+    HeroTool(const EditCanvas& canvas, std::function<void(GridCell)> placeHero)
+        : m_canvas(canvas), m_placeHero(std::move(placeHero)) {}
+    void OnPress(const ToolPointer& pointer) override { Place(pointer.cell); }
+    void OnDrag(const ToolPointer& pointer) override { Place(pointer.cell); }
+
+private:
+    void Place(GridCell cell) {
+        if (m_canvas.Contains(cell) && !m_canvas.IsWall(cell.row, cell.col) && m_placeHero) m_placeHero(cell);
+    }
+    const EditCanvas& m_canvas;
+    std::function<void(GridCell)> m_placeHero;
+};
+
 // The single-step pace: nodes a search expands a frame, 1 .. 4096 by powers
 // of two.
 constexpr int kSlowestPace = 1;
@@ -131,6 +169,7 @@ constexpr int kFastestPace = 4096;
 
 struct WorkbenchHooks {
     std::function<void(int x, int y)> pickGoal;                   // the goal click
+    std::function<void(const std::optional<Vector3>& floor)> goalAt;  // the goal click, its floor point picked
     std::function<std::optional<GridCell>(int x, int y)> cellAt;  // the cell under a pixel; none: off the floor
     std::function<void(GridCell cell)> placeHero;                 // T on a floor cell
     std::function<void(int nodesPerFrame)> paceChanged;           // '[' and ']'
@@ -150,8 +189,23 @@ public:
     void SetCanvas(EditCanvas* canvas, const std::string& mapKey);
 
     bool OnPointer(const PointerEvent& event) override;
+    // A key no command took: only its modifiers are noted (the hints follow
+    // the modifiers held as of the last event).
     bool OnKey(const KeyEvent& event) override;
     void OnFocusLost() override;
+
+    // A key the workbench does not own, held with these modifiers.
+    void NoteModifiers(Modifiers mods) { m_heldMods = mods; }
+    // What a left drag without a modifier does (plain_brush.h); the goal at the start.
+    void SetPlainBrush(PlainBrush brush) { m_plainBrush = brush; }
+    PlainBrush GetPlainBrush() const { return m_plainBrush; }
+    // The commands, each told of the modifiers held with its key.
+    void SetBrush(int cost, Modifiers mods);
+    void PlaceHeroAtPointer(Modifiers mods);
+    void ChangePace(bool faster, Modifiers mods);
+    void Undo(Modifiers mods);
+    void Redo(Modifiers mods);
+    void ClearMap(Modifiers mods);
 
     const EditCanvas* Canvas() const { return m_canvas; }
     int Brush() const { return m_brush; }
@@ -165,6 +219,9 @@ public:
 private:
     EditTool* ToolFor(Modifiers mods);
     ToolPointer PointerAt(int x, int y, Modifiers mods) const;
+    ToolPointer PointerOf(const PointerEvent& event) const;
+    // Undo, redo or clear: ends a stroke in progress first.
+    void EditKey(bool undo, bool redo, bool clear, Modifiers mods);
     // Tells the integrator when the map changed since the history's count of changes was `changes`.
     void EditedSince(unsigned long long changes);
 
@@ -176,6 +233,9 @@ private:
     std::unique_ptr<GoalTool> m_goal;
     std::unique_ptr<WallBrush> m_walls;
     std::unique_ptr<CostBrush> m_costs;
+    std::unique_ptr<EraseBrush> m_erase;
+    std::unique_ptr<HeroTool> m_hero;
+    PlainBrush m_plainBrush = PlainBrush::kGoal;
     EditTool* m_active = nullptr;  // the tool of the held left button
     int m_pointerX = 0, m_pointerY = 0;
     bool m_pointerKnown = false;

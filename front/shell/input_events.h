@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/vector.h"
+#include "shell/edit_canvas.h"
 #include "shell/keys.h"
 
 namespace astar::front {
@@ -55,6 +57,13 @@ struct PointerEvent {
     PointerPhase phase = PointerPhase::Move;
     Modifiers mods = kModNone;
     float wheel = 0.0f;  // Wheel: notches, forward positive
+    // What lies under (x, y), picked once by the input path before the
+    // event goes to its consumers (picked false: not picked, ask again):
+    // the floor point (none: the pixel shows no floor), and the cell there
+    // (none off the floor; beyond the grid it goes on outward).
+    bool picked = false;
+    std::optional<Vector3> floor;
+    std::optional<GridCell> cell;
 };
 
 struct KeyEvent {

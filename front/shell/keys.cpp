@@ -20,7 +20,7 @@ const std::vector<NamedKey>& KeyNames() {
             {Key::PageDown, "PageDown"},   {Key::End, "End"},       {Key::Home, "Home"},
             {Key::Left, "Left"},           {Key::Up, "Up"},         {Key::Right, "Right"},
             {Key::Down, "Down"},           {Key::Insert, "Insert"}, {Key::Delete, "Delete"},
-            {Key::BracketLeft, "["},       {Key::BracketRight, "]"},
+            {Key::BracketLeft, "["},       {Key::BracketRight, "]"},   {Key::Slash, "/"},
         };
         for (char c = 'A'; c <= 'Z'; ++c) table.push_back({static_cast<Key>(c), std::string(1, c)});
         for (char c = '0'; c <= '9'; ++c) table.push_back({static_cast<Key>(c), std::string(1, c)});

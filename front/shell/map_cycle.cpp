@@ -69,6 +69,20 @@ void MapCycle::Next() {
         ShowBuiltIn();
 }
 
+int MapCycle::Count() const { return static_cast<int>(m_files.size()) + Terrain::kMapCount; }
+
+void MapCycle::AddGenerated(const std::string& name, WallGrid grid) {
+    const std::string key = "generated/" + name;
+    KeepCurrent();
+    long index = FindFile(key);
+    if (index < 0) {
+        m_files.push_back(key);
+        index = static_cast<long>(m_files.size()) - 1;
+    }
+    m_kept[key] = std::move(grid);
+    ShowFile(static_cast<size_t>(index));
+}
+
 std::string MapCycle::MapKey() const {
     if (m_current >= 0) return m_files[static_cast<size_t>(m_current)];
     return Terrain::GetSingleton().GetMapName();

@@ -51,6 +51,12 @@ public:
     bool Open(const std::string& path, std::string& error);
     // N: the next map of the cycle.
     void Next();
+    // A map made here (the workbench's generators): shown at once and added
+    // to the end of the cycle under `name` (a map of that name already in it
+    // is replaced). Its key is "generated/NAME".
+    void AddGenerated(const std::string& name, WallGrid grid);
+    // The maps N goes through: the files and the fourteen built-in maps.
+    int Count() const;
 
     // The identity of the map in force, the key of its edit history: the
     // file's absolute path, or "built-in N" (Terrain::GetMapName).

@@ -31,8 +31,13 @@ std::vector<std::string> SettingsLines(const ShellOptions& options, int mapIndex
     lines.push_back(mapFile.empty() ? Format("Map Index:             %d", mapIndex) : "Map:                     " + mapFile);
     if (!options.g_bFloydWarshall) {
         lines.push_back(Format("Heuristic Weight: %.2f", static_cast<double>(options.g_fHeuristicWeight)));
-        lines.push_back(options.g_iHeuristicCalc == 0 ? "Heuristic Calc:       Euclidean"
-                                                      : "Heuristic Calc:       Cardinal/Intercardinal");
+        // H switches between the first two; the workbench window offers the others.
+        switch (HeuristicOf(options.g_iHeuristicCalc)) {
+            case kHeuristicEuclidean: lines.push_back("Heuristic Calc:       Euclidean"); break;
+            case kHeuristicManhattan: lines.push_back("Heuristic Calc:       Manhattan"); break;
+            case kHeuristicChebyshev: lines.push_back("Heuristic Calc:       Chebyshev"); break;
+            default: lines.push_back("Heuristic Calc:       Cardinal/Intercardinal"); break;
+        }
     }
     lines.push_back(options.g_bSmoothing ? "Smoothing:             On" : "Smoothing:             Off");
     lines.push_back(options.g_bRubberbanding ? "Rubberbanding:    On" : "Rubberbanding:    Off");

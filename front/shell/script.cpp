@@ -9,6 +9,8 @@
 #include <optional>
 #include <sstream>
 
+#include "shell/command_table.h"
+
 namespace astar::front {
 namespace {
 
@@ -59,6 +61,23 @@ std::string Quote(std::string_view word) {
     quoted.append(word);
     quoted += '\'';
     return quoted;
+}
+
+// The names a key line takes, for its error message: the command table's
+// keys first, then the rest.
+std::string KeyNameHint() {
+    std::string hint = "a command's key: ";
+    std::string seen = " ";
+    for (const Command& c : Commands()) {
+        if (!c.HasKey()) continue;
+        std::string name = c.id == CommandId::Help ? std::string("?") : std::string(KeyName(c.key));
+        if (c.lastKey != c.key) name += ".." + std::string(KeyName(c.lastKey));
+        if (seen.find(" " + name + " ") != std::string::npos) continue;
+        seen += name + " ";
+        if (hint.size() > 17) hint += ", ";
+        hint += name;
+    }
+    return hint + "; or a letter, a digit, F1..F12, Home, End, Insert, Enter, Space, Backspace, /";
 }
 
 // Parses the words after the frame number into *event; returns the
@@ -125,9 +144,14 @@ std::string ParseEvent(const std::vector<std::string_view>& words, ScriptEvent* 
             event->mods = *m;
             name = name.substr(plus + 1);
         }
+        // '?' is the key that types it: Shift and '/'.
+        if (name == "?") {
+            event->key = Key::Slash;
+            event->mods |= kModShift;
+            return "";
+        }
         const std::optional<Key> key = KeyFromName(name);
-        if (!key) return "unknown key name " + Quote(name) + " (a letter, a digit, F1..F12, Left, Right, Up, Down, "
-                                                             "PageUp, PageDown, Home, End, Escape, Delete, [, ], ...)";
+        if (!key) return "unknown key name " + Quote(name) + " (" + KeyNameHint() + ")";
         event->key = *key;
         return "";
     }

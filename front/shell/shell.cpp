@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "fsm/msg.h"
+#include "shell/command_table.h"
 #include "path/movement.h"
 #include "path/planner_title.h"
 #include "terrain/terrain.h"
@@ -71,27 +72,26 @@ void Shell::OnGuiEvent(int controlId) {
 }
 
 void Shell::OnKeyDown(Key key) {
-    if (key == Key::F10) SendToAll(MSG_Reset);
-    if (key == Key::G) {
-        // The next planner, for the hero's next search (the one under way
-        // goes on with its own).
-        m_options.planner = NextPlanner(m_options.planner);
-        if (Database::HasSingleton())
-            if (GameObject* hero = FindHero(); hero && hero->HasMovement())
-                hero->GetMovement()->SetPlanner(m_options.planner);
-    }
+    const Command* command = FindCommandByKey(key, kModNone);
+    if (!command) return;
+    if (command->id == CommandId::ResetHero) ResetHero();
+    if (command->id == CommandId::NextPlanner) NextPlanner();
 }
 
-bool Shell::OnKey(const KeyEvent& event) {
-    // G without a modifier, once a press (held, it does not run through the planners).
-    if (IsBarePress(event, Key::G)) {
-        OnKeyDown(Key::G);
-        return true;
-    }
-    // Held, the key repeats the reset, as its presses always did.
-    if (!event.down || event.key != Key::F10 || event.mods != kModNone) return false;
-    OnKeyDown(Key::F10);
-    return true;
+void Shell::ResetHero() { SendToAll(MSG_Reset); }
+
+void Shell::NextPlanner() {
+    // The next planner, for the hero's next search (the one under way goes
+    // on with its own).
+    m_options.planner = ::astar::NextPlanner(m_options.planner);
+    if (Database::HasSingleton())
+        if (GameObject* hero = FindHero(); hero && hero->HasMovement())
+            hero->GetMovement()->SetPlanner(m_options.planner);
+}
+
+void Shell::SetHeuristicCalc(int calc) {
+    m_options.g_iHeuristicCalc = HeuristicOf(calc);
+    SendToAll(MSG_SetHeuristicCalc, MSG_Data(m_options.g_iHeuristicCalc));
 }
 
 std::optional<Vector3> Shell::FloorPointAt(int x, int y, const Viewport& viewport) const {
@@ -99,10 +99,11 @@ std::optional<Vector3> Shell::FloorPointAt(int x, int y, const Viewport& viewpor
                      ProjectionMatrix());
 }
 
-void Shell::OnLeftClick(int x, int y, const Viewport& viewport) {
-    // The picture under pixel (x, y) is the scene at the pixel's centre.
-    m_options.g_vGoal = PickGoal(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, viewport, ViewMatrix(),
-                                 ProjectionMatrix(), m_options.g_vGoal);
+void Shell::OnLeftClick(int x, int y, const Viewport& viewport) { OnGoalPicked(FloorPointAt(x, y, viewport)); }
+
+void Shell::OnGoalPicked(const std::optional<Vector3>& floor) {
+    // As PickGoal: a pixel without floor keeps the previous goal's x and z.
+    m_options.g_vGoal = floor.value_or(Vector3(m_options.g_vGoal.x, 0.0f, m_options.g_vGoal.z));
     m_options.g_vGoal.y = 0.0f;
     SendToAll(MSG_SetGoal, MSG_Data(m_options.g_vGoal));
 }

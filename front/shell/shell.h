@@ -23,7 +23,7 @@
 //   Shell shell;                              // start view, start options
 //   shell.OnReset(width, height);             // at every device reset
 //   shell.OnGuiEvent(id);                     // a button or its hotkey
-//   shell.OnKeyDown(key);                     // every other key press
+//   shell.OnKeyDown(key);                     // F10 and G (command_table.h)
 //   shell.OnLeftClick(x, y, viewport);        // unless the panel took it
 //   shell.MoveCamera(elapsed, input);         // in the frame move, after the World
 //   ViewProjection(), LightDirection(), EyePosition(), PanelText() to draw
@@ -60,16 +60,25 @@ public:
     // A pressed button, by control id, whatever the event: does the action
     // of its row and sends its message. Unknown ids do nothing.
     void OnGuiEvent(int controlId);
-    // A key press: F10 sends MSG_Reset; G makes the next planner of the
-    // cycle (A*, JPS, Theta*, Dijkstra, best-first) the hero's; no other key
-    // does anything here.
+    // A key press: the shell's own commands of the table (F10 ResetHero, G
+    // NextPlanner); no other key does anything here.
     void OnKeyDown(Key key);
-    // A key of the input path: F10 or G without a modifier; true when taken.
-    bool OnKey(const KeyEvent& event);
+    // F10: sends MSG_Reset.
+    void ResetHero();
+    // G: the next planner of the cycle (A*, JPS, Theta*, Dijkstra,
+    // best-first) is the hero's.
+    void NextPlanner();
+    // The heuristic by its value (grid_search.h: Euclidean, octile,
+    // Manhattan, Chebyshev), for the workbench window, which offers the two
+    // that H does not; sends MSG_SetHeuristicCalc as H does.
+    void SetHeuristicCalc(int calc);
     // A left button press at window pixel (x, y): picks the goal on the
     // floor through the camera's view and projection, stores it in g_vGoal
     // and sends MSG_SetGoal with it.
     void OnLeftClick(int x, int y, const Viewport& viewport);
+    // The same with the floor point under the pixel picked already (none:
+    // the pixel shows no floor, and the goal keeps its x and z).
+    void OnGoalPicked(const std::optional<Vector3>& floor);
     // The floor point under window pixel (x, y), as a click would pick it;
     // none when the pixel shows no floor plane (the sky).
     std::optional<Vector3> FloorPointAt(int x, int y, const Viewport& viewport) const;

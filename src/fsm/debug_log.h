@@ -1,7 +1,12 @@
 #pragma once
-// Debug log of state machine events: keeps the latest 200 records and
-// prints the interesting ones at once to the debugger output, in the form
+// Debug log of state machine events: keeps the latest records (200 unless
+// told otherwise) and prints the interesting ones at once to the debugger
+// output, in the form
 //   "%.3f-[%s,%d] %s:%s " ["from:%d to:%d data:%d "] ("\n" | "(not handled)\n")
+// A filter steers what is kept and printed: update events are left out of
+// the kept records unless asked for (they are never printed), and records
+// may be limited to one object and one event or message name. The observer
+// sees every record whatever the filter.
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +39,17 @@ struct LogEntry {
 // Sees every entry as it is stored (the lab's trace recorder).
 using LogObserver = std::function<void(const LogEntry& entry)>;
 
+struct DebugLogFilter {
+    // Keep update events among the records. Off: a ring of a few hundred
+    // records would otherwise hold the last frame or two of updates only.
+    bool keepUpdates = false;
+    // Only this object's records are kept and printed; INVALID_OBJECT_ID: every object's.
+    objectID object = INVALID_OBJECT_ID;
+    // Only records of this event or message name ("EVENT_Enter", "MSG_Noise",
+    // "STATE_CHANGE") are kept and printed; empty: every event.
+    std::string event;
+};
+
 class DebugLog : public Singleton<DebugLog> {
 public:
     static constexpr size_t LOG_CAPACITY = 200;
@@ -48,6 +64,12 @@ public:
     void PrintObjectLog(objectID id) const;
 
     const std::list<std::unique_ptr<LogEntry>>& GetEntries() const { return m_log; }
+    // How many records are kept (LOG_CAPACITY unless set); the oldest go
+    // first when it is lowered. 0 keeps none.
+    void SetCapacity(size_t capacity);
+    size_t GetCapacity() const { return m_capacity; }
+    void SetFilter(DebugLogFilter filter) { m_filter = std::move(filter); }
+    const DebugLogFilter& GetFilter() const { return m_filter; }
     // Entries stored since the log was made, those dropped included: a display
     // that shows the entries reads them again only when this has moved.
     std::uint64_t GetAppendCount() const { return m_appended; }
@@ -55,13 +77,26 @@ public:
     LogObserver SetObserver(LogObserver observer);
 
 private:
-    void Append(std::unique_ptr<LogEntry> entry);
+    // The entry a new record is written into: the oldest kept one when the
+    // ring is full (no allocation), a new one while it grows, or a scratch
+    // entry when the record will not be kept.
+    LogEntry& StartEntry(bool keep);
+    void Finish(LogEntry& entry, bool keep, bool print);
+    bool Passes(objectID id, const char* eventName) const;
+
     std::list<std::unique_ptr<LogEntry>> m_log;  // oldest first
+    size_t m_capacity = LOG_CAPACITY;
+    DebugLogFilter m_filter;
+    LogEntry m_scratch;
     std::uint64_t m_appended = 0;
     LogObserver m_observer;
 };
 
 // The printed line of an entry (also used by PrintLogEntry).
 std::string FormatLogEntry(const LogEntry& entry);
+// The same line written into text (at least kLogLineCapacity characters);
+// returns its length.
+constexpr size_t kLogLineCapacity = 320;
+size_t FormatLogEntry(const LogEntry& entry, char* text);
 
 }  // namespace astar

@@ -1,6 +1,5 @@
 #include "fsm/msg_route.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -12,18 +11,8 @@
 #include "world/time.h"
 
 namespace astar {
-namespace {
 
-bool SameMessage(const MSG_Object& a, MSG_Name name, objectID receiver, objectID sender, MSG_Scope scope,
-                 unsigned int scopeState, StateMachineQueue queue, const MSG_Data& data, bool timer) {
-    return a.GetMsgName() == name && a.GetReceiver() == receiver && a.GetSender() == sender &&
-           a.GetScope() == scope && a.GetScopeState() == scopeState && a.GetQueue() == queue &&
-           a.IsTimer() == timer && a.GetMsgData() == data;
-}
-
-}  // namespace
-
-MsgRoute::~MsgRoute() { m_delayedMessages.clear(); }
+MsgRoute::~MsgRoute() { m_delayedMessages.Clear(); }
 
 void MsgRoute::SendMsg(float delay, MSG_Name name, objectID receiver, objectID sender, MSG_Scope scope,
                        unsigned int scopeState, StateMachineQueue queue, const MSG_Data& data, bool timer,
@@ -44,58 +33,41 @@ void MsgRoute::SendMsg(float delay, MSG_Name name, objectID receiver, objectID s
     // 2048 s); a delayed message still belongs to a later time than now.
     if (delay > 0.0f && deliveryTime <= now)
         deliveryTime = std::nextafter(now, std::numeric_limits<float>::infinity());
-    float previousTime = 0.0f;
-    auto insertAt = m_delayedMessages.end();
-    bool insertFound = false;
-    for (auto it = m_delayedMessages.begin(); it != m_delayedMessages.end(); ++it) {
-        const MSG_Object& pending = **it;
-        if (!pending.IsDelivered() &&
-            SameMessage(pending, name, receiver, sender, scope, scopeState, queue, data, timer)) {
-            ASTAR_CHECK(false,
-                        "MsgRoute::SendMsg - Message already in list. This assert is designed "
-                        "to promote good coding practices. If you know what you're doing, you "
-                        "can certainly remove this assert and have the engine silently ignore "
-                        "redundant messages.");
-            return;
-        }
-        ASTAR_CHECK(pending.GetDeliveryTime() >= previousTime, "MsgRoute::SendMsg - Message list not in order");
-        previousTime = pending.GetDeliveryTime();
-        if (!insertFound && pending.GetDeliveryTime() > deliveryTime) {
-            insertAt = it;
-            insertFound = true;
-        }
+    const MSG_Object msg(deliveryTime, name, sender, receiver, scope, scopeState, queue, data, timer, cc);
+    if (m_delayedMessages.FindDuplicate(msg)) {
+        ASTAR_CHECK(false,
+                    "MsgRoute::SendMsg - Message already in list. This assert is designed "
+                    "to promote good coding practices. If you know what you're doing, you "
+                    "can certainly remove this assert and have the engine silently ignore "
+                    "redundant messages.");
+        return;
     }
-
-    PendingMsg entry{std::make_unique<MSG_Object>(deliveryTime, name, sender, receiver, scope, scopeState, queue,
-                                                  data, timer, cc),
-                     m_currentPass};
     // Among equal times a new message goes behind those already pending,
     // except at the front of the list, where it goes before them.
-    if (m_delayedMessages.empty() || deliveryTime <= m_delayedMessages.front()->GetDeliveryTime())
-        m_delayedMessages.push_front(std::move(entry));
-    else
-        m_delayedMessages.insert(insertAt, std::move(entry));
+    float frontTime = 0.0f;
+    const bool atFront = !m_delayedMessages.FrontTime(frontTime) || deliveryTime <= frontTime;
+    m_delayedMessages.Insert(msg, atFront);
 }
 
 void MsgRoute::DeliverDelayedMessages() {
     const Time& time = Time::GetSingleton();
     const double start = time.GetHighResTime();
-    const uint64_t outerPass = m_currentPass;
-    const uint64_t pass = m_currentPass = ++m_passCount;
-    for (;;) {
-        // The first message that was pending when this pass began: messages
-        // sent while it runs wait for a later pass, so a pass always ends.
-        auto it = std::find_if(m_delayedMessages.begin(), m_delayedMessages.end(),
-                               [pass](const PendingMsg& pending) { return pending.sentInPass != pass; });
-        if (it == m_delayedMessages.end() || time.GetCurTime() < (*it)->GetDeliveryTime()) break;
+    // Messages sent while this pass runs wait for a later pass, so a pass
+    // always ends.
+    m_delayedMessages.BeginPass();
+    PendingMessages::Handle next;
+    while (m_delayedMessages.NextDue(next)) {
+        MSG_Object& msg = m_delayedMessages.Message(next);
+        if (time.GetCurTime() < msg.GetDeliveryTime()) break;
         // Handlers may insert (even in front of this message) or cancel other
-        // messages; this one is protected by its delivered flag and erased by
-        // its own iterator afterwards.
-        RouteMsg(**it);
-        m_delayedMessages.erase(it);
+        // messages; this one is out of reach of the duplicate check and of
+        // cancelling while they run, and erased by its handle afterwards.
+        m_delayedMessages.BeginDelivery(next);
+        RouteMsg(msg);
+        m_delayedMessages.Erase(next);
         if (time.GetHighResTime() - start > static_cast<double>(m_deliveryBudget)) break;
     }
-    m_currentPass = outerPass;
+    m_delayedMessages.EndPass();
 }
 
 void MsgRoute::RouteMsg(MSG_Object& msg) {
@@ -130,24 +102,14 @@ void MsgRoute::RouteMsg(MSG_Object& msg) {
 }
 
 void MsgRoute::RemoveMsg(MSG_Name name, objectID receiver, objectID sender, bool timer) {
-    for (auto it = m_delayedMessages.begin(); it != m_delayedMessages.end();) {
-        const MSG_Object& m = **it;
-        if (!m.IsDelivered() && m.GetMsgName() == name && m.GetReceiver() == receiver && m.GetSender() == sender &&
-            m.IsTimer() == timer)
-            it = m_delayedMessages.erase(it);
-        else
-            ++it;
-    }
+    m_delayedMessages.EraseForReceiver(receiver, [&](const MSG_Object& m) {
+        return m.GetMsgName() == name && m.GetSender() == sender && m.IsTimer() == timer;
+    });
 }
 
 void MsgRoute::PurgeScopedMsg(objectID receiver, StateMachineQueue queue) {
-    for (auto it = m_delayedMessages.begin(); it != m_delayedMessages.end();) {
-        const MSG_Object& m = **it;
-        if (!m.IsDelivered() && m.GetReceiver() == receiver && m.GetQueue() == queue && m.GetScope() != NO_SCOPE)
-            it = m_delayedMessages.erase(it);
-        else
-            ++it;
-    }
+    m_delayedMessages.EraseForReceiver(
+        receiver, [&](const MSG_Object& m) { return m.GetQueue() == queue && m.GetScope() != NO_SCOPE; });
 }
 
 void MsgRoute::SendMsgBroadcast(const MSG_Object& msg, unsigned int typeMask) {
@@ -167,7 +129,7 @@ void MsgRoute::SendMsgBroadcast(const MSG_Object& msg, unsigned int typeMask) {
 
 bool MsgRoute::VerifyDelayedMessageOrder() const {
     float previousTime = 0.0f;
-    for (const auto& m : m_delayedMessages) {
+    for (const MSG_Object* m : m_delayedMessages.InOrder()) {
         if (m->GetDeliveryTime() < previousTime) {
             ASTAR_CHECK(false, "MsgRoute::VerifyDelayedMessageOrder - Message list not in order");
             return false;
@@ -175,6 +137,12 @@ bool MsgRoute::VerifyDelayedMessageOrder() const {
         previousTime = m->GetDeliveryTime();
     }
     return true;
+}
+
+std::vector<PendingMsg> MsgRoute::GetPending() const {
+    std::vector<PendingMsg> pending;
+    for (const MSG_Object* m : m_delayedMessages.InOrder()) pending.push_back(PendingMsg{m});
+    return pending;
 }
 
 }  // namespace astar

@@ -5,23 +5,26 @@
 // drops messages whose receiver is gone or whose scope (state or substate)
 // has ended, re-arms repeating timers and hands the message to the
 // receiver's state machine manager.
+//
+// The pending messages are kept in a heap ordered by delivery time and the
+// order of sending, with a hashed index for the duplicate check and one for
+// each receiver's messages, so that a send, a delivery and a cancel cost the
+// same whether ten messages or ten thousand are pending.
 
 #include <cstdint>
-#include <list>
-#include <memory>
+#include <vector>
 
 #include "core/singleton.h"
 #include "fsm/msg.h"
+#include "fsm/pending_messages.h"
 
 namespace astar {
 
-// One pending message and the delivery pass during which it was sent (0:
-// sent outside any pass). Reads like a pointer to the message.
+// One pending message as GetPending lists it. Reads like a pointer to the message.
 struct PendingMsg {
-    std::unique_ptr<MSG_Object> msg;
-    uint64_t sentInPass = 0;
-    MSG_Object* operator->() const { return msg.get(); }
-    MSG_Object& operator*() const { return *msg; }
+    const MSG_Object* msg = nullptr;
+    const MSG_Object* operator->() const { return msg; }
+    const MSG_Object& operator*() const { return *msg; }
 };
 
 class MsgRoute : public Singleton<MsgRoute> {
@@ -38,15 +41,14 @@ public:
     void SendMsgBroadcast(const MSG_Object& msg, unsigned int typeMask);
     bool VerifyDelayedMessageOrder() const;
 
-    size_t GetPendingCount() const { return m_delayedMessages.size(); }
-    const std::list<PendingMsg>& GetPending() const { return m_delayedMessages; }
+    size_t GetPendingCount() const { return m_delayedMessages.Size(); }
+    // The pending messages in delivery order, as of the call.
+    std::vector<PendingMsg> GetPending() const;
 
 private:
-    std::list<PendingMsg> m_delayedMessages;  // sorted by delivery time
-    float m_deliveryBudget = 1.0f / 1200.0f;   // real seconds per delivery pass
-    uint64_t m_passCount = 0;                  // delivery passes begun so far
-    uint64_t m_currentPass = 0;                // the pass running now; 0 between passes
-    bool m_rearmingTimer = false;              // RouteMsg is setting a delivered timer again
+    PendingMessages m_delayedMessages;
+    float m_deliveryBudget = 1.0f / 1200.0f;  // real seconds per delivery pass
+    bool m_rearmingTimer = false;             // RouteMsg is setting a delivered timer again
 };
 
 }  // namespace astar

@@ -360,7 +360,7 @@ private:
         const size_t width = 2 * static_cast<size_t>(m_columns) - 1;
         const size_t height = 2 * static_cast<size_t>(m_rows) - 1;
         if (width * height > kMaxTableEntries) return false;
-        const int calc = goal.heuristicCalc == kHeuristicEuclidean ? kHeuristicEuclidean : 1;
+        const int calc = HeuristicOf(goal.heuristicCalc);
         const uint32_t weightBits = std::bit_cast<uint32_t>(goal.weight);
         if (m_tableRows == m_rows && m_tableColumns == m_columns && m_tableCalc == calc && m_tableWeight == weightBits)
             return true;

@@ -116,12 +116,29 @@ float StepCostInto(const Grid& grid, int direction, GridCoord to) {
     return StepCost(direction) * static_cast<float>(CellCost(grid, to.row, to.col));
 }
 
-constexpr int kHeuristicEuclidean = 0;  // any other value: Cardinal/Intercardinal (octile)
+// The heuristics, by the value of a heuristic setting. Euclidean, octile
+// and Chebyshev never overestimate a route of the hero's moves (straight
+// steps cost 1, diagonal ones sqrt 2, dearer cells more); Manhattan does
+// wherever a diagonal step saves, so weighted by 1 it may miss the shortest
+// route.
+constexpr int kHeuristicEuclidean = 0;
+constexpr int kHeuristicOctile = 1;  // Cardinal/Intercardinal; also any value not named here
+constexpr int kHeuristicManhattan = 2;
+constexpr int kHeuristicChebyshev = 3;
+
+// The heuristic a setting's value stands for (one of the four above).
+constexpr int HeuristicOf(int calc) {
+    return calc == kHeuristicEuclidean || calc == kHeuristicManhattan || calc == kHeuristicChebyshev
+               ? calc
+               : kHeuristicOctile;
+}
 
 // Distance estimate in cells between two cells.
 inline float Heuristic(GridCoord from, GridCoord to, int calc) {
     const int dc = std::abs(to.col - from.col);
     const int dr = std::abs(to.row - from.row);
+    if (calc == kHeuristicManhattan) return static_cast<float>(int64_t{dc} + dr);
+    if (calc == kHeuristicChebyshev) return static_cast<float>(dc < dr ? dr : dc);
     if (calc == kHeuristicEuclidean) {
         // The squares are summed in 64 bits, exactly for any two cells of a
         // grid (in int they overflow once the cells are 46341 apart), and the

@@ -9,6 +9,8 @@
 //   best-first  greedy best-first on the heuristic alone (best_first.h)
 //   jps         jump point search without corner cutting (jps.h)
 //   theta       Theta*, any-angle (theta_star.h)
+//   jps+        jump point search over jump distances worked out once per map (jps_plus.h)
+//   sg          subgoal graphs with a contraction hierarchy, built once per map (subgoal_graph.h)
 // planners.h runs any of them by name on one grid, whole or step by step.
 //
 // The cost rule: a grid may have `int GetCost(int row, int col) const`
@@ -32,14 +34,19 @@
 
 namespace astar {
 
-enum class PlannerKind { kAStar, kDijkstra, kBestFirst, kJps, kTheta };
+enum class PlannerKind { kAStar, kDijkstra, kBestFirst, kJps, kTheta, kJpsPlus, kSubgoalGraph };
 
-// Every planner, in the order a user cycles through them.
+// The planners in the order a user of the demo cycles through them.
 inline constexpr PlannerKind kPlannerCycle[] = {PlannerKind::kAStar, PlannerKind::kJps, PlannerKind::kTheta,
                                                 PlannerKind::kDijkstra, PlannerKind::kBestFirst};
 
+// Every planner: the demo's cycle, then the two that preprocess the map.
+inline constexpr PlannerKind kAllPlanners[] = {PlannerKind::kAStar,    PlannerKind::kJps,       PlannerKind::kTheta,
+                                               PlannerKind::kDijkstra, PlannerKind::kBestFirst, PlannerKind::kJpsPlus,
+                                               PlannerKind::kSubgoalGraph};
+
 // The planner's name on command lines and in reports: "astar", "dijkstra",
-// "best-first", "jps", "theta".
+// "best-first", "jps", "theta", "jps+", "sg".
 inline const char* PlannerName(PlannerKind kind) {
     switch (kind) {
         case PlannerKind::kAStar: return "astar";
@@ -47,19 +54,30 @@ inline const char* PlannerName(PlannerKind kind) {
         case PlannerKind::kBestFirst: return "best-first";
         case PlannerKind::kJps: return "jps";
         case PlannerKind::kTheta: return "theta";
+        case PlannerKind::kJpsPlus: return "jps+";
+        case PlannerKind::kSubgoalGraph: return "sg";
     }
     return "astar";
 }
 
 // The planner of a name; nothing for an unknown name (exact, lower case).
 inline std::optional<PlannerKind> PlannerFromName(std::string_view name) {
-    for (PlannerKind kind : kPlannerCycle)
+    for (PlannerKind kind : kAllPlanners)
         if (name == PlannerName(kind)) return kind;
     return std::nullopt;
 }
 
 // Whether a planner may plan on a grid with dearer cells.
-constexpr bool NeedsUniformCost(PlannerKind kind) { return kind == PlannerKind::kJps || kind == PlannerKind::kTheta; }
+constexpr bool NeedsUniformCost(PlannerKind kind) {
+    return kind == PlannerKind::kJps || kind == PlannerKind::kTheta || kind == PlannerKind::kJpsPlus ||
+           kind == PlannerKind::kSubgoalGraph;
+}
+
+// Whether a planner works on the whole map once before its queries (and
+// again after every change of the map).
+constexpr bool NeedsPreprocessing(PlannerKind kind) {
+    return kind == PlannerKind::kJpsPlus || kind == PlannerKind::kSubgoalGraph;
+}
 
 enum class PlanStatus {
     kPlanned,          // the planner asked for planned the query

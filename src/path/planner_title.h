@@ -14,6 +14,8 @@ inline const char* PlannerTitle(PlannerKind kind) {
         case PlannerKind::kBestFirst: return "Best-first";
         case PlannerKind::kJps: return "JPS";
         case PlannerKind::kTheta: return "Theta*";
+        case PlannerKind::kJpsPlus: return "JPS+";
+        case PlannerKind::kSubgoalGraph: return "Subgoal graph";
     }
     return "A*";
 }

@@ -26,8 +26,10 @@
 #include "path/dijkstra.h"
 #include "path/grid_search.h"
 #include "path/jps.h"
+#include "path/jps_plus.h"
 #include "path/planner_result.h"
 #include "path/search_records.h"
+#include "path/subgoal_graph.h"
 #include "path/theta_star.h"
 
 namespace astar {
@@ -113,6 +115,8 @@ public:
             case PlannerKind::kBestFirst: Get(m_bestFirst).Start(start, goal); break;
             case PlannerKind::kJps: Get(m_jps).Start(start, goal); break;
             case PlannerKind::kTheta: Get(m_theta).Start(start, goal); break;
+            case PlannerKind::kJpsPlus: JpsPlus().Start(start, goal); break;
+            case PlannerKind::kSubgoalGraph: Subgoals().Start(start, goal); break;
         }
     }
 
@@ -127,6 +131,8 @@ public:
             case PlannerKind::kBestFirst: return m_bestFirst->Step(painter);
             case PlannerKind::kJps: return m_jps->Step(painter);
             case PlannerKind::kTheta: return m_theta->Step(painter);
+            case PlannerKind::kJpsPlus: return m_jpsPlus->Step(painter);
+            case PlannerKind::kSubgoalGraph: return m_subgoals->Step(painter);
         }
         return SearchStep::kExhausted;
     }
@@ -138,6 +144,8 @@ public:
             case PlannerKind::kBestFirst: return !m_bestFirst || m_bestFirst->IsFinished();
             case PlannerKind::kJps: return !m_jps || m_jps->IsFinished();
             case PlannerKind::kTheta: return !m_theta || m_theta->IsFinished();
+            case PlannerKind::kJpsPlus: return !m_jpsPlus || m_jpsPlus->IsFinished();
+            case PlannerKind::kSubgoalGraph: return !m_subgoals || m_subgoals->IsFinished();
         }
         return true;
     }
@@ -151,6 +159,8 @@ public:
             case PlannerKind::kBestFirst: result = m_bestFirst->Result(); break;
             case PlannerKind::kJps: result = m_jps->Result(); break;
             case PlannerKind::kTheta: result = m_theta->Result(); break;
+            case PlannerKind::kJpsPlus: result = m_jpsPlus->Result(); break;
+            case PlannerKind::kSubgoalGraph: result = m_subgoals->Result(); break;
         }
         result.requested = m_requested;
         result.plannedBy = m_running;
@@ -175,6 +185,20 @@ private:
         if (!search) search = std::make_unique<Search>(m_grid);
         return *search;
     }
+    SubgoalGraph& Subgoals() {
+        if (!m_subgoals) {
+            m_subgoals = std::make_unique<SubgoalGraph>();
+            m_subgoals->Preprocess(m_grid);
+        }
+        return *m_subgoals;
+    }
+    JpsPlusSearch& JpsPlus() {
+        if (!m_jpsPlus) {
+            m_jpsPlus = std::make_unique<JpsPlusSearch>();
+            m_jpsPlus->Preprocess(m_grid);
+        }
+        return *m_jpsPlus;
+    }
     bool HasDearerCellsCached() {
         if (m_dearer < 0) m_dearer = HasDearerCells(m_grid) ? 1 : 0;
         return m_dearer == 1;
@@ -189,6 +213,8 @@ private:
     std::unique_ptr<BestFirstSearch<Grid>> m_bestFirst;
     std::unique_ptr<JpsSearch<Grid>> m_jps;
     std::unique_ptr<ThetaStarSearch<Grid>> m_theta;
+    std::unique_ptr<JpsPlusSearch> m_jpsPlus;
+    std::unique_ptr<SubgoalGraph> m_subgoals;
 };
 
 }  // namespace astar

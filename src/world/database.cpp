@@ -1,7 +1,7 @@
 #include "world/database.h"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "fsm/msg_route.h"
@@ -27,13 +27,31 @@ void Database::DropVacatedEntries() {
 
 Database::~Database() {
     // A machine's destructor may still remove other objects: walk, then drop.
-    ForEachObject([this](GameObject* object, std::list<GameObject*>::iterator it) {
-        *it = nullptr;
-        ++m_vacated;
+    ForEachObject([this](GameObject* object, ObjectList::iterator it) {
+        Unlink(it);
         delete object;
     });
     m_objects.clear();
     m_vacated = 0;
+}
+
+// Takes a stored object out of the indexes and out of the list; while a walk
+// runs the list keeps a null entry in its place.
+void Database::Unlink(ObjectList::iterator it) {
+    GameObject* object = *it;
+    m_byId.erase(object->GetID());
+    const auto named = m_byName.find(object->GetName());
+    if (named != m_byName.end()) {
+        std::vector<GameObject*>& same = named->second;
+        same.erase(std::find(same.begin(), same.end(), object));
+        if (same.empty()) m_byName.erase(named);
+    }
+    if (m_walks > 0) {
+        *it = nullptr;  // a walk may stand on this entry: leave it in place
+        ++m_vacated;
+    } else {
+        m_objects.erase(it);
+    }
 }
 
 bool Database::Store(GameObject* object) {
@@ -42,6 +60,8 @@ bool Database::Store(GameObject* object) {
                      "Database::Store - Object ID already represented in database."))
         return false;
     m_objects.push_back(object);
+    m_byId.emplace(object->GetID(), std::prev(m_objects.end()));
+    m_byName[object->GetName()].push_back(object);
     return true;
 }
 
@@ -55,28 +75,19 @@ GameObject* Database::CreateObject(unsigned int type, const char* name) {
 }
 
 GameObject* Database::Find(objectID id) const {
-    for (GameObject* object : m_objects)
-        if (object && object->GetID() == id) return object;
-    return nullptr;
+    const auto found = m_byId.find(id);
+    return found == m_byId.end() ? nullptr : *found->second;
 }
 
 objectID Database::FindIDByName(const char* name) const {
     if (!name) return INVALID_OBJECT_ID;
-    for (GameObject* object : m_objects)
-        if (object && std::strcmp(object->GetName(), name) == 0) return object->GetID();
-    return INVALID_OBJECT_ID;
+    const auto found = m_byName.find(name);
+    return found == m_byName.end() ? INVALID_OBJECT_ID : found->second.front()->GetID();
 }
 
 void Database::Remove(objectID id) {
-    auto it = std::find_if(m_objects.begin(), m_objects.end(),
-                           [id](const GameObject* object) { return object && object->GetID() == id; });
-    if (it == m_objects.end()) return;
-    if (m_walks > 0) {
-        *it = nullptr;  // a walk may stand on this entry: leave it in place
-        ++m_vacated;
-    } else {
-        m_objects.erase(it);
-    }
+    const auto found = m_byId.find(id);
+    if (found != m_byId.end()) Unlink(found->second);
 }
 
 void Database::ComposeList(std::vector<GameObject*>& list, unsigned int typeMask) const {
@@ -89,10 +100,9 @@ void Database::Update() {
 
     MsgRoute::GetSingleton().DeliverDelayedMessages();
 
-    ForEachObject([this](GameObject* object, std::list<GameObject*>::iterator it) {
+    ForEachObject([this](GameObject* object, ObjectList::iterator it) {
         if (!object->IsMarkedForDeletion()) return;
-        *it = nullptr;
-        ++m_vacated;
+        Unlink(it);
         delete object;
     });
 }

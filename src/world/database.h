@@ -4,6 +4,8 @@
 // delivers immediate system messages to them.
 
 #include <list>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/singleton.h"
@@ -57,7 +59,14 @@ private:
     void ForEachObject(F f);
     void DropVacatedEntries();
 
-    std::list<GameObject*> m_objects;  // owned, registration order; null: removed during a walk
+    using ObjectList = std::list<GameObject*>;
+    void Unlink(ObjectList::iterator it);
+
+    ObjectList m_objects;  // owned, registration order; null: removed during a walk
+    // Look-ups beside the list: every stored object by id (ids are unique in
+    // the list), and by name the objects of that name in list order.
+    std::unordered_map<objectID, ObjectList::iterator> m_byId;
+    std::unordered_map<std::string, std::vector<GameObject*>> m_byName;
     size_t m_vacated = 0;              // null entries in m_objects
     int m_walks = 0;                   // walks of m_objects under way
     objectID m_nextId = 2;

@@ -1,12 +1,22 @@
 #include "world/frame_driver.h"
 
+#include "core/check.h"
 #include "core/singleton.h"
 
 namespace astar {
 
-HeadlessWorld::HeadlessWorld(bool makeHero, double step) : m_previousClock(&GetClockSource()), m_step(step) {
-    SetClockSource(&m_clock);
+HeadlessWorld::HeadlessWorld(bool makeHero, double step) : m_step(step) {
     m_world = std::make_unique<World>();
+    // Before anything global is touched: a world alive on another thread
+    // would see its clock and managers replaced under it.
+    if (!m_world->ClaimThread()) {
+        m_refused = true;
+        return;
+    }
+    m_previousClock = &GetClockSource();
+    SetClockSource(&m_clock);
+    m_outer = ms_innermost;
+    ms_innermost = this;
     {
         // A headless world is a sandbox: made inside a running world (a
         // self-test run from the demo) it nests on purpose, and its end gives
@@ -19,10 +29,28 @@ HeadlessWorld::HeadlessWorld(bool makeHero, double step) : m_previousClock(&GetC
 
 HeadlessWorld::~HeadlessWorld() {
     m_world.reset();
-    SetClockSource(m_previousClock);
+    if (m_refused) return;
+    if (ms_innermost == this) {
+        ms_innermost = m_outer;
+        // Restores the clock only when it is still the one this world set.
+        if (&GetClockSource() == &m_clock) SetClockSource(m_previousClock);
+        return;
+    }
+    // Ended before a world made after it: that world takes over what this
+    // one would have restored, and the clock it runs on stays.
+    for (HeadlessWorld* newer = ms_innermost; newer; newer = newer->m_outer)
+        if (newer->m_outer == this) {
+            newer->m_outer = m_outer;
+            if (newer->m_previousClock == &m_clock) newer->m_previousClock = m_previousClock;
+            break;
+        }
 }
 
 void HeadlessWorld::RunFrame() {
+    if (!ASTAR_CHECK(!m_refused && m_world->IsLive(),
+                     "HeadlessWorld::RunFrame - not the live world: a world made after this one is still alive, "
+                     "or this one was made on another thread"))
+        return;
     const double before = m_clock.Seconds();
     m_clock.Advance(m_step);
     m_world->Update();

@@ -103,7 +103,7 @@ struct PlannedRoute {
 
 PlannedRoute PlanRoute(int row, int col, bool singleStep) {
     const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
-    HeadlessWorld world;
+    HeadlessWorld world(true);
     Database& database = Database::GetSingleton();
     if (!singleStep) database.SendMsgToAllObjects(MSG_SetSingleStep, MSG_Data(false));
     database.SendMsgToAllObjects(MSG_SetGoal, MSG_Data(Terrain::GetSingleton().GetCoordinates(row, col)));
@@ -123,7 +123,7 @@ PlannedRoute PlanRoute(int row, int col, bool singleStep) {
 // (row, col), as the simulation paints them, from the frame of the click on.
 std::vector<std::vector<bool>> ClosedCellsByFrame(int row, int col) {
     const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
-    HeadlessWorld world;
+    HeadlessWorld world(true);
     Database& database = Database::GetSingleton();
     Terrain& terrain = Terrain::GetSingleton();
     database.SendMsgToAllObjects(MSG_SetGoal, MSG_Data(terrain.GetCoordinates(row, col)));
@@ -282,7 +282,7 @@ TEST_F(DemoEndToEnd, WithoutSingleStepTheRouteAppearsAtOnceAndEndsAtTheClickedCe
 // on a world of the simulation's own (whose map index is the demo's).
 std::vector<std::vector<front::TextLine>> SettingsTextAfter(const std::vector<std::vector<int>>& presses) {
     const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
-    HeadlessWorld world;
+    HeadlessWorld world(true);
     front::Shell shell;
     std::vector<std::vector<front::TextLine>> texts;
     for (const std::vector<int>& step : presses) {
@@ -506,7 +506,7 @@ TEST_F(DemoEndToEnd, AfterAResizeThePanelSitsAtTheNewRightEdge) {
 // The walls of the map that one press of "(N)ext Map" shows.
 std::vector<bool> SecondMapWalls() {
     const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
-    HeadlessWorld world;
+    HeadlessWorld world(true);
     Terrain& terrain = Terrain::GetSingleton();
     terrain.NextMap();
     std::vector<bool> walls(400);

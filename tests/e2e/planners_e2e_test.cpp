@@ -44,7 +44,7 @@ protected:
 // start, from the start cell to (row, col): the route's cost.
 double HeroAStarCost(int nextMaps, int row, int col, int* walls) {
     const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
-    HeadlessWorld world;
+    HeadlessWorld world(true);
     for (int i = 0; i < nextMaps; ++i) GoToNextMap();
     Terrain& terrain = Terrain::GetSingleton();
     *walls = 0;

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo_process.h"
@@ -38,6 +41,34 @@ protected:
         std::ofstream(MediaCopy() / file, std::ios::trunc | std::ios::binary) << "this is not what the name says\n";
     }
 };
+
+// Waits (up to 30 s) until the error's message box is shown on `display`:
+// a viewable window with the program's title that is not the program's own
+// window (SDL's box window has no class). `tree` gets the last listing.
+bool WaitForMessageBox(const std::string& display, std::string* tree) {
+    const std::string boxLine = "\"Tarnwick Project 2: A* Pathfinding\": ()";
+    const fs::path listing = fs::temp_directory_path() / ("astar-box-" + std::to_string(getpid()) + ".txt");
+    const timespec pause{0, 50 * 1000 * 1000};
+    bool shown = false;
+    for (int i = 0; i < 600 && !shown; ++i) {
+        const std::string command = "DISPLAY=" + display + " xwininfo -root -tree > " + listing.string() + " 2>&1";
+        if (std::system(command.c_str()) == 0) {
+            *tree = ReadFile(listing.string());
+            const size_t at = tree->find(boxLine);
+            if (at != std::string::npos) {
+                const size_t lineStart = tree->rfind('\n', at) + 1;
+                const std::string id = tree->substr(tree->find_first_not_of(' ', lineStart), at - lineStart);
+                const std::string state = "DISPLAY=" + display + " xwininfo -id " +
+                                          id.substr(0, id.find(' ')) + " > " + listing.string() + " 2>&1";
+                shown = std::system(state.c_str()) == 0 &&
+                        ReadFile(listing.string()).find("Map State: IsViewable") != std::string::npos;
+            }
+        }
+        if (!shown) nanosleep(&pause, nullptr);
+    }
+    fs::remove(listing);
+    return shown;
+}
 
 size_t Count(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -107,9 +138,27 @@ TEST_F(QuietFailuresEndToEnd, AScriptClickOutsideTheWindowIsRefusedAtTheStartNam
 }
 
 TEST_F(QuietFailuresEndToEnd, TheBaselineRefusesWhatItCannotHonour) {
-    const DemoRun run = RunDemo({"--baseline", "--script", "no_such_script.txt"});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("--baseline cannot be combined with --script"), std::string::npos) << run.err;
+    for (const auto& [option, value] : {std::pair{"--script", "no_such_script.txt"}, std::pair{"--map", "a.map"},
+                                        std::pair{"--report", "r.json"}}) {
+        const DemoRun run = RunDemo({"--baseline", "--frames", "2", option, value});
+        EXPECT_EQ(run.exitCode, 2) << option;
+        EXPECT_NE(run.err.find(std::string("--baseline cannot be combined with ") + option), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("window:"), std::string::npos) << option << ": no window was opened: " << run.out;
+    }
+}
+
+// A --map file that cannot be shown is a bad command line: one message,
+// exit code 2, no window.
+TEST_F(QuietFailuresEndToEnd, ABadMapOnTheCommandLineEndsTheProgramWithOneMessage) {
+    std::ofstream(m_dir / "short.map") << "type octile\nheight 2\nwidth 3\nmap\n...\n..\n";
+    for (const auto& [file, message] : {std::pair{"/nope.map", "/nope.map: cannot be read"},
+                                        std::pair{"short.map", "short.map:6:"}}) {
+        const DemoRun run = RunDemo({"--map", file, "--frames", "2"});
+        EXPECT_EQ(run.exitCode, 2) << file << ": " << run.err;
+        EXPECT_EQ(Count(run.err, message), 1u) << run.err;
+        EXPECT_EQ(run.out.find("window:"), std::string::npos) << file << ": no window was opened: " << run.out;
+    }
 }
 
 TEST_F(QuietFailuresEndToEnd, TheMeshLoadersMessageIsPrintedOnce) {
@@ -144,18 +193,15 @@ TEST_F(QuietFailuresEndToEnd, SigtermOrSigintEndsTheProgramWhileAMessageBoxIsSho
     for (const int signal : {SIGTERM, SIGINT}) {
         DemoProcess demo(ASTAR_DEMO_PATH, env);
         ASSERT_TRUE(demo.Start({"--frames", "3", "--mesh", "no_such_hero.x"}, m_dir.string()));
-        // The report goes to standard error just before the box opens.
-        const timespec pause{0, 50 * 1000 * 1000};
-        for (int i = 0; i < 600 && ReadFile((m_dir / "demo.stderr").string()).find("no_such_hero.x") == std::string::npos;
-             ++i)
-            nanosleep(&pause, nullptr);
-        const timespec boxTime{1, 0};
-        nanosleep(&boxTime, nullptr);
+        // The signal goes once the box is on the screen.
+        std::string tree;
+        const bool shown = WaitForMessageBox(withFonts.Name(), &tree);
         const DemoRun run = demo.Stop(signal, 20.0);
+        ASSERT_TRUE(shown) << "no message box within 30 s; the windows:\n" << tree << run.err;
         EXPECT_EQ(run.exitCode, 1) << "signal " << signal << ": " << run.err;
         EXPECT_NE(run.err.find("no_such_hero.x"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("[timed out]"), std::string::npos) << run.err;
-        // The box was up: the program had not ended by itself.
+        // The program had not ended by itself while the box was up.
         EXPECT_EQ(run.err.find("[ended before the signal]"), std::string::npos) << run.err;
     }
 }

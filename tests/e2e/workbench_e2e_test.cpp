@@ -108,6 +108,39 @@ TEST_F(WorkbenchEndToEnd, AShiftDragPaintsWallsThatTheScreenshotShowsAtTheirCell
     }
 }
 
+// Magenta pixels on the edges of a cell of the start view: where its
+// outline is drawn (within two pixels of each edge's middle).
+int MagentaOnOutline(const PngImage& image, const View& view, int row, int column) {
+    int count = 0;
+    const double x0 = column / 20.0, z0 = row / 20.0, h = 0.005;
+    for (const auto& [x, z] : {std::pair{x0 + 0.025, z0}, std::pair{x0 + 0.025, z0 + 0.05}, std::pair{x0, z0 + 0.025},
+                               std::pair{x0 + 0.05, z0 + 0.025}}) {
+        const Pixel p = view.Project({x, h, z});
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (image.Contains(p.x + dx, p.y + dy) && Near(image.At(p.x + dx, p.y + dy), Rgb{255, 0, 255}, 60)) ++count;
+    }
+    return count;
+}
+
+// The brush outlines the cell under the pointer in magenta: mid-stroke
+// (the stroke's last cell, a wall by then), and with Shift held before any
+// press (a floor cell); nothing once the key is up.
+TEST_F(WorkbenchEndToEnd, TheBrushOutlinesItsCellMidStrokeAndWithTheKeyHeld) {
+    const DemoRun run = RunScript(Frame(2, "press " + Cell(10, 4) + " left shift") + Frame(3, "move " + Cell(10, 8)) +
+                                  Frame(4, "screenshot mid-stroke.png") + Frame(5, "release " + Cell(10, 8)) +
+                                  Frame(7, "press " + Cell(14, 6) + " right shift") +
+                                  Frame(8, "screenshot key-held.png") + Frame(9, "release " + Cell(14, 6) + " right") +
+                                  Frame(11, "screenshot key-up.png") + Frame(12, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const View view = StartView();
+    const PngImage mid = Shot("mid-stroke.png"), held = Shot("key-held.png"), up = Shot("key-up.png");
+    EXPECT_GT(MagentaOnOutline(mid, view, 10, 8), 8) << "the stroke's cell, mid-stroke";
+    EXPECT_EQ(MagentaOnOutline(mid, view, 10, 4), 0) << "the stroke's first cell";
+    EXPECT_GT(MagentaOnOutline(held, view, 14, 6), 8) << "the cell under the pointer, Shift held";
+    EXPECT_EQ(MagentaOnOutline(up, view, 14, 6), 0) << "the key up";
+}
+
 // Two strokes, Ctrl+Z, Ctrl+Y, Delete and Ctrl+Z, with the report's map
 // after each.
 TEST_F(WorkbenchEndToEnd, TwoStrokesUndoRedoClearAndUndoShowInTheReportsMap) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/command_bindings.h"
+#include "shell/command_table.h"
 #include "shell/edit_tools.h"
 #include "shell/map_cycle.h"
 #include "shell/terrain_canvas.h"
@@ -336,11 +338,14 @@ TEST_F(MapCycleTest, AnUndoThatPutsWallsOnTheRouteMakesTheWalkingHeroPlanAgain) 
         e.mods = mods;
         bench.OnPointer(e);
     };
+    CommandActions actions;
+    BindWorkbenchCommands(actions, bench);
+    CommandKeys keys(actions);
     auto key = [&](Key k, Modifiers mods) {
         KeyEvent e;
         e.key = k;
         e.mods = mods;
-        bench.OnKey(e);
+        keys.OnKey(e);
     };
     // A wall across the open map's row 10, columns 0..17, then cleared.
     pointer(PointerPhase::Press, 10, 0, kModShift);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/command_bindings.h"
+#include "shell/command_table.h"
 #include "shell_test_support.h"
 
 namespace astar {
@@ -240,9 +242,12 @@ TEST_F(ShellPanelText, ThePlannerLineSaysWhenADearerMapLeavesTheSearchToAStar) {
 namespace astar::front {
 namespace {
 
-// On the input path G is taken bare and once a press: with a modifier, or
-// repeated while held, it is not the planner key.
+// On the input path (the command keys) G is taken bare and once a press:
+// with a modifier, or repeated while held, it is not the planner key.
 TEST_F(ShellPanelText, TheInputPathTakesABareGPressOnly) {
+    CommandActions actions;
+    BindShellCommands(actions, m_shell);
+    CommandKeys keys(actions);
     struct Case {
         KeyEvent event;
         bool taken;
@@ -252,7 +257,7 @@ TEST_F(ShellPanelText, TheInputPathTakesABareGPressOnly) {
                           Case{{Key::G, kModNone, false, false}, false, PlannerKind::kAStar},
                           Case{{Key::G, kModNone, true, true}, false, PlannerKind::kAStar},
                           Case{{Key::G, kModNone, true, false}, true, PlannerKind::kJps}}) {
-        EXPECT_EQ(m_shell.OnKey(c.event), c.taken);
+        EXPECT_EQ(keys.OnKey(c.event), c.taken);
         EXPECT_EQ(HeroMovement().GetPlanner(), c.after);
     }
 }

@@ -218,7 +218,7 @@ TEST(ShellKeys, EveryNamedKeyReadsBackFromItsNameInAnyCase) {
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         EXPECT_EQ(KeyFromName(lower), key) << lower;
     }
-    EXPECT_EQ(named, 26 + 10 + 12 + 15 + 2);  // letters, digits, F keys, named keys, '[' and ']'
+    EXPECT_EQ(named, 26 + 10 + 12 + 15 + 3);  // letters, digits, F keys, named keys, '[', ']' and '/'
     EXPECT_EQ(KeyCode(Key::N), 78);
     EXPECT_EQ(KeyCode(Key::F10), 121);
     EXPECT_EQ(KeyName(Key::PageDown), "PageDown");

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/command_bindings.h"
+#include "shell/command_table.h"
 #include "shell/edit_tools.h"
 #include "shell/input_events.h"
 #include "shell/panel_text.h"
@@ -67,7 +69,10 @@ private:
 // A workbench whose pixel (x, y) is cell (row y / 10, column x / 10).
 class WorkbenchTest : public ::testing::Test {
 protected:
-    WorkbenchTest() : canvas(6, 8), bench(Hooks()) { bench.SetCanvas(&canvas, "map"); }
+    WorkbenchTest() : canvas(6, 8), bench(Hooks()), keys(actions) {
+        bench.SetCanvas(&canvas, "map");
+        BindWorkbenchCommands(actions, bench);
+    }
 
     WorkbenchHooks Hooks() {
         WorkbenchHooks hooks;
@@ -94,15 +99,18 @@ protected:
         for (size_t i = 1; i < cells.size(); ++i) Pointer(PointerPhase::Drag, cells[i], mods);
         Pointer(PointerPhase::Release, cells.back(), mods);
     }
+    // A key press as the demo's input path gives it: through the command table.
     bool Key(Key key, Modifiers mods = kModNone) {
         KeyEvent e;
         e.key = key;
         e.mods = mods;
-        return bench.OnKey(e);
+        return keys.OnKey(e);
     }
 
     FakeCanvas canvas;
     Workbench bench;
+    CommandActions actions;
+    CommandKeys keys;
     std::vector<GridCell> goals, heroes;
     std::vector<int> paces;
     int edits = 0;

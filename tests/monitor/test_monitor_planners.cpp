@@ -22,13 +22,14 @@ namespace astar::test {
 namespace {
 
 // The text the Search window writes in one frame.
-std::string SearchText(HeadlessImGui& imgui, inspect::PlannerComparison& comparison, bool measuredTimes) {
+std::string SearchText(HeadlessImGui& imgui, inspect::PlannerComparison& comparison, bool measuredTimes,
+                       bool threads = true) {
     front::inspector::FrameTimeHistory frames;
     std::string text;
     imgui.Frame([&] {
         ImGui::Begin("Search");
         ImGui::LogToBuffer();
-        front::inspector::DrawSearchBody(frames, measuredTimes, &comparison);
+        front::inspector::DrawSearchBody(frames, measuredTimes, &comparison, threads);
         text = GImGui->LogBuffer.c_str();
         ImGui::LogFinish();
         ImGui::End();
@@ -39,7 +40,7 @@ std::string SearchText(HeadlessImGui& imgui, inspect::PlannerComparison& compari
 TEST(InspectorPlannerTable, ShowsEveryPlannerOnTheHerosQueryWithoutTimesUnderAFixedStep) {
     const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
     HeadlessImGui imgui(1280, 720);
-    HeadlessWorld world;
+    HeadlessWorld world(true);
     GoToNextMap();  // a map with walls
     FindHero()->GetMovement()->SetPlanner(PlannerKind::kJps);
     const Terrain& terrain = Terrain::GetSingleton();
@@ -74,15 +75,13 @@ TEST(InspectorPlannerTable, ShowsEveryPlannerOnTheHerosQueryWithoutTimesUnderAFi
 TEST(InspectorPlannerTable, EachMeasuredTimeSaysWhatItMeasures) {
     const DebugOutputSink previous = SetDebugOutputSink([](std::string_view) {});
     HeadlessImGui imgui(1280, 720);
-    HeadlessWorld world;
+    HeadlessWorld world(true);
     GoToNextMap();
     Database::GetSingleton().SendMsgToAllObjects(MSG_SetGoal, MSG_Data(Terrain::GetSingleton().GetCoordinates(17, 15)));
     world.RunFrames(3);
+    // Without threads the rows are planned in the frame that asks: at once.
     inspect::PlannerComparison comparison;
-    SearchText(imgui, comparison, true);
-    std::string text;
-    for (int frame = 0; frame < 200 && comparison.GetRows().empty(); ++frame) text = SearchText(imgui, comparison, true);
-    text = SearchText(imgui, comparison, true);
+    const std::string text = SearchText(imgui, comparison, true, false);
     SetDebugOutputSink(previous);
     ASSERT_EQ(comparison.GetRows().size(), std::size(kPlannerCycle)) << text;
     // ImGui's log writes a wrapped text as one line.

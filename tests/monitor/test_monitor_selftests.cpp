@@ -91,7 +91,7 @@ TEST_F(SelfTestButton, PressingAgainRunsThemAgain) {
 }
 
 TEST_F(SelfTestButton, LeavesTheHeroOfTheRunningWorldWalking) {
-    m_world = std::make_unique<HeadlessWorld>();
+    m_world = std::make_unique<HeadlessWorld>(true);
     Database& database = Database::GetSingleton();
     GameObject* hero = database.Find(database.FindIDByName("Hero1"));
     const Vector3 goal = Terrain::GetSingleton().GetCoordinates(15, 15);

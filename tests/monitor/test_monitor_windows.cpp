@@ -82,7 +82,7 @@ TEST(InspectorWindows, ToggleShowsAndHidesTheFiveWindows) {
 }
 
 TEST(InspectorWindows, StayOffTheButtonPanelAndInsideTheDisplayAtEverySize) {
-    HeadlessWorld world;  // something to show
+    HeadlessWorld world(true);  // something to show
     world.RunFrames(10);
     struct Size {
         float width, height;
@@ -149,7 +149,7 @@ bool FindFloorPoint(const Inspector& inspector, float width, float height, float
 
 TEST(InspectorWindows, NeverTakeALeftClickOnTheFloorOutsideThem) {
     HeadlessImGui imgui(1280, 720);
-    HeadlessWorld world;
+    HeadlessWorld world(true);
     Inspector inspector;
     inspector.SetVisible(true);
     imgui.Frame([&] { inspector.Draw(Context(1280, 720)); });
@@ -175,7 +175,7 @@ TEST(InspectorWindows, NeverTakeALeftClickOnTheFloorOutsideThem) {
 
 TEST(InspectorWindows, ShowTheRunningWorldEveryFrame) {
     HeadlessImGui imgui(1280, 720);
-    HeadlessWorld world;
+    HeadlessWorld world(true);
     Inspector inspector;
     inspector.SetVisible(true);
     Database::GetSingleton().SendMsgToAllObjects(MSG_SetGoal, MSG_Data(Vector3(0.8f, 0.0f, 0.8f)));

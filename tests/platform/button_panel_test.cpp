@@ -1,5 +1,5 @@
-// The button panel's event rules: hotkeys press their button and go no
-// further; a left press on a button is taken and the release fires it.
+// The button panel's event rules: a left press on a button is taken and the
+// release fires it (the buttons' letters are the command table's keys).
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,9 @@ SDL_Event Mouse(Uint32 type, Uint8 button, int x, int y) {
 class ButtonPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_panel.AddButton({13, "(N)ext Map", 45, 10, 120, 24, 'N'});
-        m_panel.AddButton({14, "Toggle (C)amera", 45, 36, 120, 24, 'C'});
-        m_panel.AddButton({21, "Floyd-Warshall", 45, 218, 120, 24, 0});
+        m_panel.AddButton({13, "(N)ext Map", 45, 10, 120, 24});
+        m_panel.AddButton({14, "Toggle (C)amera", 45, 36, 120, 24});
+        m_panel.AddButton({21, "Floyd-Warshall", 45, 218, 120, 24});
         m_panel.SetLocation(470, 0);
         m_panel.SetSize(170, 220);
         m_panel.SetCallback([this](int id) { m_fired.push_back(id); });
@@ -40,23 +40,10 @@ protected:
     std::vector<int> m_fired;
 };
 
-TEST_F(ButtonPanelTest, AHotkeyLetterPressesItsButtonAndIsTaken) {
-    EXPECT_TRUE(m_panel.HandleEvent(Key(SDL_KEYDOWN, SDLK_c)));
-    EXPECT_TRUE(m_panel.HandleEvent(Key(SDL_KEYUP, SDLK_c)));
-    EXPECT_EQ(m_fired, std::vector<int>{14});
-}
-
-TEST_F(ButtonPanelTest, KeysThatAreNoHotkeyPassThrough) {
-    for (SDL_Keycode code : {SDLK_x, SDLK_UP, SDLK_F10, SDLK_PAGEUP, SDLK_1}) {
+TEST_F(ButtonPanelTest, KeysAreNotThePanels) {
+    for (SDL_Keycode code : {SDLK_c, SDLK_n, SDLK_UP, SDLK_F10})
         EXPECT_FALSE(m_panel.HandleEvent(Key(SDL_KEYDOWN, code))) << code;
-        EXPECT_FALSE(m_panel.HandleEvent(Key(SDL_KEYUP, code))) << code;
-    }
     EXPECT_TRUE(m_fired.empty());
-}
-
-TEST_F(ButtonPanelTest, AButtonWithoutHotkeyIsReachedByNoKey) {
-    for (SDL_Keycode code = SDLK_a; code <= SDLK_z; ++code) m_panel.HandleEvent(Key(SDL_KEYDOWN, code));
-    EXPECT_EQ(m_fired, (std::vector<int>{14, 13}));  // C, then N
 }
 
 TEST_F(ButtonPanelTest, AClickOnAButtonIsTakenAndFiresOnRelease) {

@@ -97,31 +97,31 @@ SDL_Event KeyEvent(Uint32 type, SDL_Keycode code) {
     return e;
 }
 
-TEST(CameraBindings, ArrowsAndPageKeysMoveWhileHeld) {
+TEST(CameraBindings, MovesGoOnWhileHeld) {
     CameraBindings bindings;
-    EXPECT_TRUE(bindings.HandleEvent(KeyEvent(SDL_KEYDOWN, SDLK_UP)));
-    EXPECT_TRUE(bindings.HandleEvent(KeyEvent(SDL_KEYDOWN, SDLK_PAGEDOWN)));
+    bindings.Hold(CameraMove::Forward, true);
+    bindings.Hold(CameraMove::Down, true);
     CameraControls c = bindings.TakeFrameControls();
     EXPECT_TRUE(c.forward);
     EXPECT_TRUE(c.down);
     EXPECT_TRUE(bindings.TakeFrameControls().forward);  // still held next frame
-    bindings.HandleEvent(KeyEvent(SDL_KEYUP, SDLK_UP));
+    bindings.Hold(CameraMove::Forward, false);
     c = bindings.TakeFrameControls();
     EXPECT_FALSE(c.forward);
     EXPECT_TRUE(c.down);
 }
 
-TEST(CameraBindings, AKeyTappedWithinOneFrameStillMovesForThatFrame) {
+TEST(CameraBindings, AMoveTappedWithinOneFrameStillMovesForThatFrame) {
     CameraBindings bindings;
-    bindings.HandleEvent(KeyEvent(SDL_KEYDOWN, SDLK_PAGEUP));
-    bindings.HandleEvent(KeyEvent(SDL_KEYUP, SDLK_PAGEUP));
+    bindings.Hold(CameraMove::Up, true);
+    bindings.Hold(CameraMove::Up, false);
     EXPECT_TRUE(bindings.TakeFrameControls().up);
     EXPECT_FALSE(bindings.TakeFrameControls().up);
 }
 
-TEST(CameraBindings, HotkeyLettersF10AndTheLeftButtonAreNotBound) {
+TEST(CameraBindings, NoKeyAndNotTheLeftButtonAreBound) {
     CameraBindings bindings;
-    for (SDL_Keycode code : {SDLK_n, SDLK_c, SDLK_w, SDLK_h, SDLK_s, SDLK_r, SDLK_a, SDLK_p, SDLK_F10})
+    for (SDL_Keycode code : {SDLK_n, SDLK_c, SDLK_UP, SDLK_PAGEUP, SDLK_F10})
         EXPECT_FALSE(bindings.HandleEvent(KeyEvent(SDL_KEYDOWN, code))) << code;
     SDL_Event press{};
     press.type = SDL_MOUSEBUTTONDOWN;

@@ -8,6 +8,7 @@
 #include "platform/button_panel.h"
 #include "platform/camera_bindings.h"
 #include "platform/sdl_input.h"
+#include "shell/command_table.h"
 
 namespace astar::front {
 namespace {
@@ -39,7 +40,7 @@ TEST(SdlInput, EveryScriptKeyGoesToSdlAndBack) {
         EXPECT_NE(sdl, SDLK_UNKNOWN) << KeyName(key);
         EXPECT_EQ(FromSdlKey(sdl), key) << KeyName(key);
     }
-    EXPECT_EQ(named, 65);
+    EXPECT_EQ(named, 66);
     EXPECT_EQ(ToSdlKey(Key::BracketRight), SDLK_RIGHTBRACKET);
     EXPECT_EQ(FromSdlKey(SDLK_LSHIFT), std::nullopt);
 }
@@ -96,10 +97,10 @@ TEST(SdlInput, MotionIsADragOfTheHeldButtonOrAMove) {
 }
 
 TEST(InputPath, AButtonLetterWithAModifierIsNotTheButtonAndGoesOn) {
-    ButtonPanel panel;
     std::vector<int> fired;
-    panel.AddButton({17, "Toggle (S)moothing", 45, 114, 120, 24, 'S'});
-    panel.SetCallback([&](int id) { fired.push_back(id); });
+    CommandActions actions;
+    actions.Bind(CommandId::ToggleSmoothing, [&](const CommandCall&) { fired.push_back(17); });
+    CommandKeys panel(actions);
     struct Later : InputConsumer {
         std::vector<Key> keys;
         bool OnKey(const KeyEvent& e) override {
@@ -123,10 +124,13 @@ TEST(InputPath, AButtonLetterWithAModifierIsNotTheButtonAndGoesOn) {
 
 TEST(InputPath, TheCameraKeepsItsKeysAndDragWithModifiers) {
     CameraBindings camera;
+    CommandActions actions;
+    actions.Bind(CommandId::CameraForward, [&](const CommandCall& c) { camera.Hold(CameraMove::Forward, c.down); });
+    CommandKeys keys(actions);
     KeyEvent up;
     up.key = Key::Up;
     up.mods = kModShift;
-    EXPECT_TRUE(camera.OnKey(up));
+    EXPECT_TRUE(keys.OnKey(up));
     PointerEvent press;
     press.phase = PointerPhase::Press;
     press.button = PointerButton::Right;

@@ -1,5 +1,8 @@
 // astar-lab map N (or map --map-index I, the demo's "Map Index" I = N + 1):
-// the grid of the map, row 0 first, '#' wall, '.' floor.
+// the map as a saved Moving AI file holds it (the demo's Ctrl+S, the
+// report's lines): the header, then the lines from the top, '@' wall, '.'
+// floor. The top line is the grid's row 19, so `plan --map N --from R,C`
+// is `plan --map-file FILE --from C,(19 - R)` on the printed file.
 
 #include <cstdio>
 #include <string>
@@ -8,6 +11,8 @@
 #include "commands.h"
 #include "lab_output.h"
 #include "lab_text.h"
+#include "path/terrain_grid.h"
+#include "terrain/moving_ai_map.h"
 #include "terrain/terrain.h"
 
 namespace astar::lab {
@@ -23,14 +28,13 @@ int MapCommand(int argc, char** argv) {
         if (!ParseInt(argv[0], map) || map < 0 || map >= Terrain::kMapCount)
             return ReportBadInput("map", "expected one map number from 0 to 13, not '" + std::string(argv[0]) + "'");
     }
-    bool walls[GRID_SIZE * GRID_SIZE];
-    Terrain::BuildMap(map, walls);
-    std::string text;
-    for (int row = 0; row < GRID_SIZE; ++row) {
-        for (int col = 0; col < GRID_SIZE; ++col) text += walls[row * GRID_SIZE + col] ? '#' : '.';
-        text += '\n';
-    }
-    std::fputs(text.c_str(), stdout);
+    // The built-in grid has row 0 at the bottom (the start view's near
+    // side); a file's first line is its top.
+    const WallGrid grid = MakeDemoMapGrid(map);
+    WallGrid file(GRID_SIZE, GRID_SIZE);
+    for (int row = 0; row < GRID_SIZE; ++row)
+        for (int col = 0; col < GRID_SIZE; ++col) file.SetWall(GRID_SIZE - 1 - row, col, grid.IsWall(row, col));
+    std::fputs(MovingAiMapText(file).c_str(), stdout);
     return FinishOutput("map", kExitOk);
 }
 

@@ -233,7 +233,7 @@ int PlanCommand(int argc, char** argv) {
         ~RestoreSink() { SetDebugOutputSink(sink); }
     } restore{previousSink};
 
-    HeadlessWorld world;  // the hero on the open map, its agent in STATE_Initialize
+    HeadlessWorld world(true);  // the hero on the open map, its agent in STATE_Initialize
     Terrain& terrain = Terrain::GetSingleton();
     Database& database = Database::GetSingleton();
     if (request.mapFile.empty()) {

@@ -16,6 +16,7 @@ bool FailurePictures::Open(const std::string& directory, const std::string& scen
     }
     m_directory = directory;
     std::filesystem::path name = std::filesystem::path(scenarioPath).filename();
+    if (name.extension() == ".gz") name.replace_extension();
     if (name.extension() == ".scen") name.replace_extension();
     m_stem = name.string();
     return true;

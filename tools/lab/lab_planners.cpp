@@ -11,7 +11,7 @@ namespace astar::lab {
 
 std::string PlannerNameList() {
     std::string names;
-    for (PlannerKind kind : kPlannerCycle) names += (names.empty() ? "" : ", ") + std::string(PlannerName(kind));
+    for (PlannerKind kind : kAllPlanners) names += (names.empty() ? "" : ", ") + std::string(PlannerName(kind));
     return names;
 }
 
@@ -51,7 +51,9 @@ bool KeepsPromise(PlannerKind plannedBy, float weight, const Scenario& query, bo
             if (weight > 1.0f) return cost <= static_cast<double>(weight) * optimum + tolerance;
             [[fallthrough]];
         case PlannerKind::kDijkstra:
-        case PlannerKind::kJps: return std::fabs(cost - optimum) <= tolerance;
+        case PlannerKind::kJps:
+        case PlannerKind::kJpsPlus:
+        case PlannerKind::kSubgoalGraph: return std::fabs(cost - optimum) <= tolerance;
     }
     return false;
 }
@@ -74,6 +76,13 @@ QueryOutcome QuerySolver::Solve(PlannerKind kind, const Scenario& query, float w
     }
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     return outcome;
+}
+
+PreprocessFigures QuerySolver::Preprocess(PlannerKind kind) {
+    // None of today's planners preprocesses: each builds its search state
+    // on its first query, which compare makes untimed.
+    (void)kind;
+    return {};
 }
 
 int DefaultThreadCount() {

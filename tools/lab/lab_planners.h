@@ -51,6 +51,14 @@ struct QueryOutcome {
     double seconds = 0.0;  // the search alone (no reading, no output)
 };
 
+// What a planner computes once per map before its queries, which compare
+// reports in columns of their own: the time it took and the memory it
+// keeps. Zero for a planner that searches without preprocessing.
+struct PreprocessFigures {
+    double seconds = 0.0;
+    size_t bytes = 0;
+};
+
 // Solves scenario queries on one grid; one solver a thread. astar is the
 // lab's whole-route search (GridAStar, the hero's expansions), the others
 // run through Planners (JPS and Theta* fall back to A* on dearer ground).
@@ -58,6 +66,11 @@ class QuerySolver {
 public:
     explicit QuerySolver(const MoveMaskGrid& moves) : m_moves(moves), m_planners(moves) {}
     QueryOutcome Solve(PlannerKind kind, const Scenario& query, float weight, int heuristicCalc);
+    // Runs the planner's preprocessing of this solver's grid, if it has
+    // any, before its first query (so that no query's time includes it),
+    // and returns its figures. The one place compare's preprocessing
+    // columns come from.
+    PreprocessFigures Preprocess(PlannerKind kind);
 
 private:
     const MoveMaskGrid& m_moves;
@@ -73,7 +86,7 @@ constexpr int kMaxThreads = 1024;
 struct QueryOptions {
     bool listOfPlanners = false;  // compare: --planner takes a comma-separated list
     std::vector<PlannerKind> planners{PlannerKind::kAStar};
-    int threads = DefaultThreadCount();
+    int threads = DefaultThreadCount();  // compare: 1 (a query's time on a busy machine is inflated)
     float weight = 1.0f;
     int heuristicCalc = kHeuristicEuclidean;
     bool weightOrHeuristicGiven = false;

@@ -3,11 +3,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "commands.h"
 #include "core/version.h"
 #include "lab_output.h"
+#include "lab_planners.h"
 #include "lab_text.h"
 
 namespace {
@@ -43,7 +45,9 @@ const Command kCommands[] = {
      "      no result within S seconds of game time (120) is named as stalled: exit 1.\n"},
     {"map", MapCommand,
      "  map N | map --map-index I\n"
-     "      Print map N (0 to 13) as 20 lines, row 0 first: '#' wall, '.' floor.\n"
+     "      Print map N (0 to 13) as a saved map file holds it: the header, then 20\n"
+     "      lines from the top ('@' wall, '.' floor). The top line is row 19: cell\n"
+     "      R,C of --map N is X,Y = C,(19 - R) of the file (astar-lab map N > N.map).\n"
      "      The demo's \"Map Index\" counts from 1: --map-index I is map I - 1\n"
      "      (the demo starts on Map Index 14, the open map: map 13).\n"},
     {"plan", PlanCommand,
@@ -54,7 +58,7 @@ const Command kCommands[] = {
      "      Plan one route with the hero's own planner; print JSON with found, cost,\n"
      "      expansions, cells, waypoints and expanded (every expanded cell, in order).\n"
      "      Walls, off-grid cells, bad arguments: exit 2.\n"
-     "      --planner NAME (astar, jps, theta, dijkstra, best-first; default astar)\n"
+     "      --planner NAME ({planners}; default astar)\n"
      "      plans with another planner (without the options above, which are the\n"
      "      hero's); for jps and theta, cells are the route's corners. jps and theta\n"
      "      need uniform costs: on a map with dearer cells they say so on standard\n"
@@ -65,11 +69,15 @@ const Command kCommands[] = {
      "      (yellow) cells, start, goal, the route's waypoints and lines.\n"
      "      octile is the demo's \"Cardinal/Intercardinal\" (also taken by that name).\n"},
     {"scen", ScenCommand,
-     "  scen MAPFILE SCENFILE [--planner NAME] [--threads N] [--weight W]\n"
-     "       [--heuristic euclidean|octile] [--png-dir DIR]\n"
+     "  scen MAPFILE SCENFILE | scen FOLDER  [--planner NAME] [--threads N] [--weight W]\n"
+     "       [--heuristic euclidean|octile] [--png-dir DIR] [--json]\n"
      "      Solve a Moving AI scenario file; one tab-separated line per query (bucket,\n"
      "      start x, start y, goal x, goal y, optimum, cost or -1, expansions), then\n"
      "      \"N passed, M failed\". Exit 1 if any failed, 2 for a malformed file.\n"
+     "      A FOLDER: every NAME.map.scen in it with NAME.map beside it, in the order\n"
+     "      of their names, each file's lines followed by \"SCENFILE: N passed, M\n"
+     "      failed\", the whole's count last. Either file may be gzip-compressed\n"
+     "      (NAME.map.gz, NAME.map.scen.gz). --json: the same as one JSON document.\n"
      "      A query passes when it keeps its planner's promise: the optimum (astar\n"
      "      with weight 1 or less, dijkstra, jps), at most W times it (astar with a\n"
      "      weight W above 1), between the straight line and the optimum (theta), a\n"
@@ -77,17 +85,27 @@ const Command kCommands[] = {
      "      and at least 1e-4. --threads (default: every core) changes nothing in\n"
      "      the output, only its speed.\n"
      "      Maps have at most 16384 rows and 16384 columns and at most 16777216\n"
-     "      cells (4096 x 4096); either file is a regular file of at most 64 MiB.\n"
+     "      cells (4096 x 4096); either file is a regular file of at most 64 MiB\n"
+     "      (unpacked, too).\n"
      "      --png-dir writes a picture of every failed query (SCEN-lineN.png).\n"},
     {"compare", CompareCommand,
-     "  compare MAPFILE SCENFILE [--planner LIST] [--threads N] [--csv FILE]\n"
-     "       [--plot FILE.png] [--weight W] [--heuristic euclidean|octile]\n"
-     "      Solve the file's queries with each planner of LIST (comma-separated,\n"
-     "      default all five): a table with a row per planner (queries, failed, mean,\n"
-     "      median and largest milliseconds a query, mean expansions, mean cost over\n"
-     "      the optimum); --csv one row per query and planner; --plot time per query\n"
-     "      against the optimal length, log scale, one colour per planner. Exit 1\n"
-     "      if any query failed its planner's promise (as scen checks it).\n"},
+     "  compare MAPFILE SCENFILE | compare FOLDER  [--planner LIST] [--threads N]\n"
+     "       [--csv FILE] [--plot FILE.png] [--buckets] [--json] [--weight W]\n"
+     "       [--heuristic euclidean|octile]\n"
+     "      Solve the file's queries with each planner of LIST (comma-separated;\n"
+     "      default every planner: {planners}).\n"
+     "      A table with a row per planner (queries, failed, mean, median and\n"
+     "      largest milliseconds a query, mean expansions, mean cost over the\n"
+     "      optimum, the planner's preprocessing of the map in seconds and\n"
+     "      megabytes); a FOLDER (as scen takes it): a table per file,\n"
+     "      then one for all of them. One thread unless --threads N (the times of\n"
+     "      queries run side by side are inflated; use it for throughput).\n"
+     "      --buckets: the same by the scenario files' bucket column (mean length,\n"
+     "      time and expansions); --json: everything as one JSON document;\n"
+     "      --csv one row per query and planner (from a folder, the file first);\n"
+     "      --plot time per query against the optimal length, log scale, one colour\n"
+     "      per planner. Exit 1 if any query failed its planner's promise (as scen\n"
+     "      checks it).\n"},
     {"generate", GenerateCommand,
      "  generate random|rooms|maze|gamelike SIZE MAPFILE SCENFILE [--seed N]\n"
      "       [--queries Q] [--threads N]\n"
@@ -104,10 +122,20 @@ constexpr const char* kUsageNotes =
     "Exit codes: 0 success, 1 a failed run or output that could not be opened or\n"
     "written (full disk, closed pipe, missing folder), 2 bad arguments or input.\n";
 
+// A command's part, with "{planners}" standing for the names of every
+// planner, so that a new planner shows up wherever the help lists them.
+std::string UsageOf(const Command& command) {
+    std::string text = command.usage;
+    const std::string placeholder = "{planners}";
+    for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at))
+        text.replace(at, placeholder.size(), PlannerNameList());
+    return text;
+}
+
 void PrintUsage(std::FILE* out, const Command* only = nullptr) {
     std::fputs(only ? "usage:\n" : "usage: astar-lab COMMAND [OPTIONS]\n\nCommands:\n", out);
     for (const Command& command : kCommands)
-        if (!only || &command == only) std::fputs(command.usage, out);
+        if (!only || &command == only) std::fputs(UsageOf(command).c_str(), out);
     if (!only)
         std::fputs("  --help, COMMAND --help\n      Show this text, or one command's part of it.\n"
                    "  --version\n      Print the version.\n", out);

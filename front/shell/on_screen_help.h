@@ -1,0 +1,52 @@
+#pragma once
+// What the demo shows a newcomer, as plain data: the help overlay (every
+// command of the table, grouped, key and description), the card of first
+// steps of an interactive start, and the one-line hint at the bottom right.
+// The scene draws them; the input path closes them.
+
+#include <string>
+#include <vector>
+
+#include "shell/input_events.h"
+
+namespace astar::front {
+
+// What is shown over the scene besides the panel.
+struct ScreenAids {
+    bool help = false;       // the help overlay (?)
+    bool card = false;       // the first steps card, until the first input
+    bool hint = false;       // the "? keys   Tab tools" line of an interactive run
+    bool workbench = false;  // the workbench window (Tab)
+};
+
+// One line of the help: a group's heading, or a command's key and description.
+struct HelpLine {
+    bool heading = false;
+    std::string key;          // the heading's title, or the command's key
+    std::string description;  // empty for a heading
+};
+
+// The help in two columns, every command of the table once, each group
+// whole in one column and headed by its title.
+std::vector<std::vector<HelpLine>> HelpColumns();
+
+// The first steps card, line by line.
+const std::vector<std::string>& FirstStepsCard();
+
+constexpr const char* kHelpHintLine = "? keys   Tab tools";
+constexpr const char* kHelpTitle = "Keys and mouse   (? or Escape or a click closes)";
+
+// The input path's first consumer for the aids: the first key press, press
+// or wheel closes the card (and goes on); while the help is shown a left
+// press closes it and is taken.
+class ScreenAidsInput : public InputConsumer {
+public:
+    explicit ScreenAidsInput(ScreenAids& aids) : m_aids(aids) {}
+    bool OnPointer(const PointerEvent& event) override;
+    bool OnKey(const KeyEvent& event) override;
+
+private:
+    ScreenAids& m_aids;
+};
+
+}  // namespace astar::front

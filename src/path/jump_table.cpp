@@ -1,0 +1,69 @@
+#include "path/jump_table.h"
+
+namespace astar {
+
+namespace {
+constexpr int kRowStep[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+constexpr int kColStep[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+
+// One step further along a jump whose next cell continues it: a jump
+// point one step on, or the next cell's own distance one longer.
+int16_t Extend(int16_t next, bool nextIsJumpPoint) {
+    if (nextIsJumpPoint) return 1;
+    return static_cast<int16_t>(next > 0 ? next + 1 : next - 1);
+}
+}  // namespace
+
+void JumpTable::Build(int rows, int columns, const std::vector<uint8_t>& blocked) {
+    m_rows = rows > 0 && columns > 0 ? rows : 0;
+    m_columns = m_rows > 0 ? columns : 0;
+    m_blocked = blocked;
+    m_blocked.resize(static_cast<size_t>(m_rows) * static_cast<size_t>(m_columns), 1);
+    m_distances.assign(m_blocked.size() * 8, 0);
+    const auto index = [&](int row, int col) {
+        return static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(col);
+    };
+    // Straight directions first: each cell from the one after it along the
+    // direction, so every line is walked against the direction.
+    for (int direction = 0; direction < 8; direction += 2) {
+        const int dr = kRowStep[direction], dc = kColStep[direction];
+        const int rowFirst = dr > 0 ? m_rows - 1 : 0, rowEnd = dr > 0 ? -1 : m_rows, rowStep = dr > 0 ? -1 : 1;
+        const int colFirst = dc > 0 ? m_columns - 1 : 0, colEnd = dc > 0 ? -1 : m_columns, colStep = dc > 0 ? -1 : 1;
+        for (int row = rowFirst; row != rowEnd; row += rowStep) {
+            for (int col = colFirst; col != colEnd; col += colStep) {
+                if (!IsOpen(row, col)) continue;
+                const int nr = row + dr, nc = col + dc;
+                if (!IsOpen(nr, nc)) continue;  // a wall right ahead: 0
+                // The sides of the jump: perpendicular to it.
+                const int sr = dc, sc = dr;
+                bool jumpPoint = false;
+                for (int side : {-1, 1})
+                    jumpPoint = jumpPoint || (IsOpen(nr + side * sr, nc + side * sc) &&
+                                              !IsOpen(row + side * sr, col + side * sc));
+                m_distances[index(row, col) * 8 + static_cast<size_t>(direction)] =
+                    Extend(m_distances[index(nr, nc) * 8 + static_cast<size_t>(direction)], jumpPoint);
+            }
+        }
+    }
+    // Diagonals: a cell on the way is a jump point when one of its two
+    // straight components finds one.
+    for (int direction = 1; direction < 8; direction += 2) {
+        const int dr = kRowStep[direction], dc = kColStep[direction];
+        const int vertical = dr < 0 ? 0 : 4, horizontal = dc > 0 ? 2 : 6;
+        const int rowFirst = dr > 0 ? m_rows - 1 : 0, rowEnd = dr > 0 ? -1 : m_rows, rowStep = dr > 0 ? -1 : 1;
+        const int colFirst = dc > 0 ? m_columns - 1 : 0, colEnd = dc > 0 ? -1 : m_columns, colStep = dc > 0 ? -1 : 1;
+        for (int row = rowFirst; row != rowEnd; row += rowStep) {
+            for (int col = colFirst; col != colEnd; col += colStep) {
+                if (!IsOpen(row, col)) continue;
+                const int nr = row + dr, nc = col + dc;
+                if (!IsOpen(nr, nc) || !IsOpen(row, nc) || !IsOpen(nr, col)) continue;
+                const size_t next = index(nr, nc) * 8;
+                const bool jumpPoint = m_distances[next + vertical] > 0 || m_distances[next + horizontal] > 0;
+                m_distances[index(row, col) * 8 + static_cast<size_t>(direction)] =
+                    Extend(m_distances[next + static_cast<size_t>(direction)], jumpPoint);
+            }
+        }
+    }
+}
+
+}  // namespace astar

@@ -1,0 +1,61 @@
+#pragma once
+// The jump distances of every floor cell in each of the eight directions,
+// worked out once per map for jump point search (the offline part of JPS+,
+// after Harabor and Grastien, "Improving Jump Point Search", 2014), under
+// the hero's moves: a diagonal step needs both orthogonal neighbours open.
+//
+// A distance d > 0 says that the jump from the cell in that direction stops
+// at a jump point d steps away; d <= 0 says that it meets a wall after -d
+// steps and finds nothing. Straight, a cell x is a jump point when a wall
+// beside the path ends there: moving east along row r, (r-1, x) is open and
+// (r-1, x-1) a wall, or the same one row below. Diagonally, a cell is a jump
+// point when a straight jump along one of the diagonal's two components
+// finds a jump point from it.
+//
+//   JumpTable table;
+//   table.Build(grid);                  // any grid with GetRows, GetColumns, IsWall
+//   int16_t d = table.Distance(index, direction);
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace astar {
+
+class JumpTable {
+public:
+    // Works the distances out for a grid (blocked: walls and outside).
+    template <class Grid>
+    void Build(const Grid& grid) {
+        std::vector<uint8_t> blocked(static_cast<size_t>(grid.GetRows()) * static_cast<size_t>(grid.GetColumns()));
+        for (int row = 0; row < grid.GetRows(); ++row)
+            for (int col = 0; col < grid.GetColumns(); ++col)
+                blocked[static_cast<size_t>(row) * static_cast<size_t>(grid.GetColumns()) + static_cast<size_t>(col)] =
+                    grid.IsWall(row, col) ? 1 : 0;
+        Build(grid.GetRows(), grid.GetColumns(), blocked);
+    }
+    // The same from a row-major array of blocked flags (1 = wall).
+    void Build(int rows, int columns, const std::vector<uint8_t>& blocked);
+
+    int GetRows() const { return m_rows; }
+    int GetColumns() const { return m_columns; }
+    // The distance from a cell (row-major index) in direction 0..7 (the
+    // directions of GridCoord::Neighbor).
+    int Distance(size_t index, int direction) const { return m_distances[index * 8 + static_cast<size_t>(direction)]; }
+    const int16_t* DistancesOf(size_t index) const { return m_distances.data() + index * 8; }
+    bool IsOpen(int row, int col) const {
+        return static_cast<unsigned>(row) < static_cast<unsigned>(m_rows) &&
+               static_cast<unsigned>(col) < static_cast<unsigned>(m_columns) &&
+               m_blocked[static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(col)] == 0;
+    }
+    // The memory the table holds, in bytes.
+    size_t GetBytes() const { return m_distances.capacity() * sizeof(int16_t) + m_blocked.capacity(); }
+
+private:
+    int m_rows = 0;
+    int m_columns = 0;
+    std::vector<uint8_t> m_blocked;    // row-major
+    std::vector<int16_t> m_distances;  // eight per cell, row-major
+};
+
+}  // namespace astar

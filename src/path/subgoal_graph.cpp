@@ -1,0 +1,517 @@
+#include "path/subgoal_graph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+namespace astar {
+
+namespace {
+constexpr double kDiagonal = 1.4142135623730951;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kSlack = 1e-9;  // costs are sums of 1 and sqrt(2): equal ones may differ in the last bits
+constexpr int kRowStep[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+constexpr int kColStep[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+// A witness search of the contraction settles at most this many subgoals:
+// beyond, the shortcut is added (never wrong, only one arc more).
+constexpr int kWitnessSettleLimit = 200;
+
+// Index along a line from `origin` in a straight direction at which
+// `target` lies (1 and on), or 0 when it is not on that side of the line.
+int IndexOnLine(GridCoord origin, int direction, GridCoord target) {
+    const int dr = kRowStep[direction], dc = kColStep[direction];
+    if (dr == 0) return target.row == origin.row && (target.col - origin.col) * dc > 0 ? std::abs(target.col - origin.col) : 0;
+    return target.col == origin.col && (target.row - origin.row) * dr > 0 ? std::abs(target.row - origin.row) : 0;
+}
+}  // namespace
+
+void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>& blocked) {
+    const auto began = std::chrono::steady_clock::now();
+    m_rows = rows > 0 && columns > 0 ? rows : 0;
+    m_columns = m_rows > 0 ? columns : 0;
+    m_blocked = blocked;
+    m_blocked.resize(static_cast<size_t>(m_rows) * static_cast<size_t>(m_columns), 1);
+    FindSubgoals();
+    ComputeClearances();
+
+    // The edges: every subgoal's walk, each pair kept once.
+    std::vector<std::vector<Arc>> graph(m_subgoalCells.size());
+    for (size_t subgoal = 0; subgoal < m_subgoalCells.size(); ++subgoal) {
+        Explore(m_subgoalCells[subgoal], -1, [&](int32_t other, double cost) {
+            if (other == static_cast<int32_t>(subgoal)) return;
+            graph[subgoal].push_back(Arc{other, -1, cost});
+            graph[static_cast<size_t>(other)].push_back(Arc{static_cast<int32_t>(subgoal), -1, cost});
+        });
+    }
+    m_edges.clear();
+    for (size_t subgoal = 0; subgoal < graph.size(); ++subgoal) {
+        std::vector<Arc>& arcs = graph[subgoal];
+        std::sort(arcs.begin(), arcs.end(), [](const Arc& a, const Arc& b) { return a.to < b.to; });
+        arcs.erase(std::unique(arcs.begin(), arcs.end(), [](const Arc& a, const Arc& b) { return a.to == b.to; }),
+                   arcs.end());
+        for (const Arc& arc : arcs)
+            if (arc.to > static_cast<int32_t>(subgoal)) m_edges.push_back(Edge{static_cast<int32_t>(subgoal), arc.to});
+    }
+    BuildHierarchy(graph);
+
+    m_labels.assign(m_subgoalCells.size(), Label{{0, 0}, {-1, -1}, {0, 0}, {0, 0}});
+    m_query = 0;
+    m_figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    m_figures.bytes = m_blocked.capacity() + m_subgoalOf.capacity() * sizeof(int32_t) +
+                      m_subgoalCells.capacity() * sizeof(int32_t) + m_clearance.capacity() * sizeof(uint16_t) +
+                      m_edges.capacity() * sizeof(Edge) + m_rank.capacity() * sizeof(int32_t) +
+                      m_upFirst.capacity() * sizeof(uint32_t) + m_up.capacity() * sizeof(Arc) +
+                      m_labels.capacity() * sizeof(Label);
+}
+
+std::vector<GridCoord> SubgoalGraph::GetSubgoals() const {
+    std::vector<GridCoord> cells;
+    cells.reserve(m_subgoalCells.size());
+    for (int32_t index : m_subgoalCells) cells.push_back(CellOf(index));
+    return cells;
+}
+
+void SubgoalGraph::FindSubgoals() {
+    m_subgoalOf.assign(m_blocked.size(), -1);
+    m_subgoalCells.clear();
+    for (int row = 0; row < m_rows; ++row) {
+        for (int col = 0; col < m_columns; ++col) {
+            if (!IsOpen(row, col)) continue;
+            bool corner = false;
+            for (int direction = 1; direction < 8 && !corner; direction += 2) {
+                const int nr = row + kRowStep[direction], nc = col + kColStep[direction];
+                const bool inside = static_cast<unsigned>(nr) < static_cast<unsigned>(m_rows) &&
+                                    static_cast<unsigned>(nc) < static_cast<unsigned>(m_columns);
+                corner = inside && !IsOpen(nr, nc) && IsOpen(nr, col) && IsOpen(row, nc);
+            }
+            if (!corner) continue;
+            m_subgoalOf[static_cast<size_t>(IndexOf(row, col))] = static_cast<int32_t>(m_subgoalCells.size());
+            m_subgoalCells.push_back(IndexOf(row, col));
+        }
+    }
+}
+
+void SubgoalGraph::ComputeClearances() {
+    m_clearance.assign(m_blocked.size() * 4, 0);
+    for (int direction = 0; direction < 8; direction += 2) {
+        const int dr = kRowStep[direction], dc = kColStep[direction];
+        const int rowFirst = dr > 0 ? m_rows - 1 : 0, rowEnd = dr > 0 ? -1 : m_rows, rowStep = dr > 0 ? -1 : 1;
+        const int colFirst = dc > 0 ? m_columns - 1 : 0, colEnd = dc > 0 ? -1 : m_columns, colStep = dc > 0 ? -1 : 1;
+        for (int row = rowFirst; row != rowEnd; row += rowStep) {
+            for (int col = colFirst; col != colEnd; col += colStep) {
+                const int nr = row + dr, nc = col + dc;
+                if (!IsOpen(row, col) || !IsOpen(nr, nc) || SubgoalAt(nr, nc) >= 0) continue;
+                const size_t next = static_cast<size_t>(IndexOf(nr, nc)) * 4 + static_cast<size_t>(direction / 2);
+                const uint16_t further = m_clearance[next];
+                m_clearance[static_cast<size_t>(IndexOf(row, col)) * 4 + static_cast<size_t>(direction / 2)] =
+                    static_cast<uint16_t>(further == UINT16_MAX ? further : further + 1);
+            }
+        }
+    }
+}
+
+template <class Reach>
+double SubgoalGraph::Explore(int32_t from, int32_t target, Reach&& reached) const {
+    const GridCoord origin = CellOf(from);
+    const GridCoord goal = target >= 0 ? CellOf(target) : kNoCell;
+    double direct = -1.0;
+    // Straight: up to the first subgoal on each line.
+    for (int direction = 0; direction < 8; direction += 2) {
+        const int free = Clearance(from, direction);
+        const int stopRow = origin.row + kRowStep[direction] * (free + 1);
+        const int stopCol = origin.col + kColStep[direction] * (free + 1);
+        const int32_t subgoal = SubgoalAt(stopRow, stopCol);
+        if (subgoal >= 0) reached(subgoal, static_cast<double>(free + 1));
+        if (target >= 0) {
+            const int at = IndexOnLine(origin, direction, goal);
+            if (at > 0 && at <= free) direct = at;
+        }
+    }
+    // Diagonal, and from every cell on the way straight along both of its
+    // components, no further than the line before went: what lies beyond
+    // is reached more directly through the subgoal that ended that line.
+    for (int direction = 1; direction < 8; direction += 2) {
+        const int dr = kRowStep[direction], dc = kColStep[direction];
+        const int lines[2] = {dc > 0 ? 2 : 6, dr < 0 ? 0 : 4};
+        int bound[2] = {Clearance(from, lines[0]), Clearance(from, lines[1])};
+        int row = origin.row, col = origin.col;
+        for (int steps = 1;; ++steps) {
+            if (!IsOpen(row, col + dc) || !IsOpen(row + dr, col) || !IsOpen(row + dr, col + dc)) break;
+            row += dr;
+            col += dc;
+            const double cost = kDiagonal * steps;
+            const int32_t here = IndexOf(row, col);
+            if (here == target) direct = cost;
+            const int32_t subgoal = m_subgoalOf[static_cast<size_t>(here)];
+            if (subgoal >= 0) {
+                reached(subgoal, cost);
+                break;
+            }
+            for (int k = 0; k < 2; ++k) {
+                const int free = Clearance(here, lines[k]);
+                if (free + 1 <= bound[k]) {
+                    const int32_t stop =
+                        SubgoalAt(row + kRowStep[lines[k]] * (free + 1), col + kColStep[lines[k]] * (free + 1));
+                    if (stop >= 0) reached(stop, cost + (free + 1));
+                }
+                if (free < bound[k]) bound[k] = free;
+                if (target >= 0) {
+                    const int at = IndexOnLine(GridCoord{row, col}, lines[k], goal);
+                    if (at > 0 && at <= bound[k]) direct = cost + at;
+                }
+            }
+        }
+    }
+    return direct;
+}
+
+void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph) {
+    const int32_t count = static_cast<int32_t>(graph.size());
+    std::vector<std::vector<Arc>> adjacent = graph;
+    std::vector<std::vector<Arc>> up(graph.size());
+    std::vector<int> deletedNeighbours(graph.size(), 0);
+    std::vector<char> contracted(graph.size(), 0);
+    m_rank.assign(graph.size(), 0);
+    m_shortcuts = 0;
+
+    // Witness searches: from one neighbour, around the subgoal to contract.
+    std::vector<double> distance(graph.size(), kInfinity);
+    std::vector<uint32_t> stamp(graph.size(), 0);
+    uint32_t search = 0;
+    std::vector<HeapEntry> heap;
+    // Ends when every target (marked with the search's number in `target`)
+    // is settled, beyond the limit, or after the settle limit.
+    std::vector<uint32_t> target(graph.size(), 0);
+    const auto witness = [&](int32_t source, int32_t skipped, double limit, int targets) {
+        ++search;
+        heap.clear();
+        distance[static_cast<size_t>(source)] = 0.0;
+        stamp[static_cast<size_t>(source)] = search;
+        heap.push_back({0.0, source});
+        int settled = 0;
+        while (!heap.empty() && settled < kWitnessSettleLimit) {
+            std::pop_heap(heap.begin(), heap.end());
+            const HeapEntry entry = heap.back();
+            heap.pop_back();
+            if (entry.key > distance[static_cast<size_t>(entry.subgoal)]) continue;
+            if (entry.key > limit) break;
+            ++settled;
+            if (target[static_cast<size_t>(entry.subgoal)] == search && --targets == 0) break;
+            for (const Arc& arc : adjacent[static_cast<size_t>(entry.subgoal)]) {
+                if (arc.to == skipped) continue;
+                const double next = entry.key + arc.cost;
+                if (next > limit + kSlack) continue;
+                const size_t at = static_cast<size_t>(arc.to);
+                if (stamp[at] != search || next < distance[at]) {
+                    stamp[at] = search;
+                    distance[at] = next;
+                    heap.push_back({next, arc.to});
+                    std::push_heap(heap.begin(), heap.end());
+                }
+            }
+        }
+    };
+    const auto distanceTo = [&](int32_t subgoal) {
+        return stamp[static_cast<size_t>(subgoal)] == search ? distance[static_cast<size_t>(subgoal)] : kInfinity;
+    };
+    struct Shortcut {
+        int32_t from, to;
+        double cost;
+    };
+    std::vector<Shortcut> shortcuts;
+    // The shortcuts that contracting `subgoal` needs.
+    const auto simulate = [&](int32_t subgoal) {
+        shortcuts.clear();
+        const std::vector<Arc>& arcs = adjacent[static_cast<size_t>(subgoal)];
+        double longest = 0.0;
+        for (const Arc& arc : arcs) longest = std::max(longest, arc.cost);
+        for (size_t i = 0; i + 1 < arcs.size(); ++i) {
+            for (size_t j = i + 1; j < arcs.size(); ++j) target[static_cast<size_t>(arcs[j].to)] = search + 1;
+            witness(arcs[i].to, subgoal, arcs[i].cost + longest, static_cast<int>(arcs.size() - i - 1));
+            for (size_t j = i + 1; j < arcs.size(); ++j) {
+                const double via = arcs[i].cost + arcs[j].cost;
+                if (distanceTo(arcs[j].to) > via + kSlack) shortcuts.push_back({arcs[i].to, arcs[j].to, via});
+            }
+        }
+        return 2 * static_cast<int>(shortcuts.size()) - static_cast<int>(arcs.size()) +
+               deletedNeighbours[static_cast<size_t>(subgoal)];
+    };
+    const auto addOrLower = [&](int32_t from, int32_t to, double cost, int32_t middle) {
+        for (Arc& arc : adjacent[static_cast<size_t>(from)]) {
+            if (arc.to != to) continue;
+            if (cost < arc.cost - kSlack) arc = Arc{to, middle, cost};
+            return false;
+        }
+        adjacent[static_cast<size_t>(from)].push_back(Arc{to, middle, cost});
+        return true;
+    };
+
+    // Least important first: fewest shortcuts (counted twice) for the arcs
+    // taken away, and spread out (a subgoal whose neighbours went already waits); weighed
+    // again when its turn comes, and put back if it lost its place.
+    using Entry = std::pair<int, int32_t>;  // priority, subgoal
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> order;
+    std::vector<int> priorityOf(graph.size(), 0);
+    for (int32_t subgoal = 0; subgoal < count; ++subgoal) {
+        priorityOf[static_cast<size_t>(subgoal)] = simulate(subgoal);
+        order.push({priorityOf[static_cast<size_t>(subgoal)], subgoal});
+    }
+    int32_t next = 0;
+    while (!order.empty()) {
+        const auto [queued, subgoal] = order.top();
+        order.pop();
+        if (contracted[static_cast<size_t>(subgoal)] || queued != priorityOf[static_cast<size_t>(subgoal)]) continue;
+        const int priority = simulate(subgoal);
+        if (priority != queued && !order.empty() && priority > order.top().first) {
+            priorityOf[static_cast<size_t>(subgoal)] = priority;
+            order.push({priority, subgoal});
+            continue;
+        }
+        m_rank[static_cast<size_t>(subgoal)] = next++;
+        contracted[static_cast<size_t>(subgoal)] = 1;
+        std::vector<Arc>& arcs = adjacent[static_cast<size_t>(subgoal)];
+        for (const Arc& arc : arcs) {
+            std::vector<Arc>& back = adjacent[static_cast<size_t>(arc.to)];
+            back.erase(std::find_if(back.begin(), back.end(), [&](const Arc& a) { return a.to == subgoal; }));
+            ++deletedNeighbours[static_cast<size_t>(arc.to)];
+        }
+        for (const Shortcut& shortcut : shortcuts) {
+            if (addOrLower(shortcut.from, shortcut.to, shortcut.cost, subgoal)) ++m_shortcuts;
+            addOrLower(shortcut.to, shortcut.from, shortcut.cost, subgoal);
+        }
+        up[static_cast<size_t>(subgoal)] = std::move(arcs);
+        arcs = std::vector<Arc>();
+    }
+    m_upFirst.assign(graph.size() + 1, 0);
+    m_up.clear();
+    for (size_t subgoal = 0; subgoal < graph.size(); ++subgoal) {
+        m_upFirst[subgoal] = static_cast<uint32_t>(m_up.size());
+        m_up.insert(m_up.end(), up[subgoal].begin(), up[subgoal].end());
+    }
+    m_upFirst[graph.size()] = static_cast<uint32_t>(m_up.size());
+    m_up.shrink_to_fit();
+}
+
+void SubgoalGraph::Start(GridCoord start, GridCoord goal) {
+    m_start = start;
+    m_goal = goal;
+    m_finished = false;
+    m_found = false;
+    m_cost = 0.0;
+    m_cells.clear();
+    m_settled.clear();
+    m_expansions = m_touched = 0;
+    // Both ends floor cells inside the grid, or no route.
+    if (!IsOpen(start.row, start.col) || !IsOpen(goal.row, goal.col)) m_finished = true;
+}
+
+void SubgoalGraph::Solve() {
+    m_finished = true;
+    const int32_t ends[2] = {IndexOf(m_start.row, m_start.col), IndexOf(m_goal.row, m_goal.col)};
+    m_expansions = ends[0] == ends[1] ? 1 : 2;  // the two ends, each walked from or a subgoal itself
+    if (ends[0] == ends[1]) {
+        m_found = true;
+        m_cells.push_back(m_start);
+        return;
+    }
+    if (++m_query == 0) {  // the stamps wrapped: forget them all
+        for (Label& label : m_labels) label = Label{{0, 0}, {-1, -1}, {0, 0}, {0, 0}};
+        m_query = 1;
+    }
+    // The subgoals each end reaches directly (a subgoal reaches itself),
+    // and a direct route between the ends.
+    double best = kInfinity;
+    for (int side = 0; side < 2; ++side) {
+        m_reached[side].clear();
+        const int32_t own = m_subgoalOf[static_cast<size_t>(ends[side])];
+        if (own >= 0) {
+            m_reached[side].push_back({own, 0.0});
+            continue;
+        }
+        const double direct = Explore(ends[side], ends[1 - side], [&](int32_t subgoal, double cost) {
+            m_reached[side].push_back({subgoal, cost});
+        });
+        if (direct >= 0.0) best = std::min(best, direct);
+    }
+    const double directCost = best;
+    int32_t meeting = -1;
+    for (int side = 0; side < 2; ++side) {
+        m_heap[side].clear();
+        for (const Reached& reached : m_reached[side]) {
+            Label& label = m_labels[static_cast<size_t>(reached.subgoal)];
+            if (label.stamp[side] == m_query && label.cost[side] <= reached.cost) continue;
+            label.stamp[side] = m_query;
+            label.cost[side] = reached.cost;
+            label.parent[side] = -1;
+        }
+        for (const Reached& reached : m_reached[side]) {
+            if (m_labels[static_cast<size_t>(reached.subgoal)].cost[side] < reached.cost) continue;
+            m_heap[side].push_back({reached.cost, reached.subgoal});
+            std::push_heap(m_heap[side].begin(), m_heap[side].end());
+            ++m_touched;
+        }
+    }
+    // Upwards from both sides until neither can better the best meeting.
+    for (;;) {
+        const double keys[2] = {m_heap[0].empty() ? kInfinity : m_heap[0].front().key,
+                                m_heap[1].empty() ? kInfinity : m_heap[1].front().key};
+        const int side = keys[0] <= keys[1] ? 0 : 1;
+        if (!(keys[side] < best)) break;
+        std::vector<HeapEntry>& heap = m_heap[side];
+        std::pop_heap(heap.begin(), heap.end());
+        const HeapEntry entry = heap.back();
+        heap.pop_back();
+        Label& label = m_labels[static_cast<size_t>(entry.subgoal)];
+        if (label.settled[side] == m_query || entry.key > label.cost[side]) continue;
+        label.settled[side] = m_query;
+        ++m_expansions;
+        m_settled.push_back(entry.subgoal);
+        const int other = 1 - side;
+        if (label.stamp[other] == m_query && label.cost[side] + label.cost[other] < best) {
+            best = label.cost[side] + label.cost[other];
+            meeting = entry.subgoal;
+        }
+        const uint32_t first = m_upFirst[static_cast<size_t>(entry.subgoal)];
+        const uint32_t last = m_upFirst[static_cast<size_t>(entry.subgoal) + 1];
+        // Stalled: a subgoal above, already reached, comes down to this one
+        // more cheaply, so no shortest route goes up from here.
+        bool stalled = false;
+        for (uint32_t i = first; i < last && !stalled; ++i) {
+            const Label& above = m_labels[static_cast<size_t>(m_up[i].to)];
+            stalled = above.stamp[side] == m_query && above.cost[side] + m_up[i].cost < entry.key - kSlack;
+        }
+        if (stalled) continue;
+        for (uint32_t i = first; i < last; ++i) {
+            const Arc& arc = m_up[i];
+            const double cost = entry.key + arc.cost;
+            Label& to = m_labels[static_cast<size_t>(arc.to)];
+            if (to.stamp[side] == m_query && !(cost < to.cost[side] - kSlack)) continue;
+            to.stamp[side] = m_query;
+            to.cost[side] = cost;
+            to.parent[side] = entry.subgoal;
+            heap.push_back({cost, arc.to});
+            std::push_heap(heap.begin(), heap.end());
+            ++m_touched;
+        }
+    }
+    if (best == kInfinity) return;
+    m_found = true;
+    m_cells.push_back(m_start);
+    if (meeting < 0 || directCost <= best + kSlack) {
+        AppendRefined(ends[0], ends[1], m_cells);
+    } else {
+        std::vector<int32_t> chain;  // start side first
+        for (int32_t s = meeting; s >= 0; s = m_labels[static_cast<size_t>(s)].parent[0]) chain.push_back(s);
+        std::reverse(chain.begin(), chain.end());
+        for (int32_t s = m_labels[static_cast<size_t>(meeting)].parent[1]; s >= 0;
+             s = m_labels[static_cast<size_t>(s)].parent[1])
+            chain.push_back(s);
+        AppendRefined(ends[0], m_subgoalCells[static_cast<size_t>(chain.front())], m_cells);
+        for (size_t i = 1; i < chain.size(); ++i) AppendUnpacked(chain[i - 1], chain[i], m_cells);
+        AppendRefined(m_subgoalCells[static_cast<size_t>(chain.back())], ends[1], m_cells);
+    }
+    m_cost = CellRouteCost(*this, m_cells);
+}
+
+PlanResult SubgoalGraph::Result() const {
+    PlanResult result;
+    result.requested = result.plannedBy = PlannerKind::kSubgoalGraph;
+    result.found = m_found;
+    result.expansions = m_expansions;
+    result.touched = m_touched;
+    if (!m_found) return result;
+    result.cells = m_cells;
+    result.cost = m_cost;
+    result.waypoints = RouteCorners(m_cells);
+    return result;
+}
+
+const SubgoalGraph::Arc* SubgoalGraph::UpArc(int32_t lower, int32_t higher) const {
+    const uint32_t last = m_upFirst[static_cast<size_t>(lower) + 1];
+    for (uint32_t i = m_upFirst[static_cast<size_t>(lower)]; i < last; ++i)
+        if (m_up[i].to == higher) return &m_up[i];
+    return nullptr;
+}
+
+void SubgoalGraph::AppendUnpacked(int32_t from, int32_t to, std::vector<GridCoord>& cells) const {
+    const bool fromLower = m_rank[static_cast<size_t>(from)] < m_rank[static_cast<size_t>(to)];
+    const Arc* arc = fromLower ? UpArc(from, to) : UpArc(to, from);
+    if (arc == nullptr || arc->middle < 0) {
+        AppendRefined(m_subgoalCells[static_cast<size_t>(from)], m_subgoalCells[static_cast<size_t>(to)], cells);
+        return;
+    }
+    AppendUnpacked(from, arc->middle, cells);
+    AppendUnpacked(arc->middle, to, cells);
+}
+
+void SubgoalGraph::AppendRefined(int32_t a, int32_t b, std::vector<GridCoord>& cells) const {
+    if (a == b) return;
+    const GridCoord from = CellOf(a), to = CellOf(b);
+    const int dr = (to.row > from.row) - (to.row < from.row);
+    const int dc = (to.col > from.col) - (to.col < from.col);
+    const int diagonals = std::min(std::abs(to.row - from.row), std::abs(to.col - from.col));
+    const int straights = std::max(std::abs(to.row - from.row), std::abs(to.col - from.col)) - diagonals;
+    const int sr = std::abs(to.row - from.row) > std::abs(to.col - from.col) ? dr : 0;
+    const int sc = sr == 0 ? dc : 0;
+    const auto canStep = [&](GridCoord cell, int r, int c) {
+        return IsOpen(cell.row + r, cell.col + c) && IsOpen(cell.row, cell.col + c) && IsOpen(cell.row + r, cell.col);
+    };
+    // Diagonal first, then straight; or straight first, then diagonal.
+    for (int order = 0; order < 2; ++order) {
+        GridCoord cell = from;
+        bool free = true;
+        const size_t mark = cells.size();
+        for (int part = 0; part < 2 && free; ++part) {
+            const bool diagonal = (part == 0) == (order == 0);
+            const int r = diagonal ? dr : sr, c = diagonal ? dc : sc;
+            for (int i = 0; i < (diagonal ? diagonals : straights); ++i) {
+                if (!canStep(cell, r, c)) {
+                    free = false;
+                    break;
+                }
+                cell = GridCoord{cell.row + r, cell.col + c};
+                cells.push_back(cell);
+            }
+        }
+        if (free) return;
+        cells.resize(mark);
+    }
+    // Any other route as short as the octile distance: the cheapest route
+    // of steps towards `to` inside the rectangle between the two.
+    const int height = std::abs(to.row - from.row) + 1, width = std::abs(to.col - from.col) + 1;
+    std::vector<double> cost(static_cast<size_t>(height) * static_cast<size_t>(width), kInfinity);
+    std::vector<int8_t> move(cost.size(), -1);
+    const auto at = [&](int i, int j) { return static_cast<size_t>(i) * static_cast<size_t>(width) + static_cast<size_t>(j); };
+    cost[0] = 0.0;
+    for (int i = 0; i < height; ++i) {
+        for (int j = 0; j < width; ++j) {
+            if (i == 0 && j == 0) continue;
+            const GridCoord cell{from.row + dr * i, from.col + dc * j};
+            if (!IsOpen(cell.row, cell.col)) continue;
+            const int steps[3][2] = {{1, 0}, {0, 1}, {1, 1}};
+            for (int k = 0; k < 3; ++k) {
+                const int pi = i - steps[k][0], pj = j - steps[k][1];
+                if (pi < 0 || pj < 0 || cost[at(pi, pj)] == kInfinity) continue;
+                const GridCoord prev{from.row + dr * pi, from.col + dc * pj};
+                if (k == 2 && !canStep(prev, dr, dc)) continue;
+                const double c = cost[at(pi, pj)] + (k == 2 ? kDiagonal : 1.0);
+                if (c < cost[at(i, j)]) {
+                    cost[at(i, j)] = c;
+                    move[at(i, j)] = static_cast<int8_t>(k);
+                }
+            }
+        }
+    }
+    std::vector<GridCoord> back;
+    for (int i = height - 1, j = width - 1; i > 0 || j > 0;) {
+        back.push_back(GridCoord{from.row + dr * i, from.col + dc * j});
+        const int k = move[at(i, j)];
+        if (k < 0) return;  // not h-reachable: the graph never asks
+        i -= k == 1 ? 0 : 1;
+        j -= k == 0 ? 0 : 1;
+    }
+    cells.insert(cells.end(), back.rbegin(), back.rend());
+}
+
+}  // namespace astar

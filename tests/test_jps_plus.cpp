@@ -1,0 +1,60 @@
+// Jump point search over preprocessed jump distances: optimal routes of
+// allowed moves on generated maps against the independent Dijkstra, and the
+// jump distances themselves on small pictures.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "path/jps_plus.h"
+#include "test_planner_support.h"
+
+namespace astar {
+namespace {
+
+TEST(JumpTable, DistancesStopAtJumpPointsAndWalls) {
+    // Row 1 moving east from (1,0): the wall above at (0,2) ends at column 3,
+    // so (1,3) is a jump point 3 steps away; westward from (1,5) the wall
+    // below at (2,4) ends at column 3: 2 steps.
+    const WallGrid grid = WallGrid::FromPicture({
+        "..#...",
+        "......",
+        "....#.",
+    });
+    JumpTable table;
+    table.Build(grid);
+    const auto at = [&](int row, int col) { return static_cast<size_t>(row * 6 + col); };
+    EXPECT_EQ(table.Distance(at(1, 0), 2), 3);
+    EXPECT_EQ(table.Distance(at(1, 5), 6), 2);
+    EXPECT_EQ(table.Distance(at(2, 0), 2), -3);  // the wall at (2,4) after 3 steps
+    EXPECT_EQ(table.Distance(at(0, 1), 2), 0);   // a wall right ahead
+    // Diagonally south-east from (0,0): (1,1) starts the jump east to (1,3).
+    EXPECT_EQ(table.Distance(at(0, 0), 3), 1);
+    // South-east from (1,3): (2,4) is a wall, no step.
+    EXPECT_EQ(table.Distance(at(1, 3), 3), 0);
+}
+
+TEST(JpsPlus, OptimalRoutesOfAllowedMovesOnGeneratedMaps) {
+    for (const test::NamedMap& map : test::TestMaps()) {
+        JpsPlusSearch search;
+        search.Preprocess(map.grid);
+        for (const auto& [start, goal] : test::FloorPairs(map.grid, 60, 31)) {
+            const double optimum =
+                test::OracleCosts(map.grid, start)[static_cast<size_t>(goal.row) * map.grid.GetColumns() + goal.col];
+            const std::string what = map.name + " (" + std::to_string(start.row) + "," + std::to_string(start.col) +
+                                     ")->(" + std::to_string(goal.row) + "," + std::to_string(goal.col) + ")";
+            const PlanResult result = search.Run(start, goal);
+            ASSERT_EQ(result.found, std::isfinite(optimum)) << what;
+            if (!result.found) continue;
+            ASSERT_EQ(result.cells.front(), start) << what;
+            ASSERT_EQ(result.cells.back(), goal) << what;
+            for (size_t i = 1; i < result.cells.size(); ++i)
+                ASSERT_TRUE(IsValidMove(map.grid, result.cells[i - 1], result.cells[i])) << what << " step " << i;
+            EXPECT_NEAR(result.cost, optimum, 1e-4 * std::max(1.0, optimum)) << what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace astar

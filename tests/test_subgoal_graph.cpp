@@ -1,0 +1,56 @@
+// Subgoal graphs with their contraction hierarchy: optimal routes of
+// allowed moves on generated maps against the independent Dijkstra, and
+// the subgoals and edges themselves on a small picture.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "path/subgoal_graph.h"
+#include "test_planner_support.h"
+
+namespace astar {
+namespace {
+
+TEST(SubgoalGraph, SubgoalsSitAtTheConvexCornersOfWalls) {
+    const WallGrid grid = WallGrid::FromPicture({
+        ".....",
+        ".##..",
+        ".##..",
+        ".....",
+    });
+    SubgoalGraph graph;
+    graph.Preprocess(grid);
+    std::vector<GridCoord> subgoals = graph.GetSubgoals();
+    const std::vector<GridCoord> corners{{0, 0}, {0, 3}, {3, 0}, {3, 3}};
+    EXPECT_EQ(subgoals, corners);
+    // The four corners see each other round the block: (0,0)-(0,3),
+    // (0,0)-(3,0), (0,3)-(3,3), (3,0)-(3,3); the diagonals pass the block.
+    EXPECT_EQ(graph.GetEdges().size(), 4u);
+}
+
+TEST(SubgoalGraph, OptimalRoutesOfAllowedMovesOnGeneratedMaps) {
+    for (const test::NamedMap& map : test::TestMaps()) {
+        SubgoalGraph graph;
+        graph.Preprocess(map.grid);
+        for (const auto& [start, goal] : test::FloorPairs(map.grid, 60, 37)) {
+            const double optimum =
+                test::OracleCosts(map.grid, start)[static_cast<size_t>(goal.row) * map.grid.GetColumns() + goal.col];
+            const std::string what = map.name + " (" + std::to_string(start.row) + "," + std::to_string(start.col) +
+                                     ")->(" + std::to_string(goal.row) + "," + std::to_string(goal.col) + ")";
+            const PlanResult result = graph.Run(start, goal);
+            ASSERT_EQ(result.found, std::isfinite(optimum)) << what;
+            if (!result.found) continue;
+            ASSERT_EQ(result.cells.front(), start) << what;
+            ASSERT_EQ(result.cells.back(), goal) << what;
+            for (size_t i = 1; i < result.cells.size(); ++i)
+                ASSERT_TRUE(IsValidMove(map.grid, result.cells[i - 1], result.cells[i])) << what << " step " << i;
+            EXPECT_NEAR(result.cost, optimum, 1e-4 * std::max(1.0, optimum)) << what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace astar
