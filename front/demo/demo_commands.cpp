@@ -2,6 +2,7 @@
 // it. No key is named here: the keys are the table's.
 
 #include "demo/demo_app.h"
+#include "platform/web_page.h"
 #include "shell/command_bindings.h"
 
 namespace astar::front {
@@ -36,8 +37,10 @@ void DemoApp::BindCommands() {
     a.Bind(CommandId::Quit, [this](const CommandCall&) {
         if (m_aids.help)
             m_aids.help = false;  // Escape closes the help first
-        else
+        else if (!kInBrowserPage)
             m_framework->RequestQuit();
+        else if (m_inspector.IsVisible())
+            m_inspector.Toggle();  // a page's Escape closes what lies over it; the page's program never quits by a key
     });
 }
 
