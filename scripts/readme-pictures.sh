@@ -2,7 +2,8 @@
 # Makes every picture of the README again, after any change a person sees:
 # each script in scripts/readme-pictures/ is played by astar-demo on a
 # private Xvfb (software GL, SDL's dummy audio driver) and its screenshots
-# are copied into docs/; astar-lab draws docs/plan-search.png, the
+# are copied into docs/ (the first steps card from a short interactive
+# run); astar-lab draws docs/plan-search.png, the
 # planners' pictures and compare's plot (docs/planner-*.png,
 # docs/compare-plot.png), and
 # astar-media --preview the character's sheets in docs/character/.
@@ -38,6 +39,14 @@ for script in "$root"/scripts/readme-pictures/*.txt; do
     echo "docs/$(basename "$picture")"
   done
 done
+
+# The first steps card shows only at a start someone watches (no script, no
+# frame count): the demo runs a moment and is ended with SIGTERM, saving the
+# last frame it drew.
+(cd "$work" && { "$bin/astar-demo" --no-message-box --log /dev/null --screenshot first-steps.png >/dev/null &
+  pid=$!; sleep 2; kill -TERM "$pid"; wait "$pid"; })
+cp "$work/first-steps.png" "$root/docs/"
+echo "docs/first-steps.png"
 
 "$bin/astar-lab" plan --map 3 --from 3,1 --to 17,15 --rubberband --smooth --png "$root/docs/plan-search.png" >/dev/null
 echo "docs/plan-search.png"

@@ -170,7 +170,7 @@ TEST(LabFolders, CompareTablesEachFileAndTheWholeAndByBucket) {
             const Sum& sum = byFile[std::string(planner) + " " + file];
             EXPECT_EQ(row[1], std::to_string(sum.queries)) << planner << " " << file;
             EXPECT_EQ(row[6], mean(sum, sum.expansions)) << planner << " " << file;
-            // Today's planners do not preprocess: both columns read 0.
+            // Neither planner preprocesses the map: both columns read 0.
             EXPECT_EQ(row[8], "0.0000");
             EXPECT_EQ(row[9], "0.000");
         }
@@ -195,6 +195,19 @@ TEST(LabFolders, CompareTablesEachFileAndTheWholeAndByBucket) {
         EXPECT_EQ(row[5], mean(sum, sum.expansions)) << lines[at];
     }
     EXPECT_EQ(static_cast<size_t>(rows), byBucket.size());
+}
+
+TEST(LabFolders, PreprocessingColumnsAreThoseOfThePlannersThatPreprocess) {
+    const LabResult json = RunLab("compare " + DataFile("rooms40.map") + " " + DataFile("rooms40.map.scen") +
+                                  " --planner jps,jps+,sg --json");
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const JsonValue document = ParseStrict(json.out);
+    for (const JsonValue& row : document["all"]["planners"].items) {
+        const bool preprocesses = row["planner"].text != "jps";
+        EXPECT_EQ(row["preprocess_seconds"].number > 0, preprocesses) << row["planner"].text;
+        EXPECT_EQ(row["preprocess_bytes"].number > 0, preprocesses) << row["planner"].text;
+    }
+    EXPECT_EQ(document["all"]["planners"].items.size(), 3u);
 }
 
 TEST(LabFolders, CompareAsJsonHasTheTablesFiguresAndOneThreadByDefault) {

@@ -65,7 +65,9 @@ int DemoRun::Prepare(const char* windowTitle) {
 }
 
 bool DemoRun::IsUnattended() const {
-    return !m_options.scriptFile.empty() || m_options.frames.has_value() || m_options.offscreen;
+    // A recorded session too: it replays to the pictures it showed.
+    return !m_options.scriptFile.empty() || !m_options.recordFile.empty() || m_options.frames.has_value() ||
+           m_options.offscreen;
 }
 
 FrameworkSettings DemoRun::Settings(const char* windowTitle) const {

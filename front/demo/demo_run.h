@@ -33,8 +33,9 @@ public:
     // The clock, the script and the recording, before the window opens; 0,
     // or the exit code of a run that cannot start (the message written).
     int Prepare(const char* windowTitle);
-    // Nobody watches: a script, a frame count or no window. Such a run
-    // shows exactly the pictures it always did.
+    // Nobody watches, or the run is to be replayed: a script, a recording,
+    // a frame count or no window. Such a run shows exactly the pictures it
+    // always did.
     bool IsUnattended() const;
     FrameworkSettings Settings(const char* windowTitle) const;
 

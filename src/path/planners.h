@@ -28,6 +28,7 @@
 #include "path/jps.h"
 #include "path/jps_plus.h"
 #include "path/planner_result.h"
+#include "path/preprocess_figures.h"
 #include "path/search_records.h"
 #include "path/subgoal_graph.h"
 #include "path/theta_star.h"
@@ -178,6 +179,16 @@ public:
     }
 
     const Grid& GetGrid() const { return m_grid; }
+
+    // The work a planner does on the map before its queries (jps+, sg):
+    // done now if it is not done yet, and its figures. Zero for the others,
+    // and on a grid with dearer cells, where A* plans instead.
+    PreprocessFigures Preprocess(PlannerKind kind) {
+        if (NeedsUniformCost(kind) && HasDearerCellsCached()) return {};
+        if (kind == PlannerKind::kJpsPlus) return JpsPlus().GetPreprocessFigures();
+        if (kind == PlannerKind::kSubgoalGraph) return Subgoals().GetPreprocessFigures();
+        return {};
+    }
 
 private:
     template <class Search>

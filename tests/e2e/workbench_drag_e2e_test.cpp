@@ -9,6 +9,7 @@
 #include "../strict_json.h"
 #include "demo_process.h"
 #include "demo_session.h"
+#include "png_image.h"
 #include "view_math.h"
 
 namespace astar::e2e {
@@ -90,6 +91,25 @@ TEST_F(WorkbenchDrag, TheHeroFollowsThePointerAndAPressThatStaysIsAClick) {
     const JsonValue clicked = Report("clicked.json");
     EXPECT_EQ(clicked["goal"]["x"].number, 5);
     EXPECT_EQ(clicked["goal"]["y"].number, 19 - 6);
+}
+
+// The window's title bar, at the left below the panel's lines, counted by
+// its blue; the grid, the floor and the sky have none of it.
+int TitleBarPixels(const PngImage& image) {
+    int count = 0;
+    for (int y = 118; y < 142; ++y)
+        for (int x = 10; x < 300; ++x)
+            if (Near(image.At(x, y), Rgb{41, 74, 122}, 24)) ++count;
+    return count;
+}
+
+TEST_F(WorkbenchDrag, AScriptStartsWithTheWorkbenchWindowHiddenAndTabShowsAndHidesIt) {
+    const DemoRun run = RunScript(Frame(3, "screenshot start.png") + Frame(4, "key Tab") + Frame(6, "screenshot shown.png") +
+                                  Frame(7, "key Tab") + Frame(9, "screenshot hidden.png") + Frame(10, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_LT(TitleBarPixels(Shot("start.png")), 50);
+    EXPECT_GT(TitleBarPixels(Shot("shown.png")), 3000);
+    EXPECT_LT(TitleBarPixels(Shot("hidden.png")), 50);
 }
 
 }  // namespace

@@ -78,12 +78,7 @@ QueryOutcome QuerySolver::Solve(PlannerKind kind, const Scenario& query, float w
     return outcome;
 }
 
-PreprocessFigures QuerySolver::Preprocess(PlannerKind kind) {
-    // None of today's planners preprocesses: each builds its search state
-    // on its first query, which compare makes untimed.
-    (void)kind;
-    return {};
-}
+PreprocessFigures QuerySolver::Preprocess(PlannerKind kind) { return m_planners.Preprocess(kind); }
 
 int DefaultThreadCount() {
     const unsigned cores = std::thread::hardware_concurrency();

@@ -20,6 +20,7 @@
 #include "path/move_mask_grid.h"
 #include "path/planner_result.h"
 #include "path/planners.h"
+#include "path/preprocess_figures.h"
 
 namespace astar::lab {
 
@@ -51,14 +52,6 @@ struct QueryOutcome {
     double seconds = 0.0;  // the search alone (no reading, no output)
 };
 
-// What a planner computes once per map before its queries, which compare
-// reports in columns of their own: the time it took and the memory it
-// keeps. Zero for a planner that searches without preprocessing.
-struct PreprocessFigures {
-    double seconds = 0.0;
-    size_t bytes = 0;
-};
-
 // Solves scenario queries on one grid; one solver a thread. astar is the
 // lab's whole-route search (GridAStar, the hero's expansions), the others
 // run through Planners (JPS and Theta* fall back to A* on dearer ground).
@@ -67,9 +60,10 @@ public:
     explicit QuerySolver(const MoveMaskGrid& moves) : m_moves(moves), m_planners(moves) {}
     QueryOutcome Solve(PlannerKind kind, const Scenario& query, float weight, int heuristicCalc);
     // Runs the planner's preprocessing of this solver's grid, if it has
-    // any, before its first query (so that no query's time includes it),
-    // and returns its figures. The one place compare's preprocessing
-    // columns come from.
+    // any (jps+, sg), before its first query, so that no query's time
+    // includes it, and returns its time and memory (zero for a planner that
+    // searches without preprocessing). The one place compare's
+    // preprocessing columns come from.
     PreprocessFigures Preprocess(PlannerKind kind);
 
 private:
