@@ -14,6 +14,7 @@ beside it (make web writes them) goes out gzipped to a browser that takes
 gzip, as a static host's "gzip_static" does.
 """
 import argparse
+import email.utils
 import errno
 import functools
 import http.server
@@ -29,8 +30,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     report_lock = threading.Lock()
 
     def end_headers(self):
-        # A rebuilt page is always the one served.
-        self.send_header("Cache-Control", "no-store")
+        # A rebuilt page is always the one served: the browser keeps a copy
+        # but asks again on every load (an unchanged file costs a 304).
+        self.send_header("Cache-Control", "no-cache")
         # Cross-origin isolation: without it browsers coarsen
         # performance.now() to 100 microseconds or more.
         self.send_header("Cross-Origin-Opener-Policy", "same-origin")
@@ -46,11 +48,23 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         # (a test may write a new file beside an old twin).
         if (accepts and os.path.isfile(path) and os.path.isfile(packed)
                 and os.path.getmtime(packed) >= os.path.getmtime(path)):
+            modified = os.path.getmtime(path)
+            since = self.headers.get("If-Modified-Since")
+            if since:
+                try:
+                    if email.utils.parsedate_to_datetime(since).timestamp() >= int(modified):
+                        self.send_response(304)
+                        self.send_header("Vary", "Accept-Encoding")
+                        self.end_headers()
+                        return None
+                except (TypeError, ValueError, IndexError, OverflowError):
+                    pass  # a date that does not parse: the whole file
             try:
                 f = open(packed, "rb")
             except OSError:
                 return super().send_head()
             self.send_response(200)
+            self.send_header("Last-Modified", self.date_time_string(int(modified)))
             self.send_header("Content-Type", self.guess_type(path))
             self.send_header("Content-Encoding", "gzip")
             self.send_header("Vary", "Accept-Encoding")

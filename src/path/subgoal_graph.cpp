@@ -273,7 +273,8 @@ void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph) {
         std::vector<Arc>& arcs = adjacent[static_cast<size_t>(subgoal)];
         for (const Arc& arc : arcs) {
             std::vector<Arc>& back = adjacent[static_cast<size_t>(arc.to)];
-            back.erase(std::find_if(back.begin(), back.end(), [&](const Arc& a) { return a.to == subgoal; }));
+            // (A named copy: clang before 16 captures no structured binding.)
+            back.erase(std::find_if(back.begin(), back.end(), [to = subgoal](const Arc& a) { return a.to == to; }));
             ++deletedNeighbours[static_cast<size_t>(arc.to)];
         }
         for (const Shortcut& shortcut : shortcuts) {

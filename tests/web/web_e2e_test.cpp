@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -290,39 +291,59 @@ TEST_P(WebPage, ShowsTheSkyAndTheWhiteTilesAndAClickPaintsTheSearchWalksTheHeroA
     EXPECT_TRUE(Near(below.At(20, 470), kSky, 3));
 }
 
+// A URL as one query value.
+std::string QueryValue(const std::string& url) {
+    std::string value;
+    for (char c : url) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '/' || c == '-' || c == '_') {
+            value += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            value += escaped;
+        }
+    }
+    return value;
+}
+
 // The first frame, and the frame rate against a page that only clears a
-// canvas of the same size, in the same Chromium run: the yardstick page
-// goes on to the demo's page when it is measured.
-TEST_P(WebPage, KeepsHalfTheFrameRateOfAClearOnlyPageAndShowsItsFirstFrameSoon) {
+// canvas of the same size, in one browser run: the yardstick page goes on
+// to the demo's page once measured (its first frame from a cold cache),
+// which goes on to itself again (from a warm one: the server answers an
+// unchanged file with 304).
+TEST_P(WebPage, KeepsMostOfTheFrameRateOfAClearOnlyPageAndShowsItsFirstFrameSoon) {
     const std::string demo = std::string(kPage) + "&stats&stats-seconds=8";
-    std::string then;  // the demo's address as one query value
-    for (char c : demo) then += c == '&' ? std::string("%26") : c == '?' ? std::string("%3F") : c == '=' ? std::string("%3D") : std::string(1, c);
-    const std::string clear = "clear.html?width=640&height=480&stats&stats-seconds=8&stats-report=/__report&then=" + then;
+    const std::string warm = demo + "&warm";
+    const std::string clear = "clear.html?width=640&height=480&stats&stats-seconds=8&stats-report=/__report&then=" +
+                              QueryValue(demo + "&then=" + QueryValue(warm));
     std::string error;
     ASSERT_TRUE(m_session.Open(clear, error)) << error;
-    std::string clearStats, demoStats;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < end && demoStats.empty()) {
+    std::string clearStats;
+    std::vector<std::string> demoStats;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    while (std::chrono::steady_clock::now() < end && demoStats.size() < 2) {
+        demoStats.clear();
         for (const std::string& line : m_session.Report()) {
             if (line.rfind("stats clear", 0) == 0 && line.find(" fps=") != std::string::npos) clearStats = line;
-            if (line.rfind("stats demo", 0) == 0 && line.find(" fps=") != std::string::npos) demoStats = line;
+            if (line.rfind("stats demo", 0) == 0 && line.find(" fps=") != std::string::npos) demoStats.push_back(line);
             if (line.rfind("error:", 0) == 0) FAIL() << Joined(m_session.Report());
         }
         Sleep(0.2);
     }
     ASSERT_FALSE(clearStats.empty()) << Joined(m_session.Report());
-    ASSERT_FALSE(demoStats.empty()) << Joined(m_session.Report());
-    std::printf("%s\n%s\n", clearStats.c_str(), demoStats.c_str());
-    const double clearRate = Figure(clearStats, "fps"), demoRate = Figure(demoStats, "fps");
-    const double firstFrame = Figure(demoStats, "first-frame-ms");
-    std::printf("frame rate: demo %.1f fps, clear-only %.1f fps, ratio %.2f; first frame %.0f ms\n", demoRate, clearRate,
-                demoRate / clearRate, firstFrame);
-    EXPECT_TRUE(demoStats.find("canvas=640x480") != std::string::npos) << demoStats;
+    ASSERT_EQ(demoStats.size(), 2u) << Joined(m_session.Report());
+    std::printf("%s\n%s\n%s\n", clearStats.c_str(), demoStats[0].c_str(), demoStats[1].c_str());
+    const double clearRate = Figure(clearStats, "fps"), demoRate = Figure(demoStats[0], "fps");
+    const double cold = Figure(demoStats[0], "first-frame-ms"), warmFirst = Figure(demoStats[1], "first-frame-ms");
+    std::printf("%s: frame rate: demo %.1f fps, clear-only %.1f fps, ratio %.2f; first frame %.0f ms cold, %.0f ms warm\n",
+                BrowserName(GetParam()), demoRate, clearRate, demoRate / clearRate, cold, warmFirst);
+    EXPECT_TRUE(demoStats[0].find("canvas=640x480") != std::string::npos) << demoStats[0];
     EXPECT_TRUE(clearStats.find("canvas=640x480") != std::string::npos) << clearStats;
-    // Generous bounds for a loaded machine; the README records the figures
-    // measured on a quiet one.
+    // Generous bounds for a loaded machine (the page's goal is 0.8 of the
+    // yardstick; the README records the figures measured on a quiet one).
     EXPECT_GE(demoRate, 0.5 * clearRate);
-    EXPECT_LT(firstFrame, 10000.0);
+    EXPECT_LT(cold, 10000.0);
+    EXPECT_LT(warmFirst, 10000.0);
 }
 
 int CountNear(const PngImage& image, const Rgb& color, int tolerance) {
