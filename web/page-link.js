@@ -26,7 +26,20 @@ AstarPageLink.OwnUrl = function (text, location) {
 };
 
 AstarPageLink.Check = function (location, params) {
-  var result = { maps: [], script: null, refused: [], notices: [] };
+  var result = { maps: [], script: null, refused: [], notices: [], view: null, sample: null };
+  // The fragment: a view for the program to read (it refuses what it
+  // cannot use, with the reason); only its sample map's name is the
+  // page's, and only one of the page's own names.
+  var hash = location.hash ? location.hash.substring(1) : "";
+  if (hash.length > 8192) {
+    result.refused.push("This link's view is " + hash.length + " characters; at most 8192. The demo starts on its " +
+                        "built-in maps.");
+  } else if (hash !== "") {
+    try { hash = decodeURIComponent(hash); } catch (e) { /* the program says what is wrong with it */ }
+    result.view = hash;
+    var sample = /(?:^|;)m=s([a-z]+[0-9]+)(?:;|$)/.exec(hash);
+    if (sample && /^(maze|rooms|random|gamelike)(64|256|512)$/.test(sample[1])) result.sample = sample[1];
+  }
   var maps = params.getAll("map");
   if (maps.length > AstarPageLink.kMaxMaps) {
     result.refused.push("This link asks for " + maps.length + " maps; the page opens at most " +

@@ -31,6 +31,9 @@ void DemoApp::BindCommands() {
     a.Bind(CommandId::Screenshot, [this](const CommandCall& c) {
         if (c.mods == kModNone && !c.repeat) m_run.RequestDatedShot();
     });
+    a.Bind(CommandId::ShareLink, [this](const CommandCall& c) {
+        if (!c.repeat) ShareViewLink();
+    });
     a.Bind(CommandId::Help, [this](const CommandCall&) { m_aids.help = !m_aids.help; });
     // The window itself is the workbench helper's; Tab keeps its flag.
     a.Bind(CommandId::WorkbenchWindow, [this](const CommandCall&) { m_aids.workbench = !m_aids.workbench; });

@@ -44,7 +44,8 @@ const Rgb kWhite{255, 255, 255};
 const Rgb kBlue{0, 0, 255};
 const Rgb kYellow{255, 255, 0};
 
-constexpr const char* kPage = "index.html?width=640&height=480&stats-report=/__report";
+// (Without the first steps' card: the tests look at the view beneath it.)
+constexpr const char* kPage = "index.html?width=640&height=480&no-help&stats-report=/__report";
 
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
@@ -453,7 +454,7 @@ TEST_P(WebPage, TheMapParameterAndADroppedMapOpenTheMap) {
     EXPECT_TRUE(savedMap() == rooms) << Joined(m_session.Report());
     EXPECT_FALSE(m_session.WaitForReport("err: Cannot", 0.1).size()) << Joined(m_session.Report());
 
-    ASSERT_FALSE(OpenAndWaitForFirstFrame("drop.html?width=640&height=480&stats&stats-report=/__report", "demo").empty());
+    ASSERT_FALSE(OpenAndWaitForFirstFrame("drop.html?width=640&height=480&no-help&stats&stats-report=/__report", "demo").empty());
     const PngImage open = Shot("before-drop.png");
     EXPECT_LT(CountNear(open, kWallTop, 10), 200);  // (the hero's dark pixels; the map shows thousands)
     EXPECT_FALSE(m_session.WaitForReport("out: map: rooms40.map (40 x 40)", 30).empty()) << Joined(m_session.Report());
@@ -497,7 +498,7 @@ TEST_P(WebPage, TheCanvasFillsTheWindowAndFollowsItsSize) {
 )");
     Serve(site.string());
 
-    ASSERT_FALSE(OpenAndWaitForFirstFrame("resize.html?stats&stats-report=/__report", "demo").empty());
+    ASSERT_FALSE(OpenAndWaitForFirstFrame("resize.html?no-help&stats&stats-report=/__report", "demo").empty());
     // The window's client size is the page's: the screen, but for what the
     // browser's frame takes.
     const std::string window = m_session.WaitForReport("out: window: \"Tarnwick Project 2: A* Pathfinding\" ", 5);
@@ -543,7 +544,7 @@ TEST_P(WebPage, TheScriptParameterPlaysTheScriptAndItsQuitEndsTheProgram) {
     std::ofstream(site / "walk.txt") << "5 click " << goal.x << " " << goal.y << "\n40 key A\n60 report walk.json\n90 quit\n";
     std::ofstream(site / "wide.txt") << "5 click 1000 900\n20 quit\n";
     Serve(site.string());
-    ASSERT_FALSE(OpenAndWaitForFirstFrame("index.html?stats&stats-report=/__report&script=wide.txt", "demo").empty());
+    ASSERT_FALSE(OpenAndWaitForFirstFrame("index.html?no-help&stats&stats-report=/__report&script=wide.txt", "demo").empty());
     EXPECT_EQ(m_session.WaitForReport("exit: ", 60), "exit: 0") << Joined(m_session.Report());
 
     ASSERT_FALSE(OpenAndWaitForFirstFrame(std::string(kPage) + "&stats&fixed-dt=0.0166667&script=walk.txt", "demo").empty());
@@ -700,7 +701,7 @@ window.addEventListener("keydown", function (event) {
     Serve(site.string());
     const MapCells sample = ReadMapCells(site / "maps" / "maze64.map");
     ASSERT_EQ(sample.rows.size(), 64u);
-    ASSERT_FALSE(OpenAndWaitForFirstFrame("keys.html?width=640&height=480&stats&stats-report=/__report&map=maps/maze64.map",
+    ASSERT_FALSE(OpenAndWaitForFirstFrame("keys.html?width=640&height=480&no-help&stats&stats-report=/__report&map=maps/maze64.map",
                                           "demo")
                      .empty());
     EXPECT_FALSE(m_session.WaitForReport("out: map: maze64.map (64 x 64)", 10).empty()) << Joined(m_session.Report());
@@ -793,7 +794,7 @@ TEST_P(WebPage, AFailedOrHostileLinkIsRefusedAndTheDemoStartsOnTheBuiltInMaps) {
     // On a page whose canvas fills the window, the message takes its room
     // from the canvas: it lies below the picture, never over it (nor over
     // the program's own message line at the picture's bottom).
-    ASSERT_FALSE(OpenAndWaitForFirstFrame("index.html?stats&stats-report=/__report&map=nope.map", "demo").empty());
+    ASSERT_FALSE(OpenAndWaitForFirstFrame("index.html?no-help&stats&stats-report=/__report&map=nope.map", "demo").empty());
     int canvasWidth = 0, canvasHeight = 0;
     const std::string canvas = m_session.WaitForReport("canvas: ", 5);
     ASSERT_EQ(std::sscanf(canvas.c_str(), "canvas: %*dx%*d for %dx%d", &canvasWidth, &canvasHeight), 2) << canvas;
@@ -905,7 +906,7 @@ TEST_P(WebPage, ATapPlansAPinchZoomsAndTwoFingersTurnTheCamera) {
     const Pixel goal = e2e::StartView().Cell(9, 9);
     BrowserOptions touch;
     touch.touch = true;
-    ASSERT_FALSE(OpenAndWaitForFirstFrame("touch.html?width=640&height=480&stats&stats-report=/__report&tx=" +
+    ASSERT_FALSE(OpenAndWaitForFirstFrame("touch.html?width=640&height=480&no-help&stats&stats-report=/__report&tx=" +
                                               std::to_string(goal.x) + "&ty=" + std::to_string(goal.y),
                                           "demo", touch)
                      .empty());
@@ -934,6 +935,62 @@ TEST_P(WebPage, ATapPlansAPinchZoomsAndTwoFingersTurnTheCamera) {
          at = after.find("STATE_Global:MSG_SetGoal", at + 1))
         ++goals;
     EXPECT_EQ(goals, 1u) << after;
+}
+
+// L makes a link of the view (the map, the planner, the pace, the options,
+// the camera); the link opened in a new browser shows the same picture,
+// pixel for pixel. A damaged one is refused with what is wrong, and the
+// demo starts on its built-in maps.
+TEST_P(WebPage, ASharedLinkRestoresTheSamePictureAndADamagedOneIsRefused) {
+    const fs::path site = CopySite();
+    // A built-in map with other options, a turned camera; and a map a link
+    // carries cell by cell.
+    std::ofstream(site / "view1.txt") << "2 key N\n3 key N\n4 key W\n5 key H\n6 key S\n7 key R\n8 key G\n9 key ]\n"
+                                         "10 press 300 300 right\n11 move 340 320\n12 release 340 320 right\n"
+                                         "14 key Up\n16 key L\n60 screenshot shared.png\n61 quit\n";
+    std::ofstream(site / "view2.txt") << "3 key C\n5 key A\n8 key L\n60 screenshot shared.png\n61 quit\n";
+    std::ofstream(site / "again.txt") << "60 screenshot again.png\n61 quit\n";
+    Serve(site.string());
+    struct Case {
+        std::string query;
+    };
+    int views = 0;
+    for (const Case& c : {Case{"&script=view1.txt"}, Case{"&map=maps/maze64.map&script=view2.txt"}}) {
+        SCOPED_TRACE(c.query);
+        const std::string page = std::string(kPage) + "&stats&fixed-dt=0.0166667";
+        ASSERT_FALSE(OpenAndWaitForFirstFrame(page + c.query, "demo").empty());
+        const std::string share = m_session.WaitForReport("share: ", 30);
+        ASSERT_FALSE(share.empty()) << Joined(m_session.Report());
+        EXPECT_EQ(m_session.WaitForReport("exit: ", 60), "exit: 0") << Joined(m_session.Report());
+        const fs::path shared = Downloaded("shared.png");
+        // The link, on this server, with a script that only takes the picture.
+        std::string link = share.substr(share.find(m_session.Url()) + m_session.Url().size());
+        std::printf("shared link: %.160s\n", link.c_str());
+        EXPECT_EQ(link.find("script="), std::string::npos) << link;
+        link.insert(link.find('#'), "&script=again.txt");
+        ASSERT_FALSE(OpenAndWaitForFirstFrame(link, "demo").empty());
+        EXPECT_EQ(m_session.WaitForReport("exit: ", 60), "exit: 0") << Joined(m_session.Report());
+        EXPECT_TRUE(m_session.WaitForReport("error: ", 0).empty()) << Joined(m_session.Report());
+        PngImage one, two;
+        ASSERT_TRUE(one.Load(shared.string())) << shared;
+        ASSERT_TRUE(two.Load(Downloaded("again.png").string()));
+        ASSERT_TRUE(e2e::SameSize(one, two));
+        int apart = 0;
+        for (int y = 0; y < one.Height(); ++y)
+            for (int x = 0; x < one.Width(); ++x)
+                if (!Near(one.At(x, y), two.At(x, y), 0)) ++apart;
+        EXPECT_EQ(apart, 0);
+        fs::rename(shared, m_work / (std::to_string(++views) + "-shared.png"));
+        fs::remove(Downloaded("again.png"));
+    }
+    for (const char* damaged : {"#v1;m=b99", "#v1;m=c500x500:250000.", "#v1;m=s../../secret", "#garbage"}) {
+        SCOPED_TRACE(damaged);
+        ASSERT_FALSE(OpenAndWaitForFirstFrame(std::string(kPage) + "&stats" + damaged, "demo").empty());
+        EXPECT_FALSE(m_session.WaitForReport("error: This link's view cannot be used: ", 10).empty())
+            << Joined(m_session.Report());
+        EXPECT_TRUE(m_session.WaitForReport("out: map: ", 1).empty()) << Joined(m_session.Report());
+        EXPECT_TRUE(m_session.WaitForReport("exit: ", 0).empty()) << Joined(m_session.Report());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, WebPage, ::testing::Values(Browser::Chromium, Browser::Firefox),
