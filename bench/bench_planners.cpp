@@ -95,7 +95,7 @@ void Planner(benchmark::State& state, int kind, Promise promise) {
     for (auto _ : state) {
         for (const auto& [start, goal] : map.queries) {
             search.Start(start, goal);
-            while (!search.IsFinished()) search.Step();
+            search.Step(NoPainter(), kWholeQuery);
             total += search.Result().cost;
         }
         benchmark::DoNotOptimize(total);
@@ -103,9 +103,27 @@ void Planner(benchmark::State& state, int kind, Promise promise) {
     Finish(state);
 }
 
+// The memory a Planners holds on a 512 x 512 map after an A* query, and
+// what a JPS query adds (counters, in bytes).
+void PlannersMemory(benchmark::State& state) {
+    const PlannerMap& map = MapOf(0);
+    size_t astar = 0, jps = 0;
+    for (auto _ : state) {
+        Planners<WallGrid> planners(map.grid);
+        planners.Plan(PlannerKind::kAStar, map.queries[0].first, map.queries[0].second);
+        astar = planners.GetMemoryBytes();
+        planners.Plan(PlannerKind::kJps, map.queries[0].first, map.queries[0].second);
+        jps = planners.GetMemoryBytes() - astar;
+        benchmark::DoNotOptimize(jps);
+    }
+    state.counters["astar_bytes"] = static_cast<double>(astar);
+    state.counters["jps_more_bytes"] = static_cast<double>(jps);
+}
+
 const char* const kMapNames[] = {"random20", "rooms", "maze", "gamelike"};
 
 void RegisterAll() {
+    benchmark::RegisterBenchmark("PlannersMemory/512", PlannersMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
     for (int kind = 0; kind < 4; ++kind) {
         const std::string prefix = std::string("Planners512/") + kMapNames[kind] + "/";
         benchmark::RegisterBenchmark((prefix + "astar").c_str(), OurAStar, kind)->Unit(benchmark::kMillisecond)->Apply(Repeated);

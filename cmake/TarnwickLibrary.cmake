@@ -14,14 +14,14 @@ include(CMakePackageConfigHelpers)
 set(ASTAR_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in ${ASTAR_GENERATED_DIR}/core/version.h @ONLY)
 
-# Headers include one another as "core/singleton.h"; a user writes
-# <tarnwick/fsm/state_machine_language.h>. So the installed package puts
-# both include/ and include/tarnwick/ on the include path.
+# In the source tree headers include one another as "core/singleton.h"; a
+# user writes <tarnwick/fsm/state_machine_language.h>, and the installed
+# headers are rewritten to include one another the same way
+# (cmake/RewriteInstalledIncludes.cmake), so only include/ is on the path.
 set(ASTAR_INSTALL_HEADER_DIR ${CMAKE_INSTALL_INCLUDEDIR}/tarnwick)
 target_include_directories(astar_sim PUBLIC
   $<BUILD_INTERFACE:${ASTAR_GENERATED_DIR}>
-  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
-  $<INSTALL_INTERFACE:${ASTAR_INSTALL_HEADER_DIR}>)
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 target_compile_features(astar_sim PUBLIC cxx_std_20)
 set_target_properties(astar_sim PROPERTIES
   POSITION_INDEPENDENT_CODE ON
@@ -54,6 +54,11 @@ foreach(folder IN LISTS ASTAR_PUBLIC_FOLDERS)
     FILES_MATCHING PATTERN "*.h")
 endforeach()
 install(FILES ${ASTAR_GENERATED_DIR}/core/version.h DESTINATION ${ASTAR_INSTALL_HEADER_DIR}/core)
+list(JOIN ASTAR_PUBLIC_FOLDERS "|" ASTAR_PUBLIC_FOLDER_PATTERN)
+install(CODE "execute_process(COMMAND \${CMAKE_COMMAND}
+  -DHEADER_DIR=\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ASTAR_INSTALL_HEADER_DIR}
+  \"-DFOLDERS=${ASTAR_PUBLIC_FOLDER_PATTERN}\"
+  -P ${CMAKE_SOURCE_DIR}/cmake/RewriteInstalledIncludes.cmake COMMAND_ERROR_IS_FATAL ANY)")
 
 set(ASTAR_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tarnwick)
 install(EXPORT TarnwickTargets NAMESPACE Tarnwick:: DESTINATION ${ASTAR_PACKAGE_DIR})
@@ -82,7 +87,11 @@ if(ASTAR_BUILD_TESTS)
   add_test(NAME library_installs_and_examples_build_against_it
     COMMAND ${CMAKE_SOURCE_DIR}/examples/check-examples.sh
       ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND} ${CMAKE_CXX_COMPILER} ${CMAKE_BUILD_TYPE}
-      "${ASTAR_EXAMPLE_FLAGS}")
+      "${ASTAR_EXAMPLE_FLAGS}" "${ASTAR_MOVINGAI_DIR}")
+  # The library alone configures without the lab's libstb-dev.
+  add_test(NAME library_alone_configures_without_the_lab
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/library-only
+      -DCXX=${CMAKE_CXX_COMPILER} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLibraryOnlyConfigure.cmake)
   # Every code sample of the framework guide is a quote of an example.
   add_test(NAME framework_guide_quotes_the_examples
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckGuideQuotes.cmake)

@@ -6,13 +6,16 @@
 # are complete: every header they include is installed, and all of them
 # compile together without a warning.
 #
-#   check-examples.sh SOURCE_DIR BUILD_DIR CMAKE CXX BUILD_TYPE [EXTRA_FLAGS]
+#   check-examples.sh SOURCE_DIR BUILD_DIR CMAKE CXX BUILD_TYPE [EXTRA_FLAGS [MOVINGAI_DIR]]
 #
 # EXTRA_FLAGS are the build's sanitizer flags, if any: the examples are
-# built and run with them (leaks included).
+# built and run with them (leaks included). With MOVINGAI_DIR (a folder of
+# Moving AI maps and scenarios, gzip-compressed or plain), the competition
+# entry's drivers of jps, jps+ and sg also run every query of every file
+# there (in a Release build only: it takes a minute).
 set -euo pipefail
 
-source_dir=$1 build_dir=$2 cmake=$3 cxx=$4 build_type=$5 extra_flags=${6:-}
+source_dir=$1 build_dir=$2 cmake=$3 cxx=$4 build_type=$5 extra_flags=${6:-} movingai_dir=${7:-}
 work=$build_dir/library-check
 prefix=$work/prefix
 warnings="-Wall -Wextra -Wpedantic -Wshadow -Werror"
@@ -53,17 +56,22 @@ if grep -rl -F "$source_dir/" "$package_dir" "$pc_file"; then
   fail "the installed package names the source or build tree (files above)"
 fi
 
-# Every header an installed header includes is installed too.
+# Every header an installed header includes is installed too, and named
+# from include/ ("tarnwick/core/check.h"), never by a path that a program's
+# own headers could answer to.
 missing=0
 while IFS= read -r line; do
   file=${line%%:*}
   included=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"${line#*:}")
-  if [ ! -f "$headers/$included" ]; then
+  if [ "${included#tarnwick/}" = "$included" ]; then
+    echo "check-examples: ${file#"$headers"/} includes \"$included\", not a tarnwick/ path" >&2
+    missing=1
+  elif [ ! -f "$prefix/include/$included" ]; then
     echo "check-examples: ${file#"$headers"/} includes \"$included\", which is not installed" >&2
     missing=1
   fi
 done < <(grep -rE '^#include "' "$headers")
-[ "$missing" -eq 0 ] || fail "installed headers include headers that are not installed"
+[ "$missing" -eq 0 ] || fail "installed headers include headers that are missing or not named from include/"
 
 export PKG_CONFIG_PATH=$(dirname "$pc_file")
 # shellcheck disable=SC2207
@@ -76,6 +84,18 @@ all=$work/all-headers.cpp
 # shellcheck disable=SC2086
 "$cxx" -std=c++20 $warnings $extra_flags -fsyntax-only "$all" "${pc_flags[@]}" ||
   fail "the installed headers do not compile together ($all)"
+# A program with headers of its own under the library's folder names, on
+# its include path before the library's, still compiles them.
+decoys=$work/program-headers
+for folder in core world fsm terrain path draw agent; do
+  mkdir -p "$decoys/$folder"
+  for name in $(cd "$headers/$folder" && ls); do
+    echo '#error "a program header of the same name was included"' >"$decoys/$folder/$name"
+  done
+done
+# shellcheck disable=SC2086
+"$cxx" -std=c++20 $warnings $extra_flags -fsyntax-only -I"$decoys" "$all" "${pc_flags[@]}" ||
+  fail "the installed headers reach a program's own headers of the same names"
 
 # name, folder the example runs in, arguments
 examples=(
@@ -111,4 +131,36 @@ for entry in "${examples[@]}"; do
     "${pc_flags[@]}" || fail "$name does not build with pkg-config's flags"
   run_and_compare "$name-pkg-config" "$work/$name-pkg-config" "$folder" "$arguments" "$example_source/expected.txt"
 done
-echo "check-examples: installed into $prefix; guard and route build and print what they should"
+# The competition entry: one driver per planner, each calling the entry's
+# four functions as the harness does.
+competition=$work/grid-competition
+"$cmake" -S "$source_dir/examples/grid-competition" -B "$competition" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE="$build_type" \
+  -DCMAKE_CXX_FLAGS="$warnings $extra_flags" >"$work/grid-competition-configure.log" 2>&1 ||
+  { cat "$work/grid-competition-configure.log" >&2; fail "grid-competition does not configure against the installed package"; }
+"$cmake" --build "$competition" >"$work/grid-competition-build.log" 2>&1 ||
+  { cat "$work/grid-competition-build.log" >&2; fail "grid-competition does not build against the installed package"; }
+: >"$work/grid-competition.out"
+for planner in astar dijkstra jps jps+ sg; do
+  "$competition/driver-$planner" "$source_dir/tests/data/rooms40.map" "$source_dir/tests/data/rooms40.map.scen" \
+    "$work/rooms40.$planner" >>"$work/grid-competition.out" || fail "driver-$planner exited with code $?"
+done
+diff -u "$source_dir/examples/grid-competition/expected.txt" "$work/grid-competition.out" ||
+  fail "the competition entry's drivers printed something else than expected.txt"
+if [ -n "$movingai_dir" ] && [ -d "$movingai_dir" ] && [ "$build_type" = Release ]; then
+  maps=$work/movingai
+  mkdir -p "$maps"
+  for file in "$movingai_dir"/*.map "$movingai_dir"/*.map.gz; do
+    [ -e "$file" ] || continue
+    name=$(basename "${file%.gz}")
+    if [[ $file == *.gz ]]; then gzip -dc "$file" >"$maps/$name"; else cp "$file" "$maps/$name"; fi
+    scen=$movingai_dir/$name.scen
+    if [ -e "$scen.gz" ]; then gzip -dc "$scen.gz" >"$maps/$name.scen"; elif [ -e "$scen" ]; then cp "$scen" "$maps/$name.scen"; else continue; fi
+    for planner in jps jps+ sg; do
+      "$competition/driver-$planner" "$maps/$name" "$maps/$name.scen" "$maps/$name.$planner" ||
+        fail "driver-$planner on $name: a path was invalid or not optimal"
+    done
+  done
+fi
+
+echo "check-examples: installed into $prefix; guard, route and the competition entry build and print what they should"

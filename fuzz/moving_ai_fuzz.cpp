@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reference_astar.h"
 #include "path/grid_astar.h"
 #include "shell/view_link.h"
 #include "path/move_mask_grid.h"
@@ -70,7 +71,7 @@ void CheckRoute(const WallGrid& grid, const Scenario& s, const GridRoute& route,
 void SearchQueries(const WallGrid& grid, const std::vector<Scenario>& scenarios) {
     const MoveMaskGrid moves(grid);
     GridAStar<> maskSearch;
-    GridAStar<OpenList> plainSearch;  // the demo's open list on the plain grid
+    test::ScanningAStar plainSearch;  // the demo's open list on the plain grid
     const bool oracle = grid.GetCellCount() <= kMaxCheckedCells;
     for (size_t q = 0; q < scenarios.size() && q < kMaxQueries; ++q) {
         const Scenario& s = scenarios[q];

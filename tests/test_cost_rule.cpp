@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "reference_astar.h"
 #include "path/floyd_warshall.h"
 #include "path/grid_astar.h"
 #include "path/move_mask_grid.h"
@@ -34,7 +35,7 @@ WallGrid MuddyGrid(int rows, int columns, double wallShare, uint32_t seed) {
 TEST(CostRule, AStarOfEveryWeightAndHeuristicAgainstIndependentDijkstra) {
     std::mt19937 rng(2024);
     GridAStar<> search;
-    GridAStar<OpenList> plainSearch;
+    test::ScanningAStar plainSearch;
     int checked = 0;
     for (int map = 0; map < 5; ++map) {
         const WallGrid grid = MuddyGrid(36, 44, 0.1 + 0.04 * map, 700 + static_cast<uint32_t>(map));

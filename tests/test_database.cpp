@@ -69,6 +69,36 @@ TEST_F(DatabaseTest, RemoveUnlinksWithoutDeleting) {
     delete object;
 }
 
+TEST_F(DatabaseTest, ThousandsOfObjectsAndIdsMadeUpByHandAreFoundInListOrder) {
+    // Ids far above the handed-out ones, then enough objects to pass them.
+    auto* madeUp = new GameObject(7000, 2, "Made up");
+    ASSERT_TRUE(Db().Store(madeUp));
+    ASSERT_TRUE(Db().Store(new GameObject(4000000000u, 2, "Made up")));
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 6000; ++i) made.push_back(Db().CreateObject(1, i % 2 ? "Odd" : "Even"));
+    ASSERT_TRUE(Db().Store(new GameObject(8000, 2, "Beyond")));  // the id table now reaches past 7000
+    ASSERT_NE(Db().Find(7000), nullptr);
+    ASSERT_NE(Db().Find(4000000000u), nullptr);
+
+    EXPECT_EQ(Db().Find(made[4321]->GetID()), made[4321]);
+    EXPECT_EQ(Db().FindIDByName("Made up"), 7000u);
+    EXPECT_EQ(Db().FindIDByName("Odd"), made[1]->GetID());
+    // Names and ids follow removals; the list keeps its order.
+    Db().Remove(7000);
+    Db().Remove(made[1]->GetID());
+    EXPECT_EQ(Db().Find(7000), nullptr);
+    EXPECT_EQ(Db().FindIDByName("Made up"), 4000000000u);
+    EXPECT_EQ(Db().FindIDByName("Odd"), made[3]->GetID());
+    std::vector<GameObject*> listed;
+    Db().ComposeList(listed, 1);
+    ASSERT_EQ(listed.size(), 5999u);
+    EXPECT_EQ(Db().FindIDByName("Beyond"), 8000u);
+    EXPECT_EQ(listed[0], made[0]);
+    EXPECT_EQ(listed[1], made[2]);
+    delete made[1];  // removed objects are the caller's again
+    delete madeUp;
+}
+
 TEST_F(DatabaseTest, HealthIsNeverNegative) {
     GameObject* object = MakeObject("Body");
     object->GetBody()->SetHealth(-5);

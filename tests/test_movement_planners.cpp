@@ -15,6 +15,7 @@
 
 #include "draw/debug_drawing.h"
 #include "path/planners.h"
+#include "path/search_space.h"
 #include "snapshot/planner_comparison.h"
 #include "snapshot/workbench_report.h"
 #include "test_movement_support.h"
@@ -145,6 +146,26 @@ TEST_F(MovementPlanners, EveryPlannerReachesTheGoalAtItsOwnCost) {
         const Vector3 goal = GetTerrain().GetCoordinates(kGoal.row, kGoal.col);
         EXPECT_LT(glm::length(HeroBody().GetPos() - goal), Movement::kArrivalDistance);
     }
+}
+
+// A hero may search in a space it shares with other searchers (a crowd
+// plans through a few spaces): when another query takes the space in the
+// middle of the hero's search, the hero's search starts again and ends
+// with its own route, as if alone.
+TEST_F(MovementPlanners, ASearchInASharedSpaceThatAnotherQueryTookEndsWithItsOwnRoute) {
+    SearchSpace shared;
+    HeroMovement().UseSearchSpace(&shared);
+    const PlanResult expected = Expected(PlannerKind::kAStar);
+    Click(PlannerKind::kAStar, true);
+    for (int frame = 0; frame < 5; ++frame) m_world.RunFrame();
+    ASSERT_EQ(HeroMovement().GetMode(), MOVE_Searching);
+    const inspect::PlannerQuery other = QueryOnTerrain(GetTerrain(), GridCoord{0, 0}, GridCoord{19, 19}, {});
+    Planners<WallGrid> crowd(other.grid, shared);
+    ASSERT_TRUE(crowd.Plan(PlannerKind::kAStar, GridCoord{0, 0}, GridCoord{19, 19}).found);
+    ASSERT_TRUE(RunUntilSearchEnds());
+    EXPECT_EQ(HeroMovement().GetRouteCells(), expected.cells);
+    EXPECT_EQ(HeroMovement().GetExpansionCount(), expected.expansions);
+    HeroMovement().UseSearchSpace(nullptr);
 }
 
 // With JPS the route costs what A* with the octile heuristic finds, the

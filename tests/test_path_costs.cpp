@@ -93,7 +93,7 @@ TEST(PathCosts, ThroughCellCentresAPolylineCostsWhatItsCellRouteCosts) {
     GridAStar<> search;
     const GridRoute route = search.Search(grid, GridCoord{10, 1}, {GridCoord{9, 18}, 1.0f, 1});
     ASSERT_TRUE(route.found);
-    EXPECT_NEAR(WaypointRouteCost(grid, Waypoints(route.cells)), route.cost, 1e-4);
+    EXPECT_NEAR(WaypointRouteCost(DemoPlacement(grid), Waypoints(route.cells)), route.cost, 1e-4);
 }
 
 TEST(PathCosts, RubberbandingOnTheMudMapTakesNoShortcutAcrossTheMud) {
@@ -101,21 +101,21 @@ TEST(PathCosts, RubberbandingOnTheMudMapTakesNoShortcutAcrossTheMud) {
     GridAStar<> search;
     const GridRoute route = search.Search(grid, GridCoord{10, 1}, {GridCoord{9, 18}, 1.0f, 1});
     ASSERT_TRUE(route.found);
-    const double before = WaypointRouteCost(grid, Waypoints(route.cells));
+    const double before = WaypointRouteCost(DemoPlacement(grid), Waypoints(route.cells));
 
     // Blind to the mud, rubberbanding cuts straight across it: much dearer.
     WaypointList blind = Waypoints(route.cells);
-    Rubberband(blind, WallsOf(grid));
-    ASSERT_GT(WaypointRouteCost(grid, blind), before + 1.0);
+    Rubberband(blind, DemoPlacement(WallsOf(grid)));
+    ASSERT_GT(WaypointRouteCost(DemoPlacement(grid), blind), before + 1.0);
 
     WaypointList path = Waypoints(route.cells);
-    Rubberband(path, grid);
-    EXPECT_LE(WaypointRouteCost(grid, path), before + 1e-9);
+    Rubberband(path, DemoPlacement(grid));
+    EXPECT_LE(WaypointRouteCost(DemoPlacement(grid), path), before + 1e-9);
     EXPECT_LT(path.size(), route.cells.size()) << "the shortcuts on plain ground are still taken";
 
     WaypointList smoothed = path;
-    Smooth(smoothed, grid);
-    EXPECT_LE(WaypointRouteCost(grid, smoothed), WaypointRouteCost(grid, path) + 1e-9);
+    Smooth(smoothed, DemoPlacement(grid));
+    EXPECT_LE(WaypointRouteCost(DemoPlacement(grid), smoothed), WaypointRouteCost(DemoPlacement(grid), path) + 1e-9);
 }
 
 TEST(PathCosts, SmoothingKeepsTheRouteWhereTheSplineWouldCrossMud) {
@@ -126,15 +126,15 @@ TEST(PathCosts, SmoothingKeepsTheRouteWhereTheSplineWouldCrossMud) {
     const WaypointList turn = Waypoints({{4, 1}, {4, 4}, {6, 4}, {9, 4}, {12, 4}});
     WaypointList plain = turn;
     Smooth(plain);
-    ASSERT_GT(WaypointRouteCost(grid, plain), WaypointRouteCost(grid, turn)) << "the case needs a dearer spline";
+    ASSERT_GT(WaypointRouteCost(DemoPlacement(grid), plain), WaypointRouteCost(DemoPlacement(grid), turn)) << "the case needs a dearer spline";
     WaypointList smoothed = turn;
-    Smooth(smoothed, grid);
+    Smooth(smoothed, DemoPlacement(grid));
     EXPECT_EQ(std::vector<Vector3>(smoothed.begin(), smoothed.end()), std::vector<Vector3>(turn.begin(), turn.end()));
 
     // Where the spline stays on plain ground it is kept.
     const WallGrid plainGround(20, 20);
     WaypointList open = turn;
-    Smooth(open, plainGround);
+    Smooth(open, DemoPlacement(plainGround));
     EXPECT_EQ(std::vector<Vector3>(open.begin(), open.end()), std::vector<Vector3>(plain.begin(), plain.end()));
 }
 
@@ -154,13 +154,13 @@ TEST(PathCosts, RubberbandingAndSmoothingAreNeverDearerOnRandomMuddyMaps) {
             const GridRoute route = search.Search(grid, start, {goal, 1.0f, 1});
             if (!route.found) continue;
             ++routes;
-            const double before = WaypointRouteCost(grid, Waypoints(route.cells));
+            const double before = WaypointRouteCost(DemoPlacement(grid), Waypoints(route.cells));
             WaypointList path = Waypoints(route.cells);
-            Rubberband(path, grid);
-            const double rubberbanded = WaypointRouteCost(grid, path);
+            Rubberband(path, DemoPlacement(grid));
+            const double rubberbanded = WaypointRouteCost(DemoPlacement(grid), path);
             EXPECT_LE(rubberbanded, before + 1e-6) << "map " << map << " query " << query;
-            Smooth(path, grid);
-            EXPECT_LE(WaypointRouteCost(grid, path), rubberbanded + 1e-6) << "map " << map << " query " << query;
+            Smooth(path, DemoPlacement(grid));
+            EXPECT_LE(WaypointRouteCost(DemoPlacement(grid), path), rubberbanded + 1e-6) << "map " << map << " query " << query;
         }
     }
     EXPECT_GT(routes, 30);

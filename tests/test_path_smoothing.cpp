@@ -66,7 +66,7 @@ TEST(PathSmoothing, ShortListsAreLeftAlone) {
         Smooth(smoothed);
         EXPECT_EQ(ToVector(smoothed), ToVector(original));
         WaypointList rubberbanded = original;
-        Rubberband(rubberbanded, grid);
+        Rubberband(rubberbanded, DemoPlacement(grid));
         EXPECT_EQ(ToVector(rubberbanded), ToVector(original));
     }
 }
@@ -75,7 +75,7 @@ TEST(PathRubberbanding, OpenGroundShrinksToBothEnds) {
     const WallGrid grid(20, 20);
     const Vector3 agent(0.11f, 0.0f, 0.13f);
     WaypointList path = {agent, Centre(2, 3), Centre(3, 4), Centre(4, 5), Centre(4, 6), Centre(5, 7), Centre(6, 7)};
-    Rubberband(path, grid);
+    Rubberband(path, DemoPlacement(grid));
     EXPECT_EQ(ToVector(path), (std::vector<Vector3>{agent, Centre(6, 7)}));
 }
 
@@ -85,7 +85,7 @@ TEST(PathRubberbanding, AWallAnywhereInTheRectangleKeepsTheMiddle) {
     WallGrid grid(20, 20);
     grid.SetWall(2, 5, true);
     WaypointList path = {Centre(2, 2), Centre(3, 3), Centre(4, 4), Centre(4, 5)};
-    Rubberband(path, grid);
+    Rubberband(path, DemoPlacement(grid));
     // (2,2)-(4,4) is free, so (3,3) goes; (2,2)-(4,5) holds the wall, so (4,4) stays.
     EXPECT_EQ(ToVector(path), (std::vector<Vector3>{Centre(2, 2), Centre(4, 4), Centre(4, 5)}));
 }
@@ -94,8 +94,37 @@ TEST(PathRubberbanding, AWaypointOffTheGridIsNeverSkippedPast) {
     const WallGrid grid(20, 20);
     // An agent position exactly on the far edge maps to column 20.
     WaypointList path = {Vector3(1.0f, 0.0f, 0.5f), Centre(10, 19), Centre(10, 18)};
-    Rubberband(path, grid);
+    Rubberband(path, DemoPlacement(grid));
     EXPECT_EQ(path.size(), 3u);
+}
+
+// A game's own grid, 100 x 100 cells of one world unit each.
+struct UnitCellGrid {
+    WallGrid walls{100, 100};
+    int GetRows() const { return walls.GetRows(); }
+    int GetColumns() const { return walls.GetColumns(); }
+    bool IsWall(int row, int col) const { return walls.IsWall(row, col); }
+    GridCoord CellOfPosition(const Vector3& position) const {
+        if (!(position.x >= 0.0f && position.z >= 0.0f && position.x < 100.0f && position.z < 100.0f)) return kNoCell;
+        return GridCoord{static_cast<int>(position.z), static_cast<int>(position.x)};
+    }
+    void ToCellUnits(const Vector3& position, double& x, double& y) const {
+        x = position.x;
+        y = position.z;
+    }
+};
+
+// Without the hooks a grid's waypoints have no cells, and the passes could
+// only leave every route alone: such a grid does not compile with them.
+static_assert(PlacedGrid<UnitCellGrid> && PlacedGrid<DemoPlacement<WallGrid>>);
+static_assert(!PlacedGrid<WallGrid>);
+
+TEST(PathRubberbanding, AGridOfItsOwnPlacementRubberbandsAtItsScale) {
+    const UnitCellGrid grid;
+    WaypointList path;
+    for (int i = 0; i < 55; ++i) path.push_back(Vector3(10.5f + static_cast<float>(i), 0.0f, 20.5f + static_cast<float>(i / 2)));
+    Rubberband(path, grid);
+    EXPECT_EQ(ToVector(path), (std::vector<Vector3>{Vector3(10.5f, 0.0f, 20.5f), Vector3(64.5f, 0.0f, 47.5f)}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The optimal planners on the real benchmark maps (ASTAR_MOVINGAI_DIR): an
 // even sample of every scenario file's queries, each route a chain of
-// allowed moves whose cost is the file's optimum to the precision written.
+// allowed moves whose cost is the file's optimum to one unit of its last
+// written decimal.
 // The whole files run in the competition entry's driver (make check).
 
 #include <gtest/gtest.h>
@@ -28,11 +29,12 @@ TEST(PlannersOnBenchmarkMaps, OptimalPlannersMatchEveryFilesOptimum) {
         for (size_t i = map.queries.size() % stride; i < map.queries.size(); i += stride) {  // the last one included
             const Scenario& query = map.queries[i];
             const GridCoord start{query.startY, query.startX}, goal{query.goalY, query.goalX};
-            // The files round their optima to two or three decimals.
+            // The files cut their optima off after two or three decimals
+            // (205.7645 is written 205.764): one unit of the last one.
             const double tolerance = query.optimalText.find('.') == std::string::npos
-                                         ? 0.5
-                                         : 0.5 * std::pow(10.0, -double(query.optimalText.size() -
-                                                                        query.optimalText.find('.') - 1));
+                                         ? 1.0
+                                         : std::pow(10.0, -double(query.optimalText.size() -
+                                                                  query.optimalText.find('.') - 1));
             for (PlannerKind kind : {PlannerKind::kJps, PlannerKind::kJpsPlus, PlannerKind::kSubgoalGraph}) {
                 const std::string what = name + " line " + std::to_string(query.line) + ", " + PlannerName(kind);
                 const PlanResult result = planners.Plan(kind, start, goal);

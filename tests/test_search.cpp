@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "reference_astar.h"
 #include "path/grid_astar.h"
 #include "path/grid_search.h"
 #include "path/move_mask_grid.h"
@@ -257,8 +258,8 @@ void ExpectUnreachedNodesOffTheGrid() {
 }
 
 TEST(SearchRoutes, NodesBeforeAnySearchOrOffTheGridWereNeverReached) {
-    ExpectUnreachedNodesOffTheGrid<GridAStar<IndexedOpenList>>();
-    ExpectUnreachedNodesOffTheGrid<GridAStar<OpenList>>();
+    ExpectUnreachedNodesOffTheGrid<GridAStar<>>();
+    ExpectUnreachedNodesOffTheGrid<test::ScanningAStar>();
 }
 
 // --- Open list ---------------------------------------------------------
@@ -343,9 +344,9 @@ TEST(SearchOpenList, UpdateOfANodeNotInTheListChangesNothing) {
 // grid whose moves are looked up in a table.
 TEST(SearchOpenList, IndexedAndScanningListsExpandAlike) {
     std::mt19937 rng(2024);
-    GridAStar<IndexedOpenList> indexed;
-    GridAStar<OpenList> scanning;
-    GridAStar<IndexedOpenList> tabled;
+    GridAStar<> indexed;
+    test::ScanningAStar scanning;
+    GridAStar<> tabled;
     for (int map = 0; map < 12; ++map) {
         const int size = 24 + map * 4;
         const WallGrid grid = test::RandomGrid(size, size, 0.1 + 0.03 * map, 100 + static_cast<uint32_t>(map));
@@ -395,8 +396,8 @@ TEST(SearchOpenList, LargeAndLongGridsExpandAlike) {
         {1100, 1000, 0.3, false, 60, false},  // past the table: the heuristic computed
     };
     std::mt19937 rng(77);
-    GridAStar<IndexedOpenList> compact;
-    GridAStar<OpenList> scanning;
+    GridAStar<> compact;
+    test::ScanningAStar scanning;
     for (const Shape& shape : shapes) {
         WallGrid grid = test::RandomGrid(shape.rows, shape.cols, shape.walls, static_cast<uint32_t>(shape.cols));
         if (shape.costs) {

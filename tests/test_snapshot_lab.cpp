@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "snapshot/search_picture.h"
+#include "reference_astar.h"
 #include "path/grid_astar.h"
 #include "path/terrain_grid.h"
 #include "strict_json.h"
@@ -114,7 +115,7 @@ TEST(LabPlanPicture, PaintsEveryCellAsTheSearchLeftIt) {
         void Opened(GridCoord c) { cells[static_cast<size_t>(c.row * GRID_SIZE + c.col)] = colors::kOpen; }
         void Closed(GridCoord c) { cells[static_cast<size_t>(c.row * GRID_SIZE + c.col)] = colors::kClosed; }
     } painter{expected};
-    GridAStar<OpenList> search;
+    test::ScanningAStar search;
     const GridRoute route = search.Search(grid, kFrom, SearchGoal{kTo, 1.0f, 0}, painter);
     ASSERT_TRUE(route.found);
 

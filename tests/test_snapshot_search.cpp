@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "snapshot/search_snapshot.h"
+#include "reference_astar.h"
 #include "path/grid_astar.h"
 #include "path/terrain_grid.h"
 #include "test_movement_support.h"
@@ -37,7 +38,7 @@ protected:
     }
     // The same query on a free-standing copy of the map, with the demo's open list.
     static GridRoute Reference(float weight, int heuristicCalc) {
-        GridAStar<OpenList> search;
+        test::ScanningAStar search;
         return search.Search(MakeDemoMapGrid(kMap), kFrom, SearchGoal{kTo, weight, heuristicCalc});
     }
 };

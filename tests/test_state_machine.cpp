@@ -59,6 +59,20 @@ TEST_F(StateMachineTest, ChangeInsideExitHandlerIsRefused) {
     EXPECT_EQ(Router().GetPendingCount(), 0u);
 }
 
+TEST_F(StateMachineTest, ReportOfAChangeInAnExitHandlerSaysWhereAndComesAlone) {
+    CheckCapture checks;
+    Change(SM::STATE_B);
+    machine->ChangeSubstate(SM::SUBSTATE_X);
+    Nudge();
+    machine->onExit = [](SM& m, int, int substate) {
+        if (substate >= 0) m.ChangeState(SM::STATE_D);  // the substate's exit handler only
+    };
+    Change(SM::STATE_C);
+    // One report: that a change is pending in an exit handler follows from being there.
+    ASSERT_EQ(checks.Messages(), std::vector<std::string>{"StateMachine::ChangeState - State change not allowed in OnExit."});
+    EXPECT_EQ(checks.Failures()[0].where, "Hero1 (id 2), queue 0, state STATE_B, substate SUBSTATE_X");
+}
+
 TEST_F(StateMachineTest, SecondRequestReplacesTheFirstAndIsReported) {
     CheckCapture checks;
     machine->ChangeState(SM::STATE_B);

@@ -125,6 +125,7 @@ TEST_F(ManagerTest, SecondRequestInOneFrameReplacesTheFirst) {
     a->PushStateMachine(Make("C"));
     EXPECT_EQ(checks.Messages(),
               std::vector<std::string>{"StateMachineManager::RequestStateMachineChange - Change already requested."});
+    EXPECT_EQ(checks.Failures()[0].where, "Hero1 (id 2), queue 0, state STATE_A");
     manager->Update();
     EXPECT_EQ(Queue(), (std::vector<std::string>{"A", "C"}));
     EXPECT_NE(std::find(m_trace.begin(), m_trace.end(), "B deleted"), m_trace.end());  // not leaked

@@ -80,5 +80,20 @@ TEST_F(FsmTest, DestroyingTheWorldWithWorkInFlightFreesEverything) {
     EXPECT_GT(Router().GetPendingCount(), 3u);
 }
 
+TEST(World, LateInASessionTheDoubleTimeKeepsTheStepTheGameClockCannot) {
+    HeadlessWorld world;
+    EXPECT_EQ(Database::GetSingleton().GetObjectCount(), 0u);  // no hero unless asked for
+    world.GetClock().Set(4 * 86400.0);
+    world.RunFrame();
+    for (int i = 0; i < 6; ++i) {
+        const float before = Time::GetSingleton().GetCurTime();
+        const double seconds = world.GetSeconds();
+        world.RunFrame();
+        const float step = Time::GetSingleton().GetCurTime() - before;
+        EXPECT_TRUE(step == 0.0f || step == 0.03125f) << step;
+        EXPECT_NEAR(world.GetSeconds() - seconds, world.GetStep(), 1e-9);
+    }
+}
+
 }  // namespace
 }  // namespace astar::test

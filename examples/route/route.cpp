@@ -1,5 +1,6 @@
 // route: reads a Moving AI map, plans one query with two of Tarnwick's
-// planners (by default A* and jump point search) and prints both costs.
+// planners (by default A* and jump point search) and prints both costs,
+// then plans it again with the first, weighted and sliced across frames.
 //
 //   route MAPFILE START_X START_Y GOAL_X GOAL_Y [PLANNER PLANNER]
 //
@@ -74,5 +75,18 @@ int main(int argc, char** argv) {
         else
             std::printf("%-10s no route, %ld expansions\n", PlannerName(kind), result.expansions);
     }
+
+    // The first planner again, sliced across frames as a game runs it: at
+    // most 16 expansions a frame, the heuristic weighted 1.5 (fewer
+    // expansions; a route at most 1.5 times as dear as the cheapest).
+    planners.Start(kinds[0], start, goal, PlanOptions{1.5f, kHeuristicOctile});
+    int frames = 0;
+    while (!planners.IsFinished()) {
+        planners.Step(NoPainter(), 16);  // this frame's share
+        ++frames;
+    }
+    const PlanResult sliced = planners.Result();
+    std::printf("%-10s weighted 1.5: cost %.4f, %ld expansions in %d frames\n", PlannerName(kinds[0]), sliced.cost,
+                sliced.expansions, frames);
     return 0;
 }

@@ -109,7 +109,8 @@ void CharacterCast::Lost() {
 
 bool CharacterCast::SetFrameParameters(const Matrix4& viewProjection, const Vector3& lightDirection,
                                        int viewportHeight) {
-    m_troupe->SetView(viewProjection, static_cast<float>(viewportHeight));
+    // A view without a height makes every draw take the full mesh.
+    m_troupe->SetView(viewProjection, m_fullDetail ? 0.0f : static_cast<float>(viewportHeight));
     const std::shared_ptr<anim::SkinEffect> effect = m_troupe->GetEffect();
     if (!effect) return true;
     return render::SetSkinFrameParameters(*effect, viewProjection, lightDirection);

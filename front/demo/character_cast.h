@@ -52,6 +52,9 @@ public:
     // characters' level of detail is chosen by; false when set up and a
     // parameter could not be set.
     bool SetFrameParameters(const Matrix4& viewProjection, const Vector3& lightDirection, int viewportHeight);
+    // Full: every draw takes the whole mesh; else the coarser levels as the
+    // characters' size on screen allows (anim/skin_detail.h).
+    void SetFullDetail(bool full) { m_fullDetail = full; }
     // The footstep sounds, then the sound device; before SDL shuts down.
     void ReleaseSounds();
 
@@ -67,6 +70,7 @@ private:
     std::vector<anim::CTiny*> m_characters;  // g_Characters; not owning
     std::unique_ptr<anim::SkinningBackend> m_backend;
     std::unique_ptr<anim::CTroupe> m_troupe;  // g_Troupe
+    bool m_fullDetail = false;
     ModelFactory m_factory;
     bool m_untexturedReported = false;  // "names no texture" is logged once, not at every reset
 };

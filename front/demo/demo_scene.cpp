@@ -27,6 +27,7 @@
 #include "render/texture.h"
 #include "shell/controls.h"
 #include "shell/edit_tools.h"
+#include "shell/hero_detail.h"
 #include "shell/hint_outline.h"
 #include "shell/panel_text.h"
 #include "shell/route_notices.h"
@@ -72,6 +73,12 @@ Result DemoScene::OnDeviceCreated() {
     if (!m_effect->SetTechnique("RenderScene"))
         return ASTAR_TRACE(kResultFail, "g_pEffect->SetTechnique( \"RenderScene\" )",
                            path + ": no technique \"RenderScene\"");
+
+    // The hero at full detail unless the renderer is a software one (or asked otherwise).
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    m_parts.cast.SetFullDetail(ChooseHeroDetail(m_parts.run.Options().heroDetail,
+                                                renderer ? reinterpret_cast<const char*>(renderer) : "") ==
+                               HeroDetail::Full);
 
     m_floorWorld = FloorWorldMatrix();
     m_debugRenderer = std::make_unique<render::DebugListRenderer>();
@@ -196,7 +203,11 @@ ImDrawData* DemoScene::BuildGui() {
                      static_cast<float>(bottom - panel.y)};
     m_parts.inspector.Draw(context);
     if (m_parts.drawWindows) m_parts.drawWindows(m_width, m_height, context.panel);
-    DrawScreenAids(m_parts.aids, m_gui.TextFont(), kTextCellHeight, m_width, m_height);
+    // The hint line only while nothing else is at the bottom right: the
+    // inspector's windows reach there.
+    ScreenAids aids = m_parts.aids;
+    aids.hint = aids.hint && !m_parts.inspector.IsVisible();
+    DrawScreenAids(aids, m_gui.TextFont(), kTextCellHeight, m_width, m_height);
     ReportSelfTests();
     return m_gui.Finish();
 }

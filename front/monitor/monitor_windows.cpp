@@ -169,9 +169,8 @@ void DrawLogTable(const std::vector<inspect::LogRow>& rows, bool follow) {
     ImGui::EndTable();
 }
 
-const char* const kHeroPlanningNote = "planning: the hero's own search as it ran, step by step in the frames, painting the grid";
-const char* const kPlannerTimeNote =
-    "time: each planner alone on a copy of the map, from making its memory for the map to the route, painting nothing";
+const char* const kHeroPlanningNote = "planning: the hero's own search, in its frames, painting";
+const char* const kPlannerTimeNote = "time: each planner alone on a copy, memory made, nothing painted";
 
 namespace {
 

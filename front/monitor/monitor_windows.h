@@ -16,10 +16,11 @@ void DrawMessagesBody();
 // the main thread; at once when measuredTimes is false, so that a run shows
 // the same picture every time, or without threads) and shown as a table.
 //
-// With measured times each of the two figures says what it measures: the
-// planning row is the hero's own search as it ran (its steps in the frames,
-// painting the grid), the table's time each planner alone on a copy of the
-// map, from making its memory for the map to the route, painting nothing.
+// With measured times each of the two figures says what it measures, in a
+// dim line under it: the planning row is the hero's own search as it ran
+// (its steps in the frames, painting the grid), the table's time each
+// planner alone on a copy of the map, from making its memory for the map
+// to the route, painting nothing.
 extern const char* const kHeroPlanningNote;
 extern const char* const kPlannerTimeNote;
 void DrawSearchBody(const FrameTimeHistory& frameTimes, bool measuredTimes = true,

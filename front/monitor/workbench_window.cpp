@@ -63,6 +63,7 @@ const char* PlannerDescription(PlannerKind planner) {
         case PlannerKind::kBestFirst: return "the estimate alone; quick";
         case PlannerKind::kJpsPlus: return "JPS with jumps worked out first";
         case PlannerKind::kSubgoalGraph: return "A* over corner subgoals found first";
+        case PlannerKind::kFloydWarshall: return "every route worked out first";
     }
     return "";
 }

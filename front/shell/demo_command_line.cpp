@@ -132,6 +132,15 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
             ok = flag(&line.fullRedraw);
         } else if (option == "--no-help") {
             ok = flag(&line.noHelp);
+        } else if (option == "--hero-detail") {
+            if ((ok = value("full or coarse", &text))) {
+                if (const std::optional<HeroDetail> detail = HeroDetailFromName(text)) {
+                    line.heroDetail = detail;
+                } else {
+                    line.error = Bad(option, text, "full or coarse");
+                    ok = false;
+                }
+            }
         } else if (option == "--stats") {
             ok = flag(&line.stats);
         } else if (option == "--screenshot") {
@@ -188,7 +197,8 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
                                           std::pair{!line.recordFile.empty(), "--record"},
                                           std::pair{!line.meshFile.empty(), "--mesh"},
                                           std::pair{!line.mapFiles.empty(), "--map"},
-                                          std::pair{!line.reportFile.empty(), "--report"}}) {
+                                          std::pair{!line.reportFile.empty(), "--report"},
+                                          std::pair{line.heroDetail.has_value(), "--hero-detail"}}) {
             if (!given) continue;
             line.error = std::string("--baseline cannot be combined with ") + name +
                          " (the baseline window only clears and swaps)";
@@ -217,6 +227,9 @@ const char* DemoUsage() {
            "  --record FILE          write this session's input to FILE as a script\n"
            "  --no-message-box       report errors on standard error only\n"
            "  --no-help              no first steps card and no hint line at an interactive start\n"
+           "  --hero-detail full|coarse\n"
+           "                         the hero's mesh in full, or coarser when small on screen\n"
+           "                         (default: coarse on a software renderer, else full)\n"
            "  --baseline             a window that only clears and swaps (frame-rate yardstick)\n"
            "  --mesh FILE            the character's mesh (default: tiny_4anim.x from the media)\n"
            "  --map FILE             a Moving AI .map file; may be given several times: the demo\n"

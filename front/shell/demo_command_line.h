@@ -3,6 +3,8 @@
 // names both; the program then prints it and exits with code 2.
 
 #include <optional>
+
+#include "shell/hero_detail.h"
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ struct DemoCommandLine {
     bool noVsync = false;            // --no-vsync
     bool fullRedraw = false;         // --full-redraw: draw the whole window every frame
     bool noHelp = false;             // --no-help: no first steps card, no hint line
+    std::optional<HeroDetail> heroDetail;  // --hero-detail full|coarse; none: by the renderer (hero_detail.h)
     bool stats = false;              // --stats: frame figures at exit
     std::string screenshotFile;      // --screenshot FILE.png: the last frame
     std::string scriptFile;          // --script FILE: timed input

@@ -20,6 +20,10 @@ struct CheckFailure {
     std::string message;    // the check's message text
     std::string file;       // source file of the check
     int line = 0;           // source line of the check
+    // Where in the running program, when the check knows: for a state
+    // machine's checks the object's name and id, the queue and the state,
+    // e.g. "Guard1 (id 2), queue 0, state STATE_Patrol". Empty otherwise.
+    std::string where;
 };
 
 using CheckHandler = std::function<void(const CheckFailure&)>;
@@ -30,6 +34,7 @@ CheckHandler SetCheckHandler(CheckHandler handler);
 
 // Reports one failed check through the current handler.
 void ReportCheckFailure(const char* condition, const char* message, const char* file, int line);
+void ReportCheckFailure(const char* condition, const char* message, const char* file, int line, std::string where);
 
 }  // namespace astar
 

@@ -12,6 +12,20 @@
 #include "world/time.h"
 
 namespace astar {
+
+// A check of this machine: the report says where (object, queue, state).
+#define MACHINE_CHECK(cond, msg) \
+    ((cond) ? true : (::astar::ReportCheckFailure(#cond, (msg), __FILE__, __LINE__, CheckPlace()), false))
+
+std::string StateMachine::CheckPlace() const {
+    std::string place;
+    if (m_owner) place = std::string(m_owner->GetName()) + " (id " + std::to_string(m_owner->GetID()) + "), ";
+    place += m_queue < STATE_MACHINE_NUM_QUEUES ? "queue " + std::to_string(m_queue) : std::string("no queue");
+    place += ", state " + (m_stateName[0] ? std::string(m_stateName) : std::to_string(m_currentState));
+    if (m_currentSubstate >= 0)
+        place += ", substate " + (m_substateName[0] ? std::string(m_substateName) : std::to_string(m_currentSubstate));
+    return place;
+}
 namespace {
 
 void CopyName(char (&target)[64], const char* source) {
@@ -95,7 +109,7 @@ void StateMachine::PerformStateChanges() {
     int safetyCount = STATE_CHANGE_SAFETY_COUNT;
     while (m_stateChange != NO_STATE_CHANGE) {
         if (--safetyCount < 0) break;  // the change stays pending for the next call
-        ASTAR_CHECK(safetyCount != 0,
+        MACHINE_CHECK(safetyCount != 0,
                     "StateMachine::PerformStateChanges - States are flip-flopping in an infinite loop.");
 
         m_stateChangeAllowed = false;
@@ -118,7 +132,7 @@ void StateMachine::PerformStateChanges() {
             DebugLog::GetSingleton().LogStateMachineStateChange(ownerId, ownerName, m_currentState, m_currentSubstate,
                                                               m_queue);
         } else if (m_stateChange == STATE_CHANGE_POP) {
-            if (ASTAR_CHECK(!m_stateStack.empty(),
+            if (MACHINE_CHECK(!m_stateStack.empty(),
                             "StateMachine::PerformStateChanges - Hit bottom of state stack. Can't pop state.")) {
                 m_currentState = m_stateStack.back();
                 m_stateStack.pop_back();
@@ -129,7 +143,7 @@ void StateMachine::PerformStateChanges() {
             DebugLog::GetSingleton().LogStateMachineStateChange(ownerId, ownerName, m_currentState, m_currentSubstate,
                                                               m_queue);
         } else {
-            ASTAR_CHECK(false, "StateMachine::PerformStateChanges - Invalid state change.");
+            MACHINE_CHECK(false, "StateMachine::PerformStateChanges - Invalid state change.");
         }
 
         ++m_substateChangeCount;
@@ -159,7 +173,7 @@ void StateMachine::PerformStateChanges() {
 }
 
 void StateMachine::SetQueue(StateMachineQueue queue) {
-    ASTAR_CHECK(queue < STATE_MACHINE_NUM_QUEUES, "StateMachine::SetQueue - invalid queue");
+    MACHINE_CHECK(queue < STATE_MACHINE_NUM_QUEUES, "StateMachine::SetQueue - invalid queue");
     m_queue = queue;
 }
 
@@ -182,39 +196,42 @@ void StateMachine::Register(int state, int substate, uint32_t globalBit, uint32_
 // --- Change requests ---------------------------------------------------------
 
 void StateMachine::ChangeState(int newState) {
-    ASTAR_CHECK(m_stateChangeAllowed, "StateMachine::ChangeState - State change not allowed in OnExit.");
-    ASTAR_CHECK(m_stateChange == NO_STATE_CHANGE, "StateMachine::ChangeState - State change already requested.");
-    if (!m_stateChangeAllowed) return;
+    // In an exit handler the change being carried out is pending: the
+    // second report would only follow from the first.
+    if (!MACHINE_CHECK(m_stateChangeAllowed, "StateMachine::ChangeState - State change not allowed in OnExit.")) return;
+    MACHINE_CHECK(m_stateChange == NO_STATE_CHANGE, "StateMachine::ChangeState - State change already requested.");
     m_stateChange = STATE_CHANGE_NORMAL;
     m_nextState = newState;
     m_nextSubstate = -1;
 }
 
 void StateMachine::ChangeSubstate(int newSubstate) {
-    ASTAR_CHECK(m_stateChangeAllowed, "StateMachine::ChangeState - State change not allowed in OnExit.");
-    ASTAR_CHECK(m_stateChange == NO_STATE_CHANGE, "StateMachine::ChangeState - State change already requested.");
-    if (!m_stateChangeAllowed) return;
+    // In an exit handler the change being carried out is pending: the
+    // second report would only follow from the first.
+    if (!MACHINE_CHECK(m_stateChangeAllowed, "StateMachine::ChangeState - State change not allowed in OnExit.")) return;
+    MACHINE_CHECK(m_stateChange == NO_STATE_CHANGE, "StateMachine::ChangeState - State change already requested.");
     m_stateChange = STATE_CHANGE_NORMAL;
     m_nextState = m_currentState;
     m_nextSubstate = newSubstate;
 }
 
 void StateMachine::PopState() {
-    ASTAR_CHECK(m_stateChangeAllowed, "StateMachine::PopState - State change not allowed in OnExit.");
-    ASTAR_CHECK(m_stateChange == NO_STATE_CHANGE, "StateMachine::PopState - State change already requested.");
-    if (!m_stateChangeAllowed) return;
+    // In an exit handler the change being carried out is pending: the
+    // second report would only follow from the first.
+    if (!MACHINE_CHECK(m_stateChangeAllowed, "StateMachine::PopState - State change not allowed in OnExit.")) return;
+    MACHINE_CHECK(m_stateChange == NO_STATE_CHANGE, "StateMachine::PopState - State change already requested.");
     m_stateChange = STATE_CHANGE_POP;
     m_nextSubstate = -1;
 }
 
 void StateMachine::ChangeStateDelayed(float delay, int newState) {
-    if (!ASTAR_CHECK(m_stateChangeAllowed, "StateMachine::ChangeStateDelayed - State change not allowed in OnExit."))
+    if (!MACHINE_CHECK(m_stateChangeAllowed, "StateMachine::ChangeStateDelayed - State change not allowed in OnExit."))
         return;
     SendMsgDelayedToState(delay, MSG_CHANGE_STATE_DELAYED, MSG_Data(newState));
 }
 
 void StateMachine::ChangeSubstateDelayed(float delay, int newSubstate) {
-    if (!ASTAR_CHECK(m_stateChangeAllowed,
+    if (!MACHINE_CHECK(m_stateChangeAllowed,
                      "StateMachine::ChangeSubstateDelayed - State change not allowed in OnExit."))
         return;
     SendMsgDelayedToSubstate(delay, MSG_CHANGE_SUBSTATE_DELAYED, MSG_Data(newSubstate));
@@ -235,7 +252,7 @@ void StateMachine::SendMsgToOwnQueue(float delay, MSG_Name name, MSG_Scope scope
 }
 
 void StateMachine::SendMsg(MSG_Name name, objectID receiver, const MSG_Data& data) {
-    ASTAR_CHECK(receiver != OwnID(),
+    MACHINE_CHECK(receiver != OwnID(),
                 "StateMachine::SendMsg - Do not use to send messages to your own state machine. Use the other "
                 "variations, such as SendMsgToState or SendMsgToStateMachine.");
     MsgRoute::GetSingleton().SendMsg(NEXT_FRAME_DELAY, name, receiver, OwnID(), NO_SCOPE, 0, STATE_MACHINE_QUEUE_ALL,
@@ -243,7 +260,7 @@ void StateMachine::SendMsg(MSG_Name name, objectID receiver, const MSG_Data& dat
 }
 
 void StateMachine::SendMsgNow(MSG_Name name, objectID receiver, const MSG_Data& data) {
-    ASTAR_CHECK(receiver != OwnID(),
+    MACHINE_CHECK(receiver != OwnID(),
                 "StateMachine::SendMsg - Do not use to send messages to your own state machine. Use the other "
                 "variations, such as SendMsgToState or SendMsgToStateMachine.");
     MsgRoute::GetSingleton().SendMsg(0.0f, name, receiver, OwnID(), NO_SCOPE, 0, STATE_MACHINE_QUEUE_ALL, data,
@@ -251,8 +268,8 @@ void StateMachine::SendMsgNow(MSG_Name name, objectID receiver, const MSG_Data& 
 }
 
 void StateMachine::SendMsgDelayed(float delay, MSG_Name name, objectID receiver, const MSG_Data& data) {
-    ASTAR_CHECK(delay > 0.0f, "StateMachine::SendMsgDelayed - Argument delay must be > 0.0f, or else consider using SendMsg");
-    ASTAR_CHECK(receiver != OwnID(),
+    MACHINE_CHECK(delay > 0.0f, "StateMachine::SendMsgDelayed - Argument delay must be > 0.0f, or else consider using SendMsg");
+    MACHINE_CHECK(receiver != OwnID(),
                 "StateMachine::SendMsgDelayed - Do not use to send messages to your own state machine. Use the "
                 "other variations, such as SendMsgDelayedToState or SendMsgDelayedToStateMachine.");
     MsgRoute::GetSingleton().SendMsg(delay, name, receiver, OwnID(), NO_SCOPE, 0, STATE_MACHINE_QUEUE_ALL, data,
@@ -273,15 +290,15 @@ void StateMachine::SendMsgToStateMachineNow(MSG_Name name, const MSG_Data& data)
 }
 
 void StateMachine::SendMsgDelayedToSubstate(float delay, MSG_Name name, const MSG_Data& data) {
-    ASTAR_CHECK(delay > 0.0f, "delay must be > 0.0f, or else consider using SendMsgToSubstate");
+    MACHINE_CHECK(delay > 0.0f, "delay must be > 0.0f, or else consider using SendMsgToSubstate");
     SendMsgToOwnQueue(delay, name, SCOPE_TO_SUBSTATE, m_queue, data, false);
 }
 void StateMachine::SendMsgDelayedToState(float delay, MSG_Name name, const MSG_Data& data) {
-    ASTAR_CHECK(delay > 0.0f, "delay must be > 0.0f, or else consider using SendMsgToState");
+    MACHINE_CHECK(delay > 0.0f, "delay must be > 0.0f, or else consider using SendMsgToState");
     SendMsgToOwnQueue(delay, name, SCOPE_TO_STATE, m_queue, data, false);
 }
 void StateMachine::SendMsgDelayedToStateMachine(float delay, MSG_Name name, const MSG_Data& data) {
-    ASTAR_CHECK(delay > 0.0f, "delay must be > 0.0f, or else consider using SendMsgToStateMachine");
+    MACHINE_CHECK(delay > 0.0f, "delay must be > 0.0f, or else consider using SendMsgToStateMachine");
     SendMsgToOwnQueue(delay, name, NO_SCOPE, m_queue, data, false);
 }
 
@@ -345,7 +362,7 @@ void StateMachine::SendMsgDelayedToAllOtherQueues(float delay, MSG_Name name, co
 }
 
 void StateMachine::SendMsgBroadcastToList(MSG_Name name, const MSG_Data& data) {
-    ASTAR_CHECK(!m_broadcastList.empty(), "StateMachine::SendMsgBroadcastToList - No objects in broadcast list.");
+    MACHINE_CHECK(!m_broadcastList.empty(), "StateMachine::SendMsgBroadcastToList - No objects in broadcast list.");
     // A copy: a receiver's handler may change this list while we walk it.
     const std::list<objectID> receivers = m_broadcastList;
     for (objectID id : receivers) {
@@ -385,12 +402,12 @@ void StateMachine::SetTimer(float delay, MSG_Name name, MSG_Scope scope) {
 void StateMachine::KillTimer(MSG_Name name) { MsgRoute::GetSingleton().RemoveMsg(name, OwnID(), OwnID(), true); }
 
 bool StateMachine::OnNthUpdate(int n) const {
-    if (!ASTAR_CHECK(n > 0, "StateMachine::OnNthUpdate - Argument must be > 0.")) return false;
+    if (!MACHINE_CHECK(n > 0, "StateMachine::OnNthUpdate - Argument must be > 0.")) return false;
     return m_updateCount == n;
 }
 
 bool StateMachine::OnEveryNthUpdate(int n) const {
-    if (!ASTAR_CHECK(n > 0, "StateMachine::OnEveryNthUpdate - Argument must be > 0.")) return false;
+    if (!MACHINE_CHECK(n > 0, "StateMachine::OnEveryNthUpdate - Argument must be > 0.")) return false;
     return m_updateCount % n == 0;
 }
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fsm/msg.h"
@@ -73,6 +74,9 @@ public:
     void SetQueue(StateMachineQueue queue);
     StateMachineQueue GetQueue() const { return m_queue; }
     GameObject* GetOwner() const { return m_owner; }
+    // Where this machine is, for check reports: "Guard1 (id 2), queue 0,
+    // state STATE_Patrol" (and the substate, when there is one).
+    std::string CheckPlace() const;
 
     int GetState() const { return m_currentState; }
     int GetSubstate() const { return m_currentSubstate; }

@@ -6,6 +6,19 @@
 
 namespace astar {
 
+// A check of one queue: the report names the object, the queue and, when
+// the queue has a machine, its state.
+#define QUEUE_CHECK(cond, msg, queue) \
+    ((cond) ? true : (::astar::ReportCheckFailure(#cond, (msg), __FILE__, __LINE__, CheckPlace(queue)), false))
+
+std::string StateMachineManager::CheckPlace(int queue) const {
+    if (queue >= 0 && queue < STATE_MACHINE_NUM_QUEUES && !m_stateMachineList[queue].empty())
+        return m_stateMachineList[queue].back()->CheckPlace();
+    std::string place = m_owner ? std::string(m_owner->GetName()) + " (id " + std::to_string(m_owner->GetID()) + "), "
+                                : std::string();
+    return place + "queue " + std::to_string(queue);
+}
+
 StateMachineManager::~StateMachineManager() {
     DeleteStateMachines(STATE_MACHINE_QUEUE_ALL);
     // Requested machines that never entered a queue are ours too.
@@ -46,7 +59,7 @@ StateMachine* StateMachineManager::GetStateMachine(StateMachineQueue queue) cons
 }
 
 void StateMachineManager::PushStateMachine(StateMachine* machine, StateMachineQueue queue, bool reset) {
-    if (!ASTAR_CHECK(IsQueue(queue), "StateMachineManager::PushStateMachine - queue out of bounds")) {
+    if (!QUEUE_CHECK(IsQueue(queue), "StateMachineManager::PushStateMachine - queue out of bounds", queue)) {
         delete machine;  // ours from the moment it was handed over
         return;
     }
@@ -57,22 +70,22 @@ void StateMachineManager::PushStateMachine(StateMachine* machine, StateMachineQu
 }
 
 void StateMachineManager::PopStateMachine(StateMachineQueue queue) {
-    if (!ASTAR_CHECK(IsQueue(queue), "StateMachineManager::PopStateMachine - queue out of bounds")) return;
+    if (!QUEUE_CHECK(IsQueue(queue), "StateMachineManager::PopStateMachine - queue out of bounds", queue)) return;
     auto& list = m_stateMachineList[queue];
-    if (!ASTAR_CHECK(list.size() > 1, "StateMachineManager::PopStateMachine - Can't pop last state machine.")) return;
+    if (!QUEUE_CHECK(list.size() > 1, "StateMachineManager::PopStateMachine - Can't pop last state machine.", queue)) return;
     delete list.back();
     list.pop_back();
     list.back()->Reset();
 }
 
 void StateMachineManager::ReplaceStateMachine(StateMachine* machine, StateMachineQueue queue) {
-    if (!ASTAR_CHECK(IsQueue(queue), "StateMachineManager::ReplaceStateMachine - queue out of bounds")) {
+    if (!QUEUE_CHECK(IsQueue(queue), "StateMachineManager::ReplaceStateMachine - queue out of bounds", queue)) {
         delete machine;
         return;
     }
     if (!machine) return;
     auto& list = m_stateMachineList[queue];
-    ASTAR_CHECK(!list.empty(), "StateMachineManager::ReplaceStateMachine - No existing state machine to replace.");
+    QUEUE_CHECK(!list.empty(), "StateMachineManager::ReplaceStateMachine - No existing state machine to replace.", queue);
     machine->SetQueue(queue);
     if (!list.empty()) {
         delete list.back();
@@ -82,15 +95,15 @@ void StateMachineManager::ReplaceStateMachine(StateMachine* machine, StateMachin
 }
 
 void StateMachineManager::ResetStateMachine(StateMachineQueue queue) {
-    if (!ASTAR_CHECK(IsQueue(queue), "StateMachineManager::ResetStateMachine - queue out of bounds")) return;
+    if (!QUEUE_CHECK(IsQueue(queue), "StateMachineManager::ResetStateMachine - queue out of bounds", queue)) return;
     auto& list = m_stateMachineList[queue];
-    if (!ASTAR_CHECK(!list.empty(), "StateMachineManager::ResetStateMachine - No existing state machine to reset."))
+    if (!QUEUE_CHECK(!list.empty(), "StateMachineManager::ResetStateMachine - No existing state machine to reset.", queue))
         return;
     list.back()->Reset();
 }
 
 void StateMachineManager::QueueStateMachine(StateMachine* machine, StateMachineQueue queue) {
-    if (!ASTAR_CHECK(IsQueue(queue), "StateMachineManager::QueueStateMachine - queue out of bounds")) {
+    if (!QUEUE_CHECK(IsQueue(queue), "StateMachineManager::QueueStateMachine - queue out of bounds", queue)) {
         delete machine;
         return;
     }
@@ -104,9 +117,9 @@ void StateMachineManager::QueueStateMachine(StateMachine* machine, StateMachineQ
 }
 
 void StateMachineManager::RequeueStateMachine(StateMachineQueue queue) {
-    if (!ASTAR_CHECK(IsQueue(queue), "StateMachineManager::RequeueStateMachine - queue out of bounds")) return;
+    if (!QUEUE_CHECK(IsQueue(queue), "StateMachineManager::RequeueStateMachine - queue out of bounds", queue)) return;
     auto& list = m_stateMachineList[queue];
-    if (!ASTAR_CHECK(!list.empty(), "StateMachineManager::RequeueStateMachine - No existing state machines to requeue."))
+    if (!QUEUE_CHECK(!list.empty(), "StateMachineManager::RequeueStateMachine - No existing state machines to requeue.", queue))
         return;
     if (list.size() > 1) {
         StateMachine* current = list.back();
@@ -121,12 +134,12 @@ void StateMachineManager::RequestStateMachineChange(StateMachine* machine, State
     if (!IsQueue(queue)) {
         // A machine outside any queue cannot post requests; drop the machine
         // it hands over rather than leak it.
-        ASTAR_CHECK(false, "StateMachineManager::RequestStateMachineChange - queue out of bounds");
+        QUEUE_CHECK(false, "StateMachineManager::RequestStateMachineChange - queue out of bounds", queue);
         delete machine;
         return;
     }
-    ASTAR_CHECK(m_stateMachineChange[queue] == NO_STATE_MACHINE_CHANGE,
-                "StateMachineManager::RequestStateMachineChange - Change already requested.");
+    QUEUE_CHECK(m_stateMachineChange[queue] == NO_STATE_MACHINE_CHANGE,
+                "StateMachineManager::RequestStateMachineChange - Change already requested.", queue);
     // The replaced request's machine was never placed in a queue: free it.
     if (m_newStateMachine[queue] && m_newStateMachine[queue] != machine) delete m_newStateMachine[queue];
     m_stateMachineChange[queue] = kind;

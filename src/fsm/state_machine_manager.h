@@ -6,6 +6,8 @@
 
 #include <list>
 
+#include <string>
+
 #include "fsm/state_machine.h"
 
 namespace astar {
@@ -38,6 +40,7 @@ public:
 private:
     static bool IsQueue(StateMachineQueue queue) { return queue >= 0 && queue < STATE_MACHINE_NUM_QUEUES; }
 
+    std::string CheckPlace(int queue) const;  // for check reports
     GameObject* m_owner;  // not owned
     std::list<StateMachine*> m_stateMachineList[STATE_MACHINE_NUM_QUEUES];  // owned; last = current
     StateMachineChange m_stateMachineChange[STATE_MACHINE_NUM_QUEUES] = {};

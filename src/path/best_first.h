@@ -3,22 +3,19 @@
 // the octile distance to the goal alone. It finds a route whenever one
 // exists (every reachable cell is opened before the list runs dry), with no
 // promise on its cost; the cost it reports follows the cost rule of
-// planner_result.h along the route it took.
+// planner_result.h along the route it took. It runs the loop of the hero's
+// A* (grid_astar.h, CellOrder::kBestFirst): a closed node is never reopened.
 //
 //   BestFirstSearch<WallGrid> search(grid);
 //   PlanResult result = search.Run(start, goal);
+// (or through Planners, planners.h, as kind PlannerKind::kBestFirst).
 
-#include "path/cost_search.h"
+#include "path/grid_astar.h"
+#include "path/search_engine.h"
 
 namespace astar {
 
-struct BestFirstPolicy {
-    static constexpr PlannerKind kKind = PlannerKind::kBestFirst;
-    static constexpr bool kKeyIsCost = false;
-    static float Key(float, GridCoord cell, GridCoord goal) { return Heuristic(cell, goal, 1); }
-};
-
 template <class Grid>
-using BestFirstSearch = CostSearch<Grid, BestFirstPolicy>;
+using BestFirstSearch = EngineSearch<BestFirstPlanner<Grid>>;
 
 }  // namespace astar

@@ -1,22 +1,20 @@
 #pragma once
 // Dijkstra's uniform-cost search: the eight moves of the hero's A*, ordered
 // by the given cost alone (no heuristic, no weight). Optimal under the cost
-// rule of planner_result.h, dearer cells included.
+// rule of planner_result.h, dearer cells included. It runs the loop of the
+// hero's A* (grid_astar.h, CellOrder::kDijkstra): a closed node is never
+// reopened, its cost being final when it is closed.
 //
 //   DijkstraSearch<WallGrid> dijkstra(grid);
 //   PlanResult result = dijkstra.Run(start, goal);
+// (or through Planners, planners.h, as kind PlannerKind::kDijkstra).
 
-#include "path/cost_search.h"
+#include "path/grid_astar.h"
+#include "path/search_engine.h"
 
 namespace astar {
 
-struct DijkstraPolicy {
-    static constexpr PlannerKind kKind = PlannerKind::kDijkstra;
-    static constexpr bool kKeyIsCost = true;
-    static float Key(float given, GridCoord, GridCoord) { return given; }
-};
-
 template <class Grid>
-using DijkstraSearch = CostSearch<Grid, DijkstraPolicy>;
+using DijkstraSearch = EngineSearch<DijkstraPlanner<Grid>>;
 
 }  // namespace astar

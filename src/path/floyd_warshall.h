@@ -11,10 +11,14 @@
 // The implementation vectorises the j loop and skips rows that cannot
 // improve, without changing a single entry of the table.
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
+#include "path/grid_astar.h"
 #include "path/grid_search.h"
+#include "path/planner_result.h"
+#include "path/search_space.h"
 
 namespace astar {
 
@@ -89,5 +93,72 @@ inline std::vector<int> FloydWarshallRoute(const int32_t* table, int n, int s, i
     for (size_t a = 0, b = route.size() - 1; a < b; ++a, --b) std::swap(route[a], route[b]);
     return route;
 }
+
+// The table as a planner of the engine (planners.h, PlannerKind::
+// kFloydWarshall): built once for the grid when the planner is made (n^2
+// entries of 4 bytes and n^3 relaxations, n = cells: for grids of at most
+// kMaxCells cells), then every query reads its route in one step without
+// expanding anything.
+template <class Grid>
+class FloydWarshallPlanner {
+public:
+    static constexpr PlannerKind kKind = PlannerKind::kFloydWarshall;
+    static constexpr int kMaxCells = 40 * 40;  // 6.4 MB of table, about 0.1 s to build
+
+    FloydWarshallPlanner(const Grid& grid, SearchSpace&) : m_grid(grid) {
+        const auto start = std::chrono::steady_clock::now();
+        m_vertices = grid.GetRows() * grid.GetColumns();
+        if (m_vertices <= kMaxCells) m_table = BuildFloydWarshallTable(grid);
+        m_buildMicroseconds = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    void Start(GridCoord start, GridCoord goal, const PlanOptions&, bool) {
+        m_start = start;
+        m_goal = goal;
+        m_route.clear();
+        m_finished = false;
+        if (!IsPlannableQuery(m_grid, start, goal) || !HasTable()) m_finished = true;
+    }
+
+    // Reads the route.
+    template <class Painter>
+    SearchStep Step(Painter&, long) {
+        if (!m_finished) {
+            const int columns = m_grid.GetColumns();
+            m_route = FloydWarshallRoute(m_table.data(), m_vertices, m_start.row * columns + m_start.col,
+                                         m_goal.row * columns + m_goal.col);
+            m_finished = true;
+        }
+        return m_route.empty() ? SearchStep::kExhausted : SearchStep::kGoalReached;
+    }
+
+    bool IsFinished() const { return m_finished; }
+
+    void FillRoute(PlanResult& result) const {
+        result.found = !m_route.empty();
+        const int columns = m_grid.GetColumns();
+        for (int v : m_route) result.cells.push_back(GridCoord{v / columns, v % columns});
+        result.cost = CellRouteCost(m_grid, result.cells);
+        result.waypoints = RouteCorners(result.cells);
+    }
+
+    // Whether the grid was small enough for a table.
+    bool HasTable() const { return !m_table.empty(); }
+    // [from * n + to] = predecessor of `to`, or -1; null without a table.
+    const int32_t* GetTable() const { return m_table.empty() ? nullptr : m_table.data(); }
+    int GetVertexCount() const { return HasTable() ? m_vertices : 0; }
+    double GetBuildMicroseconds() const { return m_buildMicroseconds; }
+    size_t GetMemoryBytes() const { return m_table.capacity() * sizeof(int32_t); }
+
+private:
+    const Grid& m_grid;
+    int m_vertices = 0;
+    std::vector<int32_t> m_table;
+    double m_buildMicroseconds = 0.0;
+    GridCoord m_start = kNoCell;
+    GridCoord m_goal = kNoCell;
+    std::vector<int> m_route;
+    bool m_finished = true;
+};
 
 }  // namespace astar

@@ -3,22 +3,16 @@
 // agent's Movement (the 20 x 20 terrain, a fixed node array) and by the lab
 // and benchmarks (maps of any size).
 //
-// How to use it:
-//   1. Keep one PathNode per cell and an open list (open_list.h).
-//   2. Reset the nodes, then OpenStartNode(start node, goal, open list).
-//   3. Call ExpandNextNode until it returns kGoalReached (the popped node is
-//      the goal; follow m_parent back to the start) or kExhausted (no route).
-//      One call expands exactly one node, which is what single-step mode does
-//      per frame.
+// This header holds what the search is made of: cells, the eight moves and
+// their test, step costs and the cost rule, the heuristics, and the node
+// record as displays read it (PathNode). The search itself runs in the
+// engine: grid_astar.h (its loop), planners.h (every planner by name).
 //
 // The grid is any type with
 //   int GetRows() const; int GetColumns() const; bool IsWall(int row, int col) const;
 // (optionally also GetMoveMask, see move_mask_grid.h, and
 //   int GetCost(int row, int col) const; bool HasCosts() const;
-// for floor that costs more than 1 to enter) and the node storage
-// is any callable `PathNode& (GridCoord)` (storage that can also find a
-// node's neighbour as `PathNode& (PathNode*, int direction)` is asked that
-// way, which saves the row arithmetic). A painter
+// for floor that costs more than 1 to enter). A painter
 // with Opened(GridCoord) and Closed(GridCoord) sees every cell put onto the
 // open list and every cell expanded (the demo colours them blue and yellow).
 //
@@ -27,8 +21,8 @@
 // them the order among equal totals, are the same on every machine.
 //
 // Where to look next: open_list.h (the heap and its exact order),
-// grid_astar.h (whole queries on grids of any size), path/movement.h (the
-// demo's use, one expansion per frame).
+// grid_astar.h (the search loop, whole queries), planners.h (the engine),
+// path/movement.h (the demo's use, one expansion per frame).
 
 #include <bit>
 #include <cmath>
@@ -96,16 +90,24 @@ int CellCost(const Grid& grid, int row, int col) {
         return 1;
 }
 
-// Whether some cell of the grid costs more than 1 to enter. Grids with
-// GetCost but without HasCosts count as having costs.
+// The "has dear cells" test: whether some floor cell of the grid costs
+// more than 1 to enter. A grid's HasCosts answers where it has one; a grid
+// with GetCost alone is scanned; a grid without GetCost has none. Every
+// planner, the route post-processing and the fall back of JPS and Theta*
+// ask this.
 template <class Grid>
-bool GridHasCosts(const Grid& grid) {
-    if constexpr (requires { grid.HasCosts(); })
+bool HasDearCells(const Grid& grid) {
+    if constexpr (requires { grid.HasCosts(); }) {
         return grid.HasCosts();
-    else if constexpr (requires { grid.GetCost(0, 0); })
-        return true;
-    else
+    } else if constexpr (requires { grid.GetCost(0, 0); }) {
+        for (int row = 0; row < grid.GetRows(); ++row)
+            for (int col = 0; col < grid.GetColumns(); ++col)
+                if (!grid.IsWall(row, col) && grid.GetCost(row, col) != 1) return true;
         return false;
+    } else {
+        (void)grid;
+        return false;
+    }
 }
 
 // The step rule: a step costs its length (1 straight, sqrt(2) diagonal)
@@ -192,16 +194,6 @@ struct NoPainter {
     void Closed(GridCoord) {}
 };
 
-// Puts the start node onto an empty open list: given 0, total = weighted
-// heuristic. The start cell is not painted.
-template <class OpenList>
-void OpenStartNode(PathNode& start, const SearchGoal& goal, OpenList& open) {
-    start.m_givenCost = 0.0f;
-    start.m_onOpenList = true;
-    start.m_totalCost = Heuristic(start.m_cell, goal.cell, goal.heuristicCalc) * goal.weight;
-    open.Push(&start);
-}
-
 // Calls visit(direction, neighbour cell, step cost) for every allowed move
 // from a cell, lowest direction first. Grids that know their moves
 // (move_mask_grid.h) give them as a bit set (MovesOf); all others run the
@@ -229,73 +221,6 @@ inline void ForEachMove(const Grid& grid, GridCoord cell, unsigned moves, Visit&
         if constexpr (kCosts) step = StepCostInto(grid, direction, next);
         visit(direction, next, step);
     }
-}
-
-// One iteration of the search: pops the cheapest node into `popped`; if it
-// is the goal, stops there; otherwise relaxes its eight neighbours in
-// direction order and closes it. A closed neighbour reached more cheaply is
-// reopened (taken off the closed list and pushed again); an open one is
-// updated in place; a neighbour whose total is equal or lower keeps its values.
-//
-// On a grid with dearer cells each step costs StepCostInto; on one without
-// (or a grid with no GetCost) the loop is compiled without the cost lookup.
-template <bool kCosts, class Grid, class NodeAt, class OpenList, class Painter>
-SearchStep ExpandNextNodeWith(const Grid& grid, NodeAt&& nodeAt, OpenList& open, const SearchGoal& goal,
-                              Painter&& painter, PathNode*& popped) {
-    popped = nullptr;
-    if (open.IsEmpty()) return SearchStep::kExhausted;
-    PathNode* node = open.Pop();
-    node->m_onOpenList = false;
-    popped = node;
-    const GridCoord cell = node->m_cell;
-    // The goal and the node's own given cost are read once per expansion:
-    // kept in locals, they need not be reloaded after every store to a
-    // neighbour (which the compiler must otherwise assume could change
-    // them). A neighbour is never the node itself.
-    const SearchGoal target = goal;
-    const float nodeGiven = node->m_givenCost;
-    if (cell == target.cell) return SearchStep::kGoalReached;
-
-    ForEachMove<kCosts>(grid, cell, MovesOf(grid, cell), [&](int direction, GridCoord next, float step) {
-        const float given = nodeGiven + step;
-        const float total = given + Heuristic(next, target.cell, target.heuristicCalc) * target.weight;
-        // Node storage that knows its layout finds a neighbour from the node
-        // itself (one add); any other is asked by cell.
-        PathNode& neighbor = [&]() -> PathNode& {
-            if constexpr (requires { nodeAt(node, direction); })
-                return nodeAt(node, direction);
-            else
-                return nodeAt(next);
-        }();
-        if (neighbor.m_onClosedList && neighbor.m_totalCost > total) neighbor.m_onClosedList = false;
-        if (neighbor.m_onOpenList) {
-            if (neighbor.m_totalCost > total) {
-                neighbor.m_givenCost = given;
-                neighbor.m_totalCost = total;
-                neighbor.m_parent = cell;
-                open.Update(&neighbor);
-            }
-        } else if (!neighbor.m_onClosedList) {
-            neighbor.m_givenCost = given;
-            neighbor.m_totalCost = total;
-            neighbor.m_parent = cell;
-            neighbor.m_onOpenList = true;
-            open.Push(&neighbor);
-            painter.Opened(next);
-        }
-    });
-    node->m_onClosedList = true;
-    painter.Closed(cell);
-    return SearchStep::kExpanded;
-}
-
-template <class Grid, class NodeAt, class OpenList, class Painter>
-SearchStep ExpandNextNode(const Grid& grid, NodeAt&& nodeAt, OpenList& open, const SearchGoal& goal,
-                          Painter&& painter, PathNode*& popped) {
-    if constexpr (requires { grid.GetCost(0, 0); }) {
-        if (GridHasCosts(grid)) return ExpandNextNodeWith<true>(grid, nodeAt, open, goal, painter, popped);
-    }
-    return ExpandNextNodeWith<false>(grid, nodeAt, open, goal, painter, popped);
 }
 
 // Whether a step between two adjacent cells is diagonal.

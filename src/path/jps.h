@@ -5,6 +5,7 @@
 //
 //   JpsSearch<WallGrid> jps(grid);          // builds the bit rows once
 //   PlanResult result = jps.Run(start, goal);
+// (or through Planners, planners.h, as kind PlannerKind::kJps).
 //
 // How it jumps. The grid is kept as bit rows (bit set = blocked: a wall or
 // outside the grid) and, for vertical jumps, as transposed bit columns, so
@@ -38,9 +39,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "path/grid_astar.h"
 #include "path/grid_search.h"
 #include "path/planner_result.h"
-#include "path/search_records.h"
+#include "path/search_engine.h"
+#include "path/search_space.h"
 
 namespace astar {
 
@@ -132,90 +135,109 @@ private:
         return m_bits.data() + static_cast<size_t>(line + 1) * static_cast<size_t>(m_words);
     }
 
+public:
+    size_t GetMemoryBytes() const {
+        return (m_bits.capacity() + m_forwardStops.capacity() + m_backwardStops.capacity()) * sizeof(uint64_t);
+    }
+
+private:
     int m_words = 1;
     std::vector<uint64_t> m_bits;  // (count + 2) lines of m_words words; line -1 first
     std::vector<uint64_t> m_forwardStops;   // count lines: where a jump towards higher positions stops
     std::vector<uint64_t> m_backwardStops;  // count lines: where a jump towards lower positions stops
 };
 
+// The planner (the engine's interface, planners.h): jump points live in the
+// search space with far parents and turning cells.
 template <class Grid>
-class JpsSearch {
+class JpsPlanner {
 public:
-    explicit JpsSearch(const Grid& grid) : m_grid(grid) {
+    static constexpr PlannerKind kKind = PlannerKind::kJps;
+
+    // Builds the bit rows: a copy of the grid's walls.
+    JpsPlanner(const Grid& grid, SearchSpace& space) : m_grid(grid), m_space(&space) {
         const int rows = grid.GetRows(), columns = grid.GetColumns();
         m_rowBits.Build(rows, columns, [&](int row, int col) { return grid.IsWall(row, col); });
         m_columnBits.Build(columns, rows, [&](int col, int row) { return grid.IsWall(row, col); });
-        m_turn.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), kNoCell);
     }
 
-    void Start(GridCoord start, GridCoord goal) {
-        for (size_t index : m_turnWritten) m_turn[index] = kNoCell;
-        m_turnWritten.clear();
-        m_records.Begin(m_grid.GetRows(), m_grid.GetColumns(), start, goal);
+    void Start(GridCoord start, GridCoord goal, const PlanOptions&, bool) {
+        m_goal = goal;
+        m_finished = m_found = false;
         if (!IsPlannableQuery(m_grid, start, goal)) {
-            m_records.FinishWithoutRoute();
+            m_finished = true;
             return;
         }
-        m_records.Push(m_records.Node(start), 0.0f, Heuristic(start, goal, 1), kNoCell);
+        m_nodes = FarParentNodes(*m_space);
+        OpenHeap open = m_space->BeginStep();
+        m_open = &open;
+        Relax(start, kNoCell, kNoCell, 0.0f, m_noPainter);
+        m_open = nullptr;
+        m_space->EndStep(open);
     }
 
-    // One expansion: pops the cheapest jump point; ends at the goal, or
-    // jumps in each of its pruned directions and closes it. Compiled as one
-    // function (flatten): the jumps are short and called by the thousand.
-    template <class Painter = NoPainter>
-    __attribute__((flatten)) SearchStep Step(Painter&& painter = Painter()) {
-        if (m_records.IsFinished()) return m_records.IsFound() ? SearchStep::kGoalReached : SearchStep::kExhausted;
-        PathNode* node = m_records.PopOrFinish();
-        if (node == nullptr) return SearchStep::kExhausted;
-        const GridCoord cell = node->m_cell;
-        if (cell == m_records.Goal()) {
-            m_records.FinishAtGoal();
-            return SearchStep::kGoalReached;
+    // Up to `budget` expansions: pops the cheapest jump point; ends at the
+    // goal, or jumps in each of its pruned directions and closes it.
+    // Compiled as one function (flatten): the jumps are short and called by
+    // the thousand.
+    template <class Painter>
+    __attribute__((flatten)) SearchStep Step(Painter& painter, long budget) {
+        if (m_finished) return m_found ? SearchStep::kGoalReached : SearchStep::kExhausted;
+        OpenHeap open = m_space->BeginStep();
+        m_open = &open;
+        SearchStep outcome = SearchStep::kExpanded;
+        for (long done = 0; done < budget; ++done) {
+            if (open.IsEmpty()) {
+                m_finished = true;
+                outcome = SearchStep::kExhausted;
+                break;
+            }
+            const uint32_t index = open.Pop();
+            ++m_space->Counts().expansions;
+            m_nodes.Close(index);
+            const GridCoord cell = m_space->CellOf(index);
+            if (cell == m_goal) {
+                m_finished = m_found = true;
+                outcome = SearchStep::kGoalReached;
+                break;
+            }
+            Expand(index, cell, painter);
+            painter.Closed(cell);
         }
-        node->m_onClosedList = true;
-        Expand(*node, painter);
-        painter.Closed(cell);
-        return SearchStep::kExpanded;
+        m_open = nullptr;
+        m_space->EndStep(open);
+        return outcome;
     }
 
-    bool IsFinished() const { return m_records.IsFinished(); }
+    bool IsFinished() const { return m_finished; }
 
-    PlanResult Result() const {
-        PlanResult result = m_records.Figures(PlannerKind::kJps);
-        if (!m_records.IsFound()) return result;
+    void FillRoute(PlanResult& result) const {
+        result.found = m_found;
+        if (!m_found) return;
         // Goal, its turning cell, its parent, the parent's turning cell, ...
         std::vector<GridCoord> corners;
-        for (GridCoord cell = m_records.Goal(); cell != kNoCell; cell = m_records.Node(cell).m_parent) {
+        for (GridCoord cell = m_goal; cell != kNoCell; cell = m_nodes.Parent(cell)) {
             corners.push_back(cell);
-            const GridCoord turn = TurnOf(cell);
+            const GridCoord turn = m_nodes.Turn(cell);
             if (turn != kNoCell) corners.push_back(turn);
         }
         result.waypoints.assign(corners.rbegin(), corners.rend());
         result.cells = CellsAlongRuns(result.waypoints);
         result.cost = CellRouteCost(m_grid, result.cells);
-        return result;
     }
 
-    template <class Painter = NoPainter>
-    PlanResult Run(GridCoord start, GridCoord goal, Painter&& painter = Painter()) {
-        Start(start, goal);
-        return RunToEnd(*this, painter);
-    }
+    // The memory of the bit rows and columns.
+    size_t GetMemoryBytes() const { return m_rowBits.GetMemoryBytes() + m_columnBits.GetMemoryBytes(); }
 
 private:
-    size_t Index(GridCoord cell) const {
-        return static_cast<size_t>(cell.row) * static_cast<size_t>(m_grid.GetColumns()) + static_cast<size_t>(cell.col);
-    }
-    GridCoord TurnOf(GridCoord cell) const { return m_turn[Index(cell)]; }
     bool IsOpen(int row, int col) const { return !m_rowBits.IsBlocked(row, col); }
 
     // The directions to jump in from a node, pruned by the way it was reached.
     template <class Painter>
-    void Expand(const PathNode& node, Painter& painter) {
-        const GridCoord cell = node.m_cell;
-        const GridCoord turn = TurnOf(cell);
-        const GridCoord from = turn != kNoCell ? turn : node.m_parent;
-        const float given = node.m_givenCost;
+    void Expand(uint32_t index, GridCoord cell, Painter& painter) {
+        const GridCoord turn = m_nodes.Turn(cell);
+        const GridCoord from = turn != kNoCell ? turn : m_nodes.Parent(cell);
+        const float given = m_nodes.Given(index);
         if (from == kNoCell) {  // the start: every direction
             for (int direction = 0; direction < 8; ++direction) {
                 const GridCoord step = GridCoord{0, 0}.Neighbor(direction);
@@ -256,7 +278,7 @@ private:
     // the way from it, `turn`), whose given cost is `given`.
     template <class Painter>
     void JumpStraight(GridCoord node, GridCoord from, float given, GridCoord turn, int dr, int dc, Painter& painter) {
-        const GridCoord goal = m_records.Goal();
+        const GridCoord goal = m_goal;
         int passed = 0, stop;
         if (dr == 0) {
             const int goalPos = goal.row == from.row ? goal.col : -2;
@@ -267,7 +289,7 @@ private:
             stop = dr > 0 ? m_columnBits.JumpForward(from.col, from.row, goalPos, passed)
                           : m_columnBits.JumpBackward(from.col, from.row, goalPos, passed);
         }
-        m_records.CountScanned(passed);
+        m_space->Counts().scanned += passed;
         if constexpr (kPaintsScans<Painter>) {
             const int scannedCells = stop == BitLines::kNoJumpPoint ? passed : passed - 1;
             for (int i = 1; i <= scannedCells; ++i) painter.Scanned(GridCoord{from.row + dr * i, from.col + dc * i});
@@ -281,14 +303,14 @@ private:
     // straight jumps along its components.
     template <class Painter>
     void JumpDiagonal(GridCoord node, float given, int dr, int dc, Painter& painter) {
-        const GridCoord goal = m_records.Goal();
+        const GridCoord goal = m_goal;
         GridCoord cell = node;
         for (int steps = 1;; ++steps) {
             if (!IsOpen(cell.row, cell.col + dc) || !IsOpen(cell.row + dr, cell.col) ||
                 !IsOpen(cell.row + dr, cell.col + dc))
                 return;
             cell = GridCoord{cell.row + dr, cell.col + dc};
-            m_records.CountScanned(1);
+            ++m_space->Counts().scanned;
             const float here = given + static_cast<float>(steps) * kSqrt2;
             if (cell == goal) {
                 Relax(cell, node, kNoCell, here, painter);
@@ -304,29 +326,38 @@ private:
     // from it) with this given cost.
     template <class Painter>
     void Relax(GridCoord cell, GridCoord parent, GridCoord turn, float given, Painter& painter) {
-        PathNode& node = m_records.Node(cell);
-        if (node.m_onClosedList) return;
-        const float total = given + Heuristic(cell, m_records.Goal(), 1);
-        if (node.m_onOpenList) {
-            if (!(node.m_totalCost > total)) return;
-            m_records.Lower(node, given, total, parent);
+        const uint32_t index = m_space->Index(cell);
+        const bool reached = m_nodes.IsReached(index);
+        if (reached && m_nodes.IsClosed(index)) return;
+        const float total = given + Heuristic(cell, m_goal, 1);
+        if (reached) {
+            // Listed: its total is its given cost plus the same heuristic.
+            if (!(m_nodes.Given(index) + Heuristic(cell, m_goal, 1) > total)) return;
+            m_nodes.Write(index, given, parent);
+            m_open->Raise(total, index);
         } else {
-            m_records.Push(node, given, total, parent);
+            m_nodes.Write(index, given, parent);
+            m_open->Push(total, index);
+            ++m_space->Counts().touched;
             painter.Opened(cell);
         }
-        const size_t index = Index(cell);
-        if (m_turn[index] != turn) {
-            if (m_turn[index] == kNoCell) m_turnWritten.push_back(index);
-            m_turn[index] = turn;
-        }
+        m_nodes.SetTurn(index, turn);
     }
 
     const Grid& m_grid;
+    SearchSpace* m_space;
+    FarParentNodes m_nodes;
+    OpenHeap* m_open = nullptr;  // the open list of the step under way
+    NoPainter m_noPainter;
+    GridCoord m_goal = kNoCell;
+    bool m_finished = true;
+    bool m_found = false;
     BitLines m_rowBits;     // line = row, position = column
     BitLines m_columnBits;  // line = column, position = row
-    std::vector<GridCoord> m_turn;         // per cell: where the jump to it turned; kNoCell when straight
-    std::vector<size_t> m_turnWritten;     // cells whose turn was set since the last Start
-    SearchRecords m_records;
 };
+
+// Jump point search with a search space of its own.
+template <class Grid>
+using JpsSearch = EngineSearch<JpsPlanner<Grid>>;
 
 }  // namespace astar

@@ -20,6 +20,7 @@
 // over are counted apart (PlanResult::scanned) and painted with Scanned
 // when the painter has it.
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -66,7 +67,7 @@ public:
             m_finished = true;
             return;
         }
-        Relax(Index(start), -1, -1, 0.0);
+        Relax(start, -1, -1, 0.0);
         m_pendingOpened = -1;  // the start is not painted
     }
 
@@ -82,7 +83,7 @@ public:
             }
             const Entry entry = PopEntry();
             Node& node = m_nodes[entry.index];
-            if (node.closed == m_search || entry.given > node.given) continue;  // a stale entry
+            if (node.closed == m_search || entry.given != static_cast<float>(node.given)) continue;  // a stale entry
             ++m_expansions;
             const int32_t index = static_cast<int32_t>(entry.index);
             if (index == Index(m_goal)) {
@@ -133,11 +134,19 @@ private:
         uint32_t stamp = 0;   // the search that last wrote it
         uint32_t closed = 0;  // the search that closed it
     };
+    // An open list entry: the total in the high half of the key, the given
+    // cost inverted in the low half (both as float bits, which order as
+    // the values for positive floats), so one integer comparison orders by
+    // total and then the deeper node first.
     struct Entry {
-        double total;
-        double given;
+        uint64_t key;
         uint32_t index;
+        float given;
     };
+    static Entry MakeEntry(double total, double given, uint32_t index) {
+        const float t = static_cast<float>(total), g = static_cast<float>(given);
+        return Entry{(uint64_t{std::bit_cast<uint32_t>(t)} << 32) | uint64_t{~std::bit_cast<uint32_t>(g)}, index, g};
+    }
     static constexpr double kDiagonal = 1.4142135623730951;
 
     int32_t Index(GridCoord cell) const { return cell.row * m_table.GetColumns() + cell.col; }
@@ -148,22 +157,21 @@ private:
         return static_cast<unsigned>(cell.row) < static_cast<unsigned>(table.GetRows()) &&
                static_cast<unsigned>(cell.col) < static_cast<unsigned>(table.GetColumns());
     }
-    double Octile(int32_t index) const {
-        const GridCoord cell = CellOf(index);
+    double Octile(GridCoord cell) const {
         const int dr = std::abs(cell.row - m_goal.row), dc = std::abs(cell.col - m_goal.col);
         const int lo = dr < dc ? dr : dc, hi = dr < dc ? dc : dr;
         return kDiagonal * lo + (hi - lo);
     }
     // Whether `a` comes off the heap after `b`: larger total, or the same
     // total and less given cost (ties go to the deeper node).
-    static bool After(const Entry& a, const Entry& b) {
-        return a.total > b.total || (a.total == b.total && a.given < b.given);
-    }
+    static bool After(const Entry& a, const Entry& b) { return a.key > b.key; }
+    // A four-way heap: half the depth of a binary one, and the four
+    // children of a node share a cache line or two.
     void PushEntry(Entry entry) {
         size_t hole = m_heap.size();
         m_heap.push_back(entry);
         while (hole > 0) {
-            const size_t parent = (hole - 1) / 2;
+            const size_t parent = (hole - 1) / 4;
             if (!After(m_heap[parent], entry)) break;
             m_heap[hole] = m_heap[parent];
             hole = parent;
@@ -178,19 +186,23 @@ private:
         if (count == 0) return top;
         size_t hole = 0;
         for (;;) {
-            size_t child = 2 * hole + 1;
-            if (child >= count) break;
-            if (child + 1 < count && After(m_heap[child], m_heap[child + 1])) ++child;
-            if (!After(last, m_heap[child])) break;
-            m_heap[hole] = m_heap[child];
-            hole = child;
+            const size_t first = 4 * hole + 1;
+            if (first >= count) break;
+            size_t best = first;
+            const size_t end = first + 4 < count ? first + 4 : count;
+            for (size_t child = first + 1; child < end; ++child)
+                if (After(m_heap[best], m_heap[child])) best = child;
+            if (!After(last, m_heap[best])) break;
+            m_heap[hole] = m_heap[best];
+            hole = best;
         }
         m_heap[hole] = last;
         return top;
     }
 
     // A jump point reached from `parent` (turning at `turn`) with this cost.
-    void Relax(int32_t index, int32_t parent, int32_t turn, double given) {
+    void Relax(GridCoord cell, int32_t parent, int32_t turn, double given) {
+        const int32_t index = Index(cell);
         Node& node = m_nodes[static_cast<size_t>(index)];
         if (node.stamp == m_search) {
             if (node.closed == m_search || !(given < node.given - 1e-9)) return;
@@ -201,7 +213,7 @@ private:
         node.parent = parent;
         node.turn = turn;
         ++m_touched;
-        PushEntry(Entry{given + Octile(index), given, static_cast<uint32_t>(index)});
+        PushEntry(MakeEntry(given + Octile(cell), given, static_cast<uint32_t>(index)));
         m_pendingOpened = index;
     }
 
@@ -213,10 +225,10 @@ private:
 
     // Counts and paints the cells a jump passes over.
     template <class Painter>
-    void PaintRun(Painter& painter, int32_t from, int direction, int cells) {
+    void PaintRun(Painter& painter, GridCoord from, int direction, int cells) {
         m_scanned += cells;
         if constexpr (kPaintsScans<Painter>) {
-            GridCoord cell = CellOf(from);
+            GridCoord cell = from;
             for (int i = 0; i < cells; ++i) {
                 cell = cell.Neighbor(direction);
                 painter.Scanned(cell);
@@ -232,34 +244,35 @@ private:
         const Node& node = m_nodes[static_cast<size_t>(index)];
         const double given = node.given;
         const int32_t from = node.turn >= 0 ? node.turn : node.parent;
+        const GridCoord cell = CellOf(index);
         if (from < 0) {  // the start: every direction
-            for (int direction = 0; direction < 8; ++direction) Jump(index, index, given, -1, direction, painter);
+            for (int direction = 0; direction < 8; ++direction) Jump(index, cell, given, direction, painter);
             return;
         }
-        const GridCoord cell = CellOf(index), back = CellOf(from);
+        const GridCoord back = CellOf(from);
         const int dr = (cell.row > back.row) - (cell.row < back.row);
         const int dc = (cell.col > back.col) - (cell.col < back.col);
         const int r = cell.row, c = cell.col;
         if (dr == 0) {
-            Jump(index, index, given, -1, DirectionOf(0, dc), painter);
+            Jump(index, cell, given, DirectionOf(0, dc), painter);
             for (int side : {-1, 1}) {
                 if (m_table.IsOpen(r + side, c) && !m_table.IsOpen(r + side, c - dc)) {
-                    Jump(index, index, given, -1, DirectionOf(side, 0), painter);
-                    Jump(index, index, given, -1, DirectionOf(side, dc), painter);
+                    Jump(index, cell, given, DirectionOf(side, 0), painter);
+                    Jump(index, cell, given, DirectionOf(side, dc), painter);
                 }
             }
         } else if (dc == 0) {
-            Jump(index, index, given, -1, DirectionOf(dr, 0), painter);
+            Jump(index, cell, given, DirectionOf(dr, 0), painter);
             for (int side : {-1, 1}) {
                 if (m_table.IsOpen(r, c + side) && !m_table.IsOpen(r - dr, c + side)) {
-                    Jump(index, index, given, -1, DirectionOf(0, side), painter);
-                    Jump(index, index, given, -1, DirectionOf(dr, side), painter);
+                    Jump(index, cell, given, DirectionOf(0, side), painter);
+                    Jump(index, cell, given, DirectionOf(dr, side), painter);
                 }
             }
         } else {
-            Jump(index, index, given, -1, DirectionOf(0, dc), painter);
-            Jump(index, index, given, -1, DirectionOf(dr, 0), painter);
-            Jump(index, index, given, -1, DirectionOf(dr, dc), painter);
+            Jump(index, cell, given, DirectionOf(0, dc), painter);
+            Jump(index, cell, given, DirectionOf(dr, 0), painter);
+            Jump(index, cell, given, DirectionOf(dr, dc), painter);
         }
     }
 
@@ -269,31 +282,30 @@ private:
     }
 
     template <class Painter>
-    void Jump(int32_t node, int32_t from, double given, int32_t turn, int direction, Painter& painter) {
+    void Jump(int32_t node, GridCoord cell, double given, int direction, Painter& painter) {
         if (direction & 1)
-            JumpDiagonal(node, given, direction, painter);
+            JumpDiagonal(node, cell, given, direction, painter);
         else
-            JumpStraight(node, from, given, turn, direction, painter);
+            JumpStraight(node, cell, given, -1, direction, painter);
     }
 
     // A straight jump from `from` (the node itself, or a diagonal cell on
     // the way from it, `turn`), whose cost so far is `given`.
     template <class Painter>
-    void JumpStraight(int32_t node, int32_t from, double given, int32_t turn, int direction, Painter& painter) {
-        const int distance = m_table.Distance(static_cast<size_t>(from), direction);
+    void JumpStraight(int32_t node, GridCoord from, double given, int32_t turn, int direction, Painter& painter) {
+        const int distance = m_table.Distance(static_cast<size_t>(Index(from)), direction);
         const int reach = distance > 0 ? distance : -distance;
-        const GridCoord cell = CellOf(from);
         // The goal on this line, ahead and within reach.
         int toGoal = -1;
         switch (direction) {
-            case 0: toGoal = m_goal.col == cell.col ? cell.row - m_goal.row : -1; break;
-            case 2: toGoal = m_goal.row == cell.row ? m_goal.col - cell.col : -1; break;
-            case 4: toGoal = m_goal.col == cell.col ? m_goal.row - cell.row : -1; break;
-            default: toGoal = m_goal.row == cell.row ? cell.col - m_goal.col : -1; break;
+            case 0: toGoal = m_goal.col == from.col ? from.row - m_goal.row : -1; break;
+            case 2: toGoal = m_goal.row == from.row ? m_goal.col - from.col : -1; break;
+            case 4: toGoal = m_goal.col == from.col ? m_goal.row - from.row : -1; break;
+            default: toGoal = m_goal.row == from.row ? from.col - m_goal.col : -1; break;
         }
         if (toGoal > 0 && toGoal <= reach) {
             PaintRun(painter, from, direction, toGoal - 1);
-            Relax(Index(m_goal), node, turn, given + toGoal);
+            Relax(m_goal, node, turn, given + toGoal);
             Opened(painter);
             return;
         }
@@ -303,7 +315,7 @@ private:
         }
         PaintRun(painter, from, direction, reach - 1);
         const GridCoord step = GridCoord{0, 0}.Neighbor(direction);
-        Relax(Index(GridCoord{cell.row + step.row * reach, cell.col + step.col * reach}), node, turn, given + reach);
+        Relax(GridCoord{from.row + step.row * reach, from.col + step.col * reach}, node, turn, given + reach);
         Opened(painter);
     }
 
@@ -311,43 +323,39 @@ private:
     // straight jumps along its components; at the cell in line with the
     // goal, the straight jump towards it.
     template <class Painter>
-    void JumpDiagonal(int32_t node, double given, int direction, Painter& painter) {
+    void JumpDiagonal(int32_t node, GridCoord cell, double given, int direction, Painter& painter) {
         const GridCoord step = GridCoord{0, 0}.Neighbor(direction);
         const int vertical = step.row < 0 ? 0 : 4, horizontal = step.col > 0 ? 2 : 6;
-        int32_t at = node;
         double cost = given;
         for (;;) {
-            const int distance = m_table.Distance(static_cast<size_t>(at), direction);
+            const int distance = m_table.Distance(static_cast<size_t>(Index(cell)), direction);
             const int reach = distance > 0 ? distance : -distance;
-            const GridCoord cell = CellOf(at);
             const int toRow = (m_goal.row - cell.row) * step.row, toCol = (m_goal.col - cell.col) * step.col;
             if (toRow > 0 && toCol > 0) {
                 const int inLine = toRow < toCol ? toRow : toCol;
                 if (inLine <= reach) {
-                    const int32_t aligned = Index(GridCoord{cell.row + step.row * inLine, cell.col + step.col * inLine});
+                    const GridCoord aligned{cell.row + step.row * inLine, cell.col + step.col * inLine};
                     const double alignedCost = cost + kDiagonal * inLine;
-                    if (aligned == Index(m_goal)) {
-                        PaintRun(painter, at, direction, inLine - 1);
+                    if (aligned == m_goal) {
+                        PaintRun(painter, cell, direction, inLine - 1);
                         Relax(aligned, node, -1, alignedCost);
                         Opened(painter);
                         return;
                     }
                     if (inLine < reach || distance <= 0) {  // not a jump point: only the way to the goal
-                        PaintRun(painter, at, direction, inLine);
-                        JumpStraight(node, aligned, alignedCost, aligned, toRow < toCol ? horizontal : vertical,
+                        PaintRun(painter, cell, direction, inLine);
+                        JumpStraight(node, aligned, alignedCost, Index(aligned), toRow < toCol ? horizontal : vertical,
                                      painter);
                     }
                 }
             }
-            if (distance <= 0) {
-                PaintRun(painter, at, direction, reach);
-                return;
-            }
-            PaintRun(painter, at, direction, reach);
-            at = Index(GridCoord{cell.row + step.row * reach, cell.col + step.col * reach});
+            PaintRun(painter, cell, direction, reach);
+            if (distance <= 0) return;
+            cell = GridCoord{cell.row + step.row * reach, cell.col + step.col * reach};
             cost += kDiagonal * reach;
-            JumpStraight(node, at, cost, at, horizontal, painter);
-            JumpStraight(node, at, cost, at, vertical, painter);
+            const int32_t turn = Index(cell);
+            JumpStraight(node, cell, cost, turn, horizontal, painter);
+            JumpStraight(node, cell, cost, turn, vertical, painter);
         }
     }
 

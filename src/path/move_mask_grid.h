@@ -21,7 +21,7 @@ public:
           m_columns(grid.GetColumns()),
           m_walls(static_cast<size_t>(m_rows) * static_cast<size_t>(m_columns)),
           m_moves(m_walls.size()) {
-        if (GridHasCosts(grid)) m_costs.resize(m_walls.size(), 1);
+        if (HasDearCells(grid)) m_costs.resize(m_walls.size(), 1);
         for (int row = 0; row < m_rows; ++row) {
             for (int col = 0; col < m_columns; ++col) {
                 const GridCoord from{row, col};

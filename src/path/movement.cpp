@@ -18,27 +18,13 @@
 namespace astar {
 namespace {
 
-// Paints the search on the terrain: blue for cells put onto the open list,
-// yellow for expanded cells (the terrain refuses to colour walls, and a wall
-// is expanded only when the agent starts on one). Every opened node is noted
-// in the pool, for the next reset.
-struct TerrainPainter {
-    Terrain& terrain;
-    NodePool& nodes;
-    void Opened(GridCoord cell) {
-        nodes.MarkWritten(cell);
-        terrain.SetColor(cell.row, cell.col, DEBUG_COLOR_BLUE);
-    }
-    void Closed(GridCoord cell) {
-        if (!terrain.IsWall(cell.row, cell.col)) terrain.SetColor(cell.row, cell.col, DEBUG_COLOR_YELLOW);
-    }
-};
-
-// Paints a search of the other planners the same way, and more: the cells
-// jump point search passes over in pale yellow (only where nothing else is
-// painted yet, so that the open and closed cells stay visible), and
+// Paints every planner's search on the terrain: blue for cells put onto
+// the open list, yellow for expanded cells (the terrain refuses to colour
+// walls, and a wall is expanded only when the agent starts on one), the
+// cells jump point search passes over in pale yellow (only where nothing
+// else is painted yet, so that the open and closed cells stay visible), and
 // Theta*'s parents as lines (the latest parent of each cell).
-struct PlannerPainter {
+struct TerrainPainter {
     Terrain& terrain;
     std::vector<SearchParentLine>& lines;
     std::vector<int>& lineIndex;
@@ -62,6 +48,11 @@ struct PlannerPainter {
     }
 };
 
+// Whether the planner of a search reads the grid as it goes (the cell
+// searches: a new map of the same size leaves its search going) rather than
+// keeping what it made from the grid (JPS's bit rows, Theta*'s lines).
+bool FollowsTheGridLive(PlannerKind kind) { return kind == PlannerKind::kAStar; }
+
 // A coordinate in cells, clamped to 0 .. count-1 (NaN gives 0).
 int ClampToGrid(float cells, int count) {
     if (!(cells >= 0.0f)) return 0;  // negative or NaN
@@ -75,7 +66,9 @@ bool IsInsideTerrain(const Terrain& terrain, GridCoord cell) {
 
 }  // namespace
 
-Movement::Movement(GameObject* owner) : m_owner(owner) { ResetNodes(); }
+static_assert(Movement::kMaxFloydWarshallCells == Planners<TerrainGrid>::kMaxTableCells);
+
+Movement::Movement(GameObject* owner) : m_owner(owner) {}
 
 Movement::~Movement() = default;
 
@@ -97,19 +90,51 @@ GridCoord Movement::GetStartCell() const {
                      ClampToGrid((position.x - origin.x) / size, terrain.GetColumns())};
 }
 
-const PathNode& Movement::GetNode(int row, int col) const {
-    if (row >= 0 && row < m_nodes.GetRows() && col >= 0 && col < m_nodes.GetColumns())
-        return m_nodes.At(GridCoord{row, col});
-    static PathNode outside;
-    outside.Reset(GridCoord{row, col});
-    return outside;
+PathNode Movement::GetNode(int row, int col) const {
+    if (m_planners) return m_planners->GetNode(GridCoord{row, col});
+    PathNode node;
+    node.Reset(GridCoord{row, col});
+    return node;
 }
 
-int Movement::CountClosedNodes() const {
-    int closed = 0;
-    for (int row = 0; row < m_nodes.GetRows(); ++row)
-        for (int col = 0; col < m_nodes.GetColumns(); ++col) closed += m_nodes.At(GridCoord{row, col}).m_onClosedList ? 1 : 0;
-    return closed;
+size_t Movement::GetOpenListSize() const { return m_planners ? m_planners->GetOpenListSize() : 0; }
+
+int Movement::CountClosedNodes() const { return m_planners ? m_planners->CountClosedNodes() : 0; }
+
+const int32_t* Movement::GetFloydWarshallTable() const {
+    if (!m_floydWarshallOn || !m_planners || !m_planners->HasBuiltTable()) return nullptr;
+    return m_planners->Table().GetTable();
+}
+
+int Movement::GetFloydWarshallVertexCount() const {
+    return GetFloydWarshallTable() ? m_planners->Table().GetVertexCount() : 0;
+}
+
+void Movement::UseSearchSpace(SearchSpace* space) {
+    if (space == m_borrowedSpace) return;
+    m_borrowedSpace = space;
+    const bool searching = m_mode == MOVE_Searching;
+    m_planners.reset();
+    m_plannerGrid.reset();
+    m_plannersTerrain = nullptr;
+    if (searching && m_goalCell != kNoCell) StartPlan(m_requestedKind, m_goalCell);
+}
+
+Planners<TerrainGrid>& Movement::PlannersForTerrain() {
+    const Terrain& terrain = Terrain::GetSingleton();
+    if (!m_planners || m_plannersTerrain != &terrain) {
+        m_planners.reset();
+        m_plannerGrid = std::make_unique<TerrainGrid>(terrain);
+        m_planners = m_borrowedSpace ? std::make_unique<Planners<TerrainGrid>>(*m_plannerGrid, *m_borrowedSpace)
+                                     : std::make_unique<Planners<TerrainGrid>>(*m_plannerGrid);
+        m_plannersTerrain = &terrain;
+        m_plannersRevision = terrain.GetRevision();
+    } else if (m_plannersRevision != terrain.GetRevision()) {
+        // JPS keeps a copy of the walls, the table the routes of the old map.
+        m_planners->OnGridChanged();
+        m_plannersRevision = terrain.GetRevision();
+    }
+    return *m_planners;
 }
 
 void Movement::SetNodesPerFrame(int nodes) { m_nodesPerFrame = std::clamp(nodes, 1, kMaxNodesPerFrame); }
@@ -133,22 +158,10 @@ const std::vector<GridCoord>& Movement::GetRouteCells() const {
     return HasLastPlan() ? m_routeCells : none;
 }
 
-template <class Previous>
-void Movement::RecordRoute(Previous previous, GridCoord last) {
-    const Terrain& terrain = Terrain::GetSingleton();
+void Movement::RecordRoute(const std::vector<GridCoord>& cells, double cost) {
     m_planStatistics.finished = true;
     m_planStatistics.found = true;
-    m_routeCells.clear();
-    double cost = 0.0;
-    for (GridCoord cell = last, before; cell != kNoCell; cell = before) {
-        m_routeCells.push_back(cell);
-        before = previous(cell);
-        if (before != kNoCell) {
-            const double length = IsDiagonalStep(before, cell) ? static_cast<double>(kSqrt2) : 1.0;
-            cost += length * terrain.GetCost(cell.row, cell.col);
-        }
-    }
-    std::reverse(m_routeCells.begin(), m_routeCells.end());
+    m_routeCells = cells;
     m_planStatistics.routeCells = static_cast<int>(m_routeCells.size());
     m_planStatistics.routeCost = cost;
 }
@@ -157,12 +170,10 @@ void Movement::SetGoal(int row, int col) {
     m_goalPosition = Terrain::GetSingleton().GetCoordinates(row, col);
     m_mode = MOVE_FollowPath;
     BeginPlan(GridCoord{row, col});
-    bool table = m_floydWarshallOn;
-    if (table && m_floydWarshallRevision != Terrain::GetSingleton().GetRevision()) table = BuildFloydWarshallTable();
-    if (table && m_floydWarshallTable)
-        FloydWarshallPath(row, col);
-    else
-        StartSearch(row, col);
+    if (m_floydWarshallOn && m_floydWarshallRevision != Terrain::GetSingleton().GetRevision()) BuildFloydWarshallTable();
+    // The engine reads the route from the table, or, on a map too large for
+    // one, searches with the planner in force.
+    StartPlan(m_floydWarshallOn ? PlannerKind::kFloydWarshall : m_planner, GridCoord{row, col});
 }
 
 bool Movement::Teleport(int row, int col) {
@@ -170,8 +181,7 @@ bool Movement::Teleport(int row, int col) {
     Terrain& terrain = Terrain::GetSingleton();
     if (Body* body = GetOwnerBody()) body->SetPos(terrain.GetCoordinates(row, col));
     m_path.clear();
-    m_openList.Clear();
-    m_plannerSearch = false;
+    if (m_planners) m_planners->Abandon();
     m_parentLines.clear();
     m_mode = MOVE_Idle;
     m_lastGoal = kNoCell;
@@ -253,192 +263,148 @@ void Movement::FollowPath(double elapsed) {
 }
 
 void Movement::ResetNodes() {
-    const bool terrain = Terrain::HasSingleton();
-    const int rows = terrain ? Terrain::GetSingleton().GetRows() : GRID_SIZE;
-    const int columns = terrain ? Terrain::GetSingleton().GetColumns() : GRID_SIZE;
-    m_nodes.Begin(rows, columns);
-    m_openList.SetNodeArray(m_nodes.Data(), m_nodes.Size());
+    if (m_planners) m_planners->Abandon();
 }
 
-void Movement::StartSearch(int row, int col) {
-    m_mode = MOVE_Searching;
-    m_openList.Clear();
+void Movement::StartSearch(int row, int col) { StartPlan(m_planner, GridCoord{row, col}); }
+
+void Movement::FloydWarshallPath(int row, int col) {
+    if (m_floydWarshallOn && m_planners && m_planners->HasBuiltTable()) StartPlan(PlannerKind::kFloydWarshall, {row, col});
+}
+
+void Movement::StartPlan(PlannerKind kind, GridCoord goal) {
+    Planners<TerrainGrid>& planners = PlannersForTerrain();
+    const Terrain& terrain = Terrain::GetSingleton();
     m_path.clear();
-    ResetNodes();
-    m_goalCell = GridCoord{row, col};
-    m_expansions = 0;
+    m_goalCell = goal;
+    m_requestedKind = kind;
     const GridCoord start = GetStartCell();
-    m_planStatistics = PlanStatistics{.method = PlanMethod::kAStar, .start = start, .goal = m_goalCell,
-                                      .tableBuildMicroseconds = m_planStatistics.tableBuildMicroseconds};
-    m_plannerSearch = false;
     m_parentLines.clear();
-    if (m_planner != PlannerKind::kAStar) {
-        m_planStatistics.requested = m_planner;
-        if (!NeedsUniformCost(m_planner) || !Terrain::GetSingleton().HasCosts()) {
-            StartPlannerSearch(start);
-            return;
-        }
-        // JPS and Theta* assume every step costs its length: the hero's A* plans.
-        PlanResult fellBack;
-        fellBack.requested = m_planner;
-        fellBack.plannedBy = PlannerKind::kAStar;
-        fellBack.status = PlanStatus::kFellBackToAStar;
-        DebugOutput(PlanStatusMessage(fellBack) + "\n");
+    m_parentLineIndex.assign(static_cast<size_t>(terrain.GetRows()) * static_cast<size_t>(terrain.GetColumns()), -1);
+    planners.Start(kind, start, goal, PlanOptions{m_heuristicWeight, m_heuristicCalc, m_planner});
+    const PlanResult begun = planners.Result();
+    const bool table = begun.plannedBy == PlannerKind::kFloydWarshall;
+    m_planStatistics = PlanStatistics{.method = table ? PlanMethod::kFloydWarshall : PlanMethod::kAStar,
+                                      .start = start,
+                                      .goal = goal,
+                                      .tableBuildMicroseconds = m_planStatistics.tableBuildMicroseconds};
+    if (table) {
+        // The route is read at once; the mode stays MOVE_FollowPath.
+        NoPainter none;
+        planners.Step(none);
+        FinishPlan();
+        return;
     }
-    m_nodes.MarkWritten(start);
-    OpenStartNode(m_nodes.At(start), SearchGoal{m_goalCell, m_heuristicWeight, m_heuristicCalc}, m_openList);
+    m_planStatistics.requested = kind == PlannerKind::kFloydWarshall ? m_planner : kind;
+    m_planStatistics.plannedBy = begun.plannedBy;
+    if (begun.status == PlanStatus::kFellBackToAStar) {
+        // JPS and Theta* assume every step costs its length: the hero's A* plans.
+        PlanResult said = begun;
+        said.requested = m_planStatistics.requested;
+        DebugOutput(PlanStatusMessage(said) + "\n");
+    }
+    m_mode = MOVE_Searching;
+    m_expansions = 0;
 }
 
 void Movement::RunSearch() {
-    if (m_plannerSearch) {
-        RunPlannerSearch();
-        return;
-    }
     Terrain& terrain = Terrain::GetSingleton();
-    // A search begun on a map of another size cannot go on: its nodes do
-    // not fit the grid. It starts again on the map in force.
-    if (terrain.GetRows() != m_nodes.GetRows() || terrain.GetColumns() != m_nodes.GetColumns()) {
+    // A search cannot go on on another terrain, nor on a map of another
+    // size (its nodes do not fit the grid); a search that keeps what it made
+    // from the grid cannot go on after any change of the map; nor can a
+    // search that was ended (ResetNodes, or its planner dropped). It starts
+    // again on the map in force.
+    const bool started = m_planners && m_planners->IsStarted();
+    const bool live = started && FollowsTheGridLive(m_planners->GetRunning()) && &terrain == m_plannersTerrain;
+    const bool fits = started && terrain.GetRows() == m_planners->GetSpace().GetRows() &&
+                      terrain.GetColumns() == m_planners->GetSpace().GetColumns();
+    const bool same = started && &terrain == m_plannersTerrain && terrain.GetRevision() == m_plannersRevision;
+    if (!(live ? fits : same)) {
         if (IsInsideTerrain(terrain, m_goalCell) && !terrain.IsWall(m_goalCell.row, m_goalCell.col)) {
             BeginPlan(m_goalCell);
-            StartSearch(m_goalCell.row, m_goalCell.col);
+            StartPlan(m_requestedKind, m_goalCell);
+            if (m_mode != MOVE_Searching) return;
         } else {
             m_mode = MOVE_Idle;
+            if (m_planners) m_planners->Abandon();
             m_planStatistics.finished = true;
             SendArrived();
             return;
         }
+    } else if (live && terrain.GetRevision() != m_plannersRevision) {
+        PlannersForTerrain();  // a new map of the same size: the search goes on over it
     }
-    const ScopedPlanTime planTime(m_planStatistics.planningMicroseconds);
-    ++m_planStatistics.searchSteps;
-    const bool singleStep = m_singleStep;
-    const TerrainGrid grid(terrain);
-    TerrainPainter painter{terrain, m_nodes};
-    auto nodeAt = [this](GridCoord cell) -> PathNode& { return m_nodes.At(cell); };
-    for (int expanded = 1;; ++expanded) {
-        // Weight and heuristic are read afresh for every expansion.
-        const SearchGoal goal{m_goalCell, m_heuristicWeight, m_heuristicCalc};
-        PathNode* popped = nullptr;
-        const SearchStep step = ExpandNextNode(grid, nodeAt, m_openList, goal, painter, popped);
-        if (step == SearchStep::kExhausted) {
-            m_mode = MOVE_Idle;
-            m_planStatistics.finished = true;
-            SendArrived();
-            return;
-        }
-        ++m_expansions;
-        if (step == SearchStep::kGoalReached) {
-            RecordRoute(
-                [this](GridCoord cell) {
-                    const bool inside = cell.row >= 0 && cell.row < m_nodes.GetRows() && cell.col >= 0 &&
-                                        cell.col < m_nodes.GetColumns();
-                    return inside ? m_nodes.At(cell).m_parent : kNoCell;
-                },
-                popped->m_cell);
-            BuildPathFromNodes(*popped);
-            return;
-        }
-        if (singleStep && expanded >= m_nodesPerFrame) return;
-    }
+    StepPlan();
+}
+
+void Movement::StepPlan() {
+    Terrain& terrain = Terrain::GetSingleton();
+    Planners<TerrainGrid>& planners = *m_planners;
+    // Weight and heuristic are read afresh for every step.
+    planners.SetWeighting(m_heuristicWeight, m_heuristicCalc);
+    TerrainPainter painter{terrain, m_parentLines, m_parentLineIndex};
+    const long budget = m_singleStep ? m_nodesPerFrame : kWholeQuery;
+    planners.Step(painter, budget);
+    m_expansions = planners.GetCounts().expansions;
+    m_planStatistics.searchSteps = planners.GetFigures().GetSteps();
+    m_planStatistics.planningMicroseconds = planners.GetFigures().GetMicroseconds();
+    if (planners.IsFinished()) FinishPlan();
 }
 
 const std::vector<SearchParentLine>& Movement::GetParentLines() const {
     static const std::vector<SearchParentLine> none;
-    return m_plannerSearch && HasLastPlan() ? m_parentLines : none;
+    return HasLastPlan() ? m_parentLines : none;
 }
 
-void Movement::StartPlannerSearch(GridCoord start) {
-    const Terrain& terrain = Terrain::GetSingleton();
-    // JPS keeps a copy of the walls: the planners are made again for every
-    // change of the terrain.
-    if (!m_planners || m_plannersTerrain != &terrain || m_plannersRevision != terrain.GetRevision()) {
-        m_planners.reset();
-        m_plannerGrid = std::make_unique<TerrainGrid>(terrain);
-        m_planners = std::make_unique<Planners<TerrainGrid>>(*m_plannerGrid);
-        m_plannersTerrain = &terrain;
-        m_plannersRevision = terrain.GetRevision();
-    }
-    m_plannerSearch = true;
-    m_parentLineIndex.assign(static_cast<size_t>(terrain.GetRows()) * static_cast<size_t>(terrain.GetColumns()), -1);
-    m_planners->Start(m_planner, start, m_goalCell, PlanOptions{m_heuristicWeight, m_heuristicCalc});
-    m_planStatistics.plannedBy = m_planner;
-}
-
-void Movement::RunPlannerSearch() {
-    Terrain& terrain = Terrain::GetSingleton();
-    // The map changed under the search (another map, or an edit the search
-    // has not been restarted for): it starts again on the map in force.
-    if (&terrain != m_plannersTerrain || terrain.GetRevision() != m_plannersRevision) {
-        if (IsInsideTerrain(terrain, m_goalCell) && !terrain.IsWall(m_goalCell.row, m_goalCell.col)) {
-            BeginPlan(m_goalCell);
-            StartSearch(m_goalCell.row, m_goalCell.col);
-            if (!m_plannerSearch) {
-                RunSearch();
-                return;
-            }
-        } else {
-            m_mode = MOVE_Idle;
-            m_plannerSearch = false;
-            m_planStatistics.finished = true;
-            SendArrived();
-            return;
-        }
-    }
-    {
-        const ScopedPlanTime planTime(m_planStatistics.planningMicroseconds);
-        ++m_planStatistics.searchSteps;
-        const bool singleStep = m_singleStep;
-        PlannerPainter painter{terrain, m_parentLines, m_parentLineIndex};
-        for (int expanded = 1; !m_planners->IsFinished(); ++expanded) {
-            if (m_planners->Step(painter) != SearchStep::kExhausted) ++m_expansions;
-            if (singleStep && expanded >= m_nodesPerFrame) break;
-        }
-    }
-    if (m_planners->IsFinished()) FinishPlannerSearch();
-}
-
-void Movement::FinishPlannerSearch() {
+void Movement::FinishPlan() {
     const PlanResult result = m_planners->Result();
-    m_expansions = result.expansions;
-    m_planStatistics.scanned = result.scanned;
+    const bool table = result.plannedBy == PlannerKind::kFloydWarshall;
+    const bool hero = result.plannedBy == PlannerKind::kAStar;
     m_planStatistics.finished = true;
+    m_planStatistics.scanned = result.scanned;
+    m_planStatistics.planningMicroseconds = result.microseconds;
+    if (!table) {
+        m_expansions = result.expansions;
+        m_planStatistics.searchSteps = result.steps;
+    }
+    Vector3 here = GetOwnerBody() ? GetOwnerBody()->GetPos() : Vector3(0.0f);
     char line[160];
     if (!result.found) {
-        std::snprintf(line, sizeof line, "Planner %s: no route, %ld expansions\n", PlannerName(result.plannedBy),
-                      result.expansions);
-        DebugOutput(line);
+        if (table) {
+            // Unreachable: stay, and arrive at once.
+            m_path.push_back(here);
+            return;
+        }
+        if (!hero) {
+            std::snprintf(line, sizeof line, "Planner %s: no route, %ld expansions\n", PlannerName(result.plannedBy),
+                          result.expansions);
+            DebugOutput(line);
+        }
         m_mode = MOVE_Idle;
         SendArrived();
         return;
     }
-    size_t next = 0;
-    RecordRoute(
-        [&](GridCoord) {
-            ++next;
-            return next < result.cells.size() ? result.cells[result.cells.size() - 1 - next] : kNoCell;
-        },
-        result.cells.back());
-    // Theta*'s route is its segments, not the cells they cross.
-    if (result.plannedBy == PlannerKind::kTheta) m_planStatistics.routeCost = result.cost;
-    std::snprintf(line, sizeof line, "Planner %s: route of %d cells, cost %.6f, %ld expansions, %ld scanned\n",
-                  PlannerName(result.plannedBy), m_planStatistics.routeCells, m_planStatistics.routeCost,
-                  result.expansions, result.scanned);
-    DebugOutput(line);
+    RecordRoute(result.cells, result.cost);
+    if (!hero && !table) {
+        std::snprintf(line, sizeof line, "Planner %s: route of %d cells, cost %.6f, %ld expansions, %ld scanned\n",
+                      PlannerName(result.plannedBy), m_planStatistics.routeCells, m_planStatistics.routeCost,
+                      result.expansions, result.scanned);
+        DebugOutput(line);
+    }
     // The hero walks the planner's route: Theta*'s any-angle waypoints, the
     // others' cells (JPS's jump points joined by straight and diagonal runs).
+    // A searched route starts where the Body stands, then the cells after
+    // the start; a table route runs from the start cell's own centre, and a
+    // goal in the start cell is the Body's position alone.
     const Terrain& terrain = Terrain::GetSingleton();
     const std::vector<GridCoord>& points = result.plannedBy == PlannerKind::kTheta ? result.waypoints : result.cells;
-    for (size_t i = 1; i < points.size(); ++i) m_path.push_back(terrain.GetCoordinates(points[i].row, points[i].col));
-    m_path.push_front(GetOwnerBody() ? GetOwnerBody()->GetPos() : Vector3(0.0f));
-    PostProcessPath();
-    m_mode = MOVE_FollowPath;
-}
-
-void Movement::BuildPathFromNodes(const PathNode& goal) {
-    const Terrain& terrain = Terrain::GetSingleton();
-    // Cell centres from the goal back to the cell after the start.
-    for (const PathNode* node = &goal; node->m_parent.col != -1; node = &m_nodes.At(node->m_parent))
-        m_path.push_front(terrain.GetCoordinates(node->m_cell.row, node->m_cell.col));
-    m_path.push_front(GetOwnerBody() ? GetOwnerBody()->GetPos() : Vector3(0.0f));
+    if (table && points.size() == 1) {
+        m_path.push_back(here);
+        return;
+    }
+    for (size_t i = table ? 0 : 1; i < points.size(); ++i)
+        m_path.push_back(terrain.GetCoordinates(points[i].row, points[i].col));
+    if (!table) m_path.push_front(here);
     PostProcessPath();
     m_mode = MOVE_FollowPath;
 }
@@ -454,31 +420,25 @@ void Movement::Smooth() { astar::Smooth(m_path, TerrainGrid(Terrain::GetSingleto
 
 bool Movement::BuildFloydWarshallTable() {
     const Terrain& terrain = Terrain::GetSingleton();
-    m_floydWarshallTable.reset();
-    m_floydWarshallVertices = 0;
+    Planners<TerrainGrid>& planners = PlannersForTerrain();
     m_floydWarshallRevision = terrain.GetRevision();
     const int cells = terrain.GetRows() * terrain.GetColumns();
     if (cells > kMaxFloydWarshallCells) {
+        planners.ReleaseTable();
         DebugOutput("Floyd-Warshall: " + terrain.GetMapName() + " has " + std::to_string(cells) +
                     " cells, more than the " + std::to_string(kMaxFloydWarshallCells) +
                     " its table is built for; planning with A*\n");
         return false;
     }
-    m_planStatistics.tableBuildMicroseconds = 0.0;
-    const ScopedPlanTime buildTime(m_planStatistics.tableBuildMicroseconds);
-    const size_t entries = static_cast<size_t>(cells) * static_cast<size_t>(cells);
-    m_floydWarshallTable = std::make_unique<int32_t[]>(entries);
-    m_floydWarshallVertices = cells;
-    std::vector<float> distance(entries);
-    BuildFloydWarshall(TerrainGrid(terrain), m_floydWarshallTable.get(), distance.data());
+    planners.ReleaseTable();  // built again for the map in force
+    m_planStatistics.tableBuildMicroseconds = planners.Table().GetBuildMicroseconds();
     return true;
 }
 
 void Movement::CalcFloydWarshall() {
     if (m_floydWarshallOn) {
         m_floydWarshallOn = false;
-        m_floydWarshallTable.reset();
-        m_floydWarshallVertices = 0;
+        if (m_planners) m_planners->ReleaseTable();
         return;
     }
     m_floydWarshallOn = true;
@@ -488,36 +448,6 @@ void Movement::CalcFloydWarshall() {
 void Movement::RecalcFloydWarshall() {
     if (!m_floydWarshallOn) return;
     BuildFloydWarshallTable();
-}
-
-void Movement::FloydWarshallPath(int row, int col) {
-    m_path.clear();
-    if (!m_floydWarshallTable) return;
-    const GridCoord start = GetStartCell();
-    m_planStatistics = PlanStatistics{.method = PlanMethod::kFloydWarshall, .start = start, .goal = {row, col},
-                                      .tableBuildMicroseconds = m_planStatistics.tableBuildMicroseconds};
-    const ScopedPlanTime planTime(m_planStatistics.planningMicroseconds);
-    const int columns = Terrain::GetSingleton().GetColumns();
-    const int n = m_floydWarshallVertices;
-    const int s = start.row * columns + start.col;
-    const int t = row * columns + col;
-    const int32_t* predecessors = m_floydWarshallTable.get() + static_cast<size_t>(s) * static_cast<size_t>(n);
-    if (predecessors[t] == -1) {
-        // Goal in the start cell or unreachable: stay, and arrive at once.
-        m_path.push_back(GetOwnerBody() ? GetOwnerBody()->GetPos() : Vector3(0.0f));
-        m_planStatistics.finished = true;
-        if (s == t) RecordRoute([](GridCoord) { return kNoCell; }, start);
-        return;
-    }
-    const Terrain& terrain = Terrain::GetSingleton();
-    for (int v = t; v != -1; v = predecessors[v]) m_path.push_front(terrain.GetCoordinates(v / columns, v % columns));
-    RecordRoute(
-        [predecessors, columns](GridCoord cell) {
-            const int v = predecessors[cell.row * columns + cell.col];
-            return v == -1 ? kNoCell : GridCoord{v / columns, v % columns};
-        },
-        GridCoord{row, col});
-    PostProcessPath();
 }
 
 void Movement::ReplanAfterEdits() {
@@ -534,7 +464,7 @@ void Movement::ReplanAfterEdits() {
     if (!IsInsideTerrain(terrain, goal) || terrain.IsWall(goal.row, goal.col)) {
         // Nowhere left to go: stop where it stands.
         m_path.clear();
-        m_openList.Clear();
+        if (m_planners) m_planners->Abandon();
         m_mode = MOVE_Idle;
         SendArrived();
         return;

@@ -1,12 +1,17 @@
 #pragma once
 // Movement: the component that turns a goal cell into motion.
 //
-// SetGoal(row, col) plans a route on the terrain, either by reading it from
-// the Floyd-Warshall table (when that mode is on and the map is small enough
-// for the table) or by an A* search that Update advances by the pace (one
-// node a frame unless SetNodesPerFrame says otherwise) in single-step mode,
-// or to the end otherwise. Every step costs its length times the cost of
-// the cell it enters (path/grid_search.h). A finished route is a list of world waypoints (front = next
+// SetGoal(row, col) plans a route on the terrain through the planners'
+// engine (path/planners.h), either by reading it from the Floyd-Warshall
+// table (when that mode is on and the map is small enough for the table) or
+// by a search (the hero's A* unless SetPlanner says otherwise) that Update
+// advances by the pace (one node a frame unless SetNodesPerFrame says
+// otherwise) in single-step mode, or to the end otherwise. The engine
+// decides any fall back and counts the figures; Movement follows routes:
+// one painter colours every planner's search, one route builder turns every
+// planner's result into waypoints. Every step costs its length times the
+// cost of the cell it enters (path/grid_search.h). A finished route is a
+// list of world waypoints (front = next
 // point, back = destination), optionally rubberbanded and smoothed. Update
 // then walks the owner's Body along it at the Body's speed times the
 // character's track speed, facing the way it goes, and sends MSG_Arrived to
@@ -19,6 +24,12 @@
 // map (NextMap, LoadMap) leaves the route being walked alone, as the agent's
 // MSG_MapChange handling has it.
 //
+// The search's storage (path/search_space.h, about 2 MB for A* on a
+// 512 x 512 map) is the Movement's own unless it is handed one to borrow
+// (UseSearchSpace), which many Movements may share: a Movement whose
+// search finds its shared space taken by another's starts that search
+// again at its next step.
+//
 // The agent's state machine (agent/agent.h) is its only client besides the
 // owner's per-frame Animate and draw. The owner has a Body; the character
 // model is optional: without one the track speed counts as 1 and the
@@ -30,12 +41,11 @@
 #include <vector>
 
 #include "core/vector.h"
-#include "path/grid_astar.h"
 #include "path/grid_search.h"
-#include "path/open_list.h"
 #include "path/path_smoothing.h"
 #include "path/plan_statistics.h"
 #include "path/planner_result.h"
+#include "path/search_space.h"
 #include "terrain/terrain.h"
 #include "world/render_context.h"
 
@@ -92,11 +102,16 @@ public:
     // 1..kMaxNodesPerFrame; 1, the default, is one node a frame.
     void SetNodesPerFrame(int nodes);
     // The planner of the next searches (path/planner_result.h); A*, the
-    // default, is the hero's own search below, unchanged. The others run
-    // through path/planners.h with the same pace and painting (JPS's scanned
-    // cells pale yellow, Theta*'s parents as lines); JPS and Theta* on a map
-    // with dearer cells leave the search to A*, with a line on the debug log.
-    void SetPlanner(PlannerKind kind) { m_planner = kind; }
+    // default, is the hero's own search. All run through path/planners.h
+    // with the same pace and painting (JPS's scanned cells pale yellow,
+    // Theta*'s parents as lines); JPS and Theta* on a map with dearer cells
+    // leave the search to A*, with a line on the debug log. (Floyd-Warshall
+    // is the table mode below, not a planner of this choice.)
+    void SetPlanner(PlannerKind kind) { m_planner = kind == PlannerKind::kFloydWarshall ? m_planner : kind; }
+    // Searches in a space that outlives this Movement (shared with others,
+    // one per search under way), or in one of its own again (nullptr).
+    // A search under way starts again in the new space.
+    void UseSearchSpace(SearchSpace* space);
 
     // Plans a route to a floor cell inside the grid (the caller checks).
     void SetGoal(int row, int col);
@@ -144,11 +159,11 @@ public:
     GridCoord GetGoalCell() const { return m_goalCell; }
     // The node of a cell as the current or last search left it; a node in
     // its reset state for a cell that search did not cover (another map).
-    const PathNode& GetNode(int row, int col) const;
-    const IndexedOpenList& GetOpenList() const { return m_openList; }
-    long GetExpansionCount() const { return m_expansions; }
-    // Nodes on the closed list of the current or last search.
+    PathNode GetNode(int row, int col) const;
+    // Nodes on the open list and on the closed list of the current or last search.
+    size_t GetOpenListSize() const;
     int CountClosedNodes() const;
+    long GetExpansionCount() const { return m_expansions; }
     // What planning the current or last route took (the inspector's Search window).
     const PlanStatistics& GetPlanStatistics() const { return m_planStatistics; }
     float GetHeuristicWeight() const { return m_heuristicWeight; }
@@ -177,12 +192,12 @@ public:
     // Whether the Floyd-Warshall mode is on; the table may still wait to be
     // built, or the map be too large for one.
     bool IsFloydWarshallOn() const { return m_floydWarshallOn; }
-    bool HasFloydWarshallTable() const { return m_floydWarshallTable != nullptr; }
+    bool HasFloydWarshallTable() const { return GetFloydWarshallTable() != nullptr; }
     // [from * n + to] = predecessor of `to`, or -1, where n is
     // GetFloydWarshallVertexCount() (400 on a built-in map); null while the
     // mode is off or the map is too large.
-    const int32_t* GetFloydWarshallTable() const { return m_floydWarshallTable.get(); }
-    int GetFloydWarshallVertexCount() const { return m_floydWarshallVertices; }
+    const int32_t* GetFloydWarshallTable() const;
+    int GetFloydWarshallVertexCount() const;
 
 private:
     Body* GetOwnerBody() const;
@@ -192,11 +207,15 @@ private:
     void FollowPath(double elapsed);
     // kArrivalDistance, or a quarter of the terrain's cell when that is smaller.
     static float ArrivalRadius();
-    void BuildPathFromNodes(const PathNode& goal);
-    // A search by a planner other than the hero's A* (m_planners).
-    void StartPlannerSearch(GridCoord start);
-    void RunPlannerSearch();
-    void FinishPlannerSearch();
+    // The planners for the terrain in force, made or told of its changes.
+    Planners<TerrainGrid>& PlannersForTerrain();
+    // Starts planning to a goal with a planner (Floyd-Warshall reads its
+    // route at once; a search goes on in Update).
+    void StartPlan(PlannerKind kind, GridCoord goal);
+    // Advances the search by the pace, and finishes the plan when it ends.
+    void StepPlan();
+    // The one route builder: the result's route as waypoints, post-processed.
+    void FinishPlan();
     void PostProcessPath();
     void SendArrived();
     // Builds the table for the map in force; false (no table) on a map too
@@ -209,11 +228,8 @@ private:
     bool RemainingRouteTouchesEdits() const;
     // Starts a new plan: notes the goal and the map it is planned on.
     void BeginPlan(GridCoord goal);
-    // Notes a found route in the statistics and as the last cell route: its
-    // cells are `last` and the cells that `previous` leads to from it, until
-    // kNoCell. The cost follows the step rule on the terrain in force.
-    template <class Previous>
-    void RecordRoute(Previous previous, GridCoord last);
+    // Notes a found route in the statistics and as the last cell route.
+    void RecordRoute(const std::vector<GridCoord>& cells, double cost);
 
     GameObject* m_owner;  // not owned
     bool m_smoothing = false;
@@ -226,13 +242,9 @@ private:
     Vector3 m_goalPosition{0.0f};              // centre of the last goal cell, for drawing
     float m_walkSpeed = 1.0f / 5.7f;           // world units per second: 5.7 s across the grid
     float m_jogSpeed = 1.0f / 2.3f;            // 2.3 s across the grid
-    NodePool m_nodes;                          // one per cell of the map searched last
     std::list<Vector3> m_path;                 // waypoints, front = next
-    IndexedOpenList m_openList;                // heap of nodes of m_nodes
-    GridCoord m_goalCell = kNoCell;            // the goal of the last A* search
+    GridCoord m_goalCell = kNoCell;            // the goal of the last search
     bool m_floydWarshallOn = false;
-    std::unique_ptr<int32_t[]> m_floydWarshallTable;  // n x n predecessors, or null
-    int m_floydWarshallVertices = 0;           // n of the table
     uint64_t m_floydWarshallRevision = 0;      // terrain revision the table was built for
     long m_expansions = 0;                     // nodes popped by the current or last search
     PlanStatistics m_planStatistics;           // kept for displays and tools
@@ -242,10 +254,11 @@ private:
     uint64_t m_planRevision = 0;               // terrain revision the route was planned on
     uint64_t m_planCount = 0;                  // GetPlanCount
     PlannerKind m_planner = PlannerKind::kAStar;  // the planner of the next search
-    bool m_plannerSearch = false;              // the search under way or last run is m_planners'
+    PlannerKind m_requestedKind = PlannerKind::kAStar;  // what the plan under way was asked of
+    SearchSpace* m_borrowedSpace = nullptr;    // a shared space to search in, or null
     std::unique_ptr<TerrainGrid> m_plannerGrid;               // the terrain as m_planners sees it
-    std::unique_ptr<Planners<TerrainGrid>> m_planners;        // made for one terrain revision
-    const Terrain* m_plannersTerrain = nullptr;               // the terrain and revision they were made for
+    std::unique_ptr<Planners<TerrainGrid>> m_planners;        // every planner, one search space
+    const Terrain* m_plannersTerrain = nullptr;               // the terrain and revision they were told of
     uint64_t m_plannersRevision = 0;
     std::vector<SearchParentLine> m_parentLines;  // Theta*'s, in the order first reached
     std::vector<int> m_parentLineIndex;           // per cell: its entry in m_parentLines, or -1

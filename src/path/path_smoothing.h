@@ -3,20 +3,26 @@
 // rubberbanding drops waypoints that a straight walk can skip without
 // touching a wall cell; smoothing turns the chain into a Catmull-Rom spline
 // with points at most 0.075 apart and thins out nearly straight runs.
-// Waypoints are world positions on the ground (y = 0); on a grid that says
-// nothing else the cells are 1/20 of a world unit wide, row = z * 20 and
-// column = x * 20 truncated. A grid may place itself otherwise with
-//   GridCoord CellOfPosition(const Vector3&) const;
+// Waypoints are world positions on the ground (y = 0). The passes that read
+// the grid need to know where its cells lie, so the grid must say (a
+// PlacedGrid):
+//   GridCoord CellOfPosition(const Vector3&) const;   // kNoCell off the grid
 //   void ToCellUnits(const Vector3&, double& x, double& y) const;
-// (TerrainGrid does, for maps of any size).
+// TerrainGrid does, for maps of any size; DemoPlacement places any grid the
+// way the built-in 20 x 20 maps lie (cells 1/20 of a world unit wide from
+// the origin: row = z * 20 and column = x * 20 truncated). A grid without
+// the hooks is refused at compile time: without them no waypoint of a map
+// larger than 20 x 20 has a cell, and rubberbanding would silently do
+// nothing.
 //
-// On a grid with dearer cells (GridHasCosts) neither makes a route dearer
+// On a grid with dearer cells (HasDearCells) neither makes a route dearer
 // under the step rule, as measured by SegmentCost (segment_cells.h) along
 // the waypoints: rubberbanding takes a shortcut only when it is no dearer
 // than the two segments it replaces, and smoothing keeps the smoothed route
 // only when it is no dearer than the route it was given, else leaves that
 // route as it was. On grids without costs both behave exactly as before.
 
+#include <concepts>
 #include <iterator>
 #include <list>
 
@@ -73,28 +79,40 @@ inline GridCoord CellOfWaypoint(const Vector3& position) {
     return GridCoord{static_cast<int>(position.z * kCellsPerUnit), static_cast<int>(position.x * kCellsPerUnit)};
 }
 
-// The same on a grid that may place itself on the ground otherwise.
+// A grid that says where its cells lie on the ground.
 template <class Grid>
-GridCoord CellOfWaypoint(const Grid& grid, const Vector3& position) {
-    if constexpr (requires { grid.CellOfPosition(position); })
-        return grid.CellOfPosition(position);
-    else
-        return CellOfWaypoint(position);
-}
+concept PlacedGrid = requires(const Grid& grid, const Vector3& position, double& x, double& y) {
+    { grid.CellOfPosition(position) } -> std::same_as<GridCoord>;
+    grid.ToCellUnits(position, x, y);
+};
+
+// Any grid placed as the built-in maps are: cells 1/20 of a world unit
+// wide, cell (0, 0) at the origin. Holds a reference to the grid.
+template <class Grid>
+class DemoPlacement {
+public:
+    explicit DemoPlacement(const Grid& grid) : m_grid(grid) {}
+    int GetRows() const { return m_grid.GetRows(); }
+    int GetColumns() const { return m_grid.GetColumns(); }
+    bool IsWall(int row, int col) const { return m_grid.IsWall(row, col); }
+    int GetCost(int row, int col) const { return CellCost(m_grid, row, col); }
+    bool HasCosts() const { return HasDearCells(m_grid); }
+    GridCoord CellOfPosition(const Vector3& position) const { return CellOfWaypoint(position); }
+    void ToCellUnits(const Vector3& position, double& x, double& y) const {
+        x = static_cast<double>(position.x) * kCellsPerUnit;
+        y = static_cast<double>(position.z) * kCellsPerUnit;
+    }
+
+private:
+    const Grid& m_grid;
+};
 
 // The cost under the grid's step rule of walking straight from a to b.
-template <class Grid>
+template <PlacedGrid Grid>
 double WaypointSegmentCost(const Grid& grid, const Vector3& a, const Vector3& b) {
     double ax, ay, bx, by;
-    if constexpr (requires { grid.ToCellUnits(a, ax, ay); }) {
-        grid.ToCellUnits(a, ax, ay);
-        grid.ToCellUnits(b, bx, by);
-    } else {
-        ax = static_cast<double>(a.x) * kCellsPerUnit;
-        ay = static_cast<double>(a.z) * kCellsPerUnit;
-        bx = static_cast<double>(b.x) * kCellsPerUnit;
-        by = static_cast<double>(b.z) * kCellsPerUnit;
-    }
+    grid.ToCellUnits(a, ax, ay);
+    grid.ToCellUnits(b, bx, by);
     return SegmentCost(grid, ax, ay, bx, by);
 }
 
@@ -103,7 +121,7 @@ double WaypointSegmentCost(const Grid& grid, const Vector3& a, const Vector3& b)
 inline bool IsNoDearer(double cost, double than) { return cost <= than + 1e-9 * (1.0 + than); }
 
 // The cost of walking the whole list, segment by segment.
-template <class Grid>
+template <PlacedGrid Grid>
 double WaypointRouteCost(const Grid& grid, const WaypointList& path) {
     double cost = 0.0;
     for (auto a = path.begin(), b = a; a != path.end() && ++b != path.end(); ++a) cost += WaypointSegmentCost(grid, *a, *b);
@@ -114,13 +132,19 @@ double WaypointRouteCost(const Grid& grid, const WaypointList& path) {
 // list is kept only when it is no dearer than the one given.
 template <class Grid>
 void Smooth(WaypointList& path, const Grid& grid) {
-    if (!GridHasCosts(grid)) {
-        Smooth(path);
-        return;
+    if constexpr (!PlacedGrid<Grid>) {
+        static_assert(PlacedGrid<Grid>,
+                      "Smooth(path, grid) needs the grid's position hooks CellOfPosition and ToCellUnits "
+                      "(path_smoothing.h); wrap a grid of the built-in maps' placement in DemoPlacement");
+    } else {
+        if (!HasDearCells(grid)) {
+            Smooth(path);
+            return;
+        }
+        WaypointList smoothed = path;
+        Smooth(smoothed);
+        if (IsNoDearer(WaypointRouteCost(grid, smoothed), WaypointRouteCost(grid, path))) path.swap(smoothed);
     }
-    WaypointList smoothed = path;
-    Smooth(smoothed);
-    if (IsNoDearer(WaypointRouteCost(grid, smoothed), WaypointRouteCost(grid, path))) path.swap(smoothed);
 }
 
 // One sweep with a window P, Q, R: Q is erased when the rectangle of cells
@@ -130,17 +154,23 @@ void Smooth(WaypointList& path, const Grid& grid) {
 // rectangle must be free, not only the cells the segment crosses.
 template <class Grid>
 void Rubberband(WaypointList& path, const Grid& grid) {
-    const bool costs = GridHasCosts(grid);
-    WaypointList::iterator p = path.begin(), q, r;
-    while (GetThreeAfter(path, p, p, q, r)) {
-        bool shortcut = IsRectangleFree(grid, CellOfWaypoint(grid, *p), CellOfWaypoint(grid, *r));
-        if (shortcut && costs)
-            shortcut = IsNoDearer(WaypointSegmentCost(grid, *p, *r),
-                                  WaypointSegmentCost(grid, *p, *q) + WaypointSegmentCost(grid, *q, *r));
-        if (shortcut)
-            path.erase(q);
-        else
-            p = q;
+    if constexpr (!PlacedGrid<Grid>) {
+        static_assert(PlacedGrid<Grid>,
+                      "Rubberband(path, grid) needs the grid's position hooks CellOfPosition and ToCellUnits "
+                      "(path_smoothing.h); wrap a grid of the built-in maps' placement in DemoPlacement");
+    } else {
+        const bool costs = HasDearCells(grid);
+        WaypointList::iterator p = path.begin(), q, r;
+        while (GetThreeAfter(path, p, p, q, r)) {
+            bool shortcut = IsRectangleFree(grid, grid.CellOfPosition(*p), grid.CellOfPosition(*r));
+            if (shortcut && costs)
+                shortcut = IsNoDearer(WaypointSegmentCost(grid, *p, *r),
+                                      WaypointSegmentCost(grid, *p, *q) + WaypointSegmentCost(grid, *q, *r));
+            if (shortcut)
+                path.erase(q);
+            else
+                p = q;
+        }
     }
 }
 

@@ -3,20 +3,21 @@
 // reports for one query, the optional painter hooks beyond Opened/Closed,
 // and the cost rule for grids with dearer cells.
 //
-// The planners (one file each beside the hero's A*, grid_search.h):
-//   astar       the hero's weighted A* (planners.h runs it unchanged)
-//   dijkstra    uniform-cost search, optimal under the cost rule (dijkstra.h)
-//   best-first  greedy best-first on the heuristic alone (best_first.h)
-//   jps         jump point search without corner cutting (jps.h)
-//   theta       Theta*, any-angle (theta_star.h)
-//   jps+        jump point search over jump distances worked out once per map (jps_plus.h)
-//   sg          subgoal graphs with a contraction hierarchy, built once per map (subgoal_graph.h)
+// The planners (one file each, all on the engine of planners.h):
+//   astar           the hero's weighted A* (grid_astar.h)
+//   dijkstra        uniform-cost search, optimal under the cost rule (dijkstra.h)
+//   best-first      greedy best-first on the heuristic alone (best_first.h)
+//   jps             jump point search without corner cutting (jps.h)
+//   theta           Theta*, any-angle (theta_star.h)
+//   jps+            jump point search over jump distances worked out once per map (jps_plus.h)
+//   sg              subgoal graphs with a contraction hierarchy, built once per map (subgoal_graph.h)
+//   floyd-warshall  a route read from the all-pairs table (floyd_warshall.h)
 // planners.h runs any of them by name on one grid, whole or step by step.
 //
-// The cost rule: a grid may have `int GetCost(int row, int col) const`
-// (1 plain floor, 2..9 dearer). A step costs its length (1 straight, kSqrt2
-// diagonal, float) times the cost of the cell it enters. Grids without
-// GetCost cost 1 everywhere.
+// The cost rule (grid_search.h, StepCostInto and HasDearCells): a grid may
+// have `int GetCost(int row, int col) const` (1 plain floor, 2..9 dearer).
+// A step costs its length (1 straight, kSqrt2 diagonal, float) times the
+// cost of the cell it enters. Grids without GetCost cost 1 everywhere.
 //
 // Painters: besides Opened(GridCoord) and Closed(GridCoord) a painter may
 // have Scanned(GridCoord) (a cell that jump point search passed over while
@@ -34,7 +35,7 @@
 
 namespace astar {
 
-enum class PlannerKind { kAStar, kDijkstra, kBestFirst, kJps, kTheta, kJpsPlus, kSubgoalGraph };
+enum class PlannerKind { kAStar, kDijkstra, kBestFirst, kJps, kTheta, kJpsPlus, kSubgoalGraph, kFloydWarshall };
 
 // The planners in the order a user of the demo cycles through them.
 inline constexpr PlannerKind kPlannerCycle[] = {PlannerKind::kAStar, PlannerKind::kJps, PlannerKind::kTheta,
@@ -56,11 +57,13 @@ inline const char* PlannerName(PlannerKind kind) {
         case PlannerKind::kTheta: return "theta";
         case PlannerKind::kJpsPlus: return "jps+";
         case PlannerKind::kSubgoalGraph: return "sg";
+        case PlannerKind::kFloydWarshall: return "floyd-warshall";
     }
     return "astar";
 }
 
-// The planner of a name; nothing for an unknown name (exact, lower case).
+// The searching planner of a name; nothing for an unknown name (exact,
+// lower case). "floyd-warshall" is not among them: the table is a mode.
 inline std::optional<PlannerKind> PlannerFromName(std::string_view name) {
     for (PlannerKind kind : kAllPlanners)
         if (name == PlannerName(kind)) return kind;
@@ -82,6 +85,16 @@ constexpr bool NeedsPreprocessing(PlannerKind kind) {
 enum class PlanStatus {
     kPlanned,          // the planner asked for planned the query
     kFellBackToAStar,  // it needs uniform costs, the grid has dearer cells: A* planned instead
+    kNoTable,          // floyd-warshall on a grid too large for its table: PlanOptions::fallback planned
+};
+
+// How a query is planned.
+struct PlanOptions {
+    float weight = 1.0f;    // the hero's A*: factor on the heuristic
+    int heuristicCalc = 1;  // the hero's A*: kHeuristicEuclidean or octile
+    // The planner that plans when floyd-warshall has no table (a grid of
+    // more than Planners::kMaxTableCells cells); it may fall back to A* in turn.
+    PlannerKind fallback = PlannerKind::kAStar;
 };
 
 // The outcome of one query, the same figures for every planner.
@@ -97,6 +110,8 @@ struct PlanResult {
     long expansions = 0;                 // cells taken off the open list, the goal included
     long touched = 0;                    // pushes onto the open list, the start's included
     long scanned = 0;                    // jps: cells passed over while jumping; 0 for the others
+    int steps = 0;                       // calls that advanced the query (frames, when sliced)
+    double microseconds = 0.0;           // real time spent in the planner, summed over its steps
 };
 
 // The line callers print when the planner asked for could not plan, e.g.
@@ -104,45 +119,19 @@ struct PlanResult {
 // Empty when it planned.
 inline std::string PlanStatusMessage(const PlanResult& result) {
     if (result.status == PlanStatus::kPlanned) return {};
+    if (result.status == PlanStatus::kNoTable)
+        return std::string(PlannerName(result.requested)) + ": the map is too large for its table; planned with " +
+               PlannerName(result.plannedBy);
     return std::string(PlannerName(result.requested)) + " needs uniform costs: the map has dearer cells; planned with " +
            PlannerName(result.plannedBy);
 }
 
-// --- the cost rule -----------------------------------------------------------
+// --- route costs -------------------------------------------------------------
 
-template <class Grid>
-constexpr bool kHasCellCosts = requires(const Grid& grid) { grid.GetCost(0, 0); };
-
-// The cost factor of entering a cell: 1 on grids without costs.
-template <class Grid>
-float EnteredCellCost(const Grid& grid, GridCoord cell) {
-    if constexpr (kHasCellCosts<Grid>) {
-        return static_cast<float>(grid.GetCost(cell.row, cell.col));
-    } else {
-        (void)grid;
-        (void)cell;
-        return 1.0f;
-    }
-}
-
-// The cost of one step in a direction into `to`: its length times the cost
-// of `to` (exactly StepCost on plain floor).
+// The cost of one step in a direction into `to`: StepCostInto (grid_search.h).
 template <class Grid>
 float MoveCost(const Grid& grid, GridCoord to, int direction) {
-    return StepCost(direction) * EnteredCellCost(grid, to);
-}
-
-// Whether any floor cell costs more than 1 (always false without GetCost).
-template <class Grid>
-bool HasDearerCells(const Grid& grid) {
-    if constexpr (kHasCellCosts<Grid>) {
-        for (int row = 0; row < grid.GetRows(); ++row)
-            for (int col = 0; col < grid.GetColumns(); ++col)
-                if (!grid.IsWall(row, col) && grid.GetCost(row, col) != 1) return true;
-    } else {
-        (void)grid;
-    }
-    return false;
+    return StepCostInto(grid, direction, to);
 }
 
 // The direction (0..7) of a step between two adjacent cells.
@@ -152,7 +141,9 @@ inline int StepDirection(GridCoord from, GridCoord to) {
     return -1;
 }
 
-// Sum of the (float) step costs of a chain of adjacent cells, in double.
+// Sum of the (float) step costs of a chain of adjacent cells, in double:
+// the one route cost of every cell route (planners, the movement's
+// statistics, the lab).
 template <class Grid>
 double CellRouteCost(const Grid& grid, const std::vector<GridCoord>& cells) {
     double cost = 0.0;
@@ -204,6 +195,15 @@ inline std::vector<GridCoord> CellsAlongRuns(const std::vector<GridCoord>& corne
 }
 
 // --- painting ----------------------------------------------------------------
+
+// What a planner paints with: Opened(cell) for every cell put onto the open
+// list, Closed(cell) for every cell expanded; optionally Scanned and
+// ParentLine (below).
+template <class Painter>
+concept SearchPainter = requires(Painter& painter, GridCoord cell) {
+    painter.Opened(cell);
+    painter.Closed(cell);
+};
 
 template <class Painter>
 void PaintScanned(Painter& painter, GridCoord cell) {

@@ -16,6 +16,7 @@ inline const char* PlannerTitle(PlannerKind kind) {
         case PlannerKind::kTheta: return "Theta*";
         case PlannerKind::kJpsPlus: return "JPS+";
         case PlannerKind::kSubgoalGraph: return "Subgoal graph";
+        case PlannerKind::kFloydWarshall: return "Floyd-Warshall";
     }
     return "A*";
 }

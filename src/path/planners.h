@@ -1,231 +1,347 @@
 #pragma once
-// Every planner of the library behind one interface, chosen by name, on one
-// grid: whole queries for tools and benchmarks, or one expansion a call for
-// a display that paints the search frame by frame.
+// Every planner of the library behind one interface, chosen by kind, on one
+// grid and one search space: whole queries for tools and benchmarks, or a
+// query sliced across frames for a display or a game.
 //
 //   Planners<WallGrid> planners(grid);           // the grid must outlive it
 //   PlanResult r = planners.Plan(PlannerKind::kJps, start, goal);
+//   PlanResult w = planners.Plan(PlannerKind::kAStar, start, goal, PlanOptions{1.5f, 1});
 //
 //   planners.Start(*PlannerFromName("theta"), start, goal);
-//   while (!planners.IsFinished()) planners.Step(painter);   // one a frame
+//   while (!planners.IsFinished()) planners.Step(painter, 64);  // 64 expansions a frame
 //   PlanResult r = planners.Result();
 //
-// "astar" is the hero's weighted A* exactly as the demo runs it
-// (ExpandNextNode of grid_search.h), weight and heuristic from PlanOptions
-// (default 1 and octile). JPS and Theta* need uniform costs: on a grid with
-// dearer cells they do not run, A* plans instead, and the result says so
-// (PlanStatus::kFellBackToAStar, PlanStatusMessage).
+// The engine (search_engine.h) counts, for every planner alike, what
+// PlanResult reports: expansions, pushes onto the open list (touched),
+// cells passed over (scanned), steps and real time. The fall back is
+// decided here, once, in Start: JPS and Theta* need uniform costs, so on a
+// grid with dear cells A* plans instead (PlanStatus::kFellBackToAStar);
+// floyd-warshall on a grid of more than kMaxTableCells cells has no table,
+// and PlanOptions::fallback plans instead (PlanStatus::kNoTable). Callers
+// read the status (PlanStatusMessage) and never decide it themselves.
 //
-// Each planner's search state (node storage, JPS's bit rows) is made on
-// first use and kept for the next query. Make a new Planners after the grid
-// changes.
+// "astar" is the hero's weighted A* exactly as the demo runs it, weight and
+// heuristic from PlanOptions (default 1 and octile).
+//
+// Storage. All planners share one SearchSpace (search_space.h): on a
+// 512 x 512 grid about 8.2 MB for A* (nodes, heap, positions, the
+// heuristic table), and JPS adds its far parents and turning cells (2 MB)
+// and its bit rows and columns (0.2 MB); GetMemoryBytes tells. A Planners
+// may borrow a space instead of owning one, so that many searchers that
+// plan in turn share a few spaces (one per search under way); a query
+// keeps the space from Start until its Result is read.
+//
+// A planner's per-grid data (JPS's bit rows, the jump distances of jps+, the
+// subgoal graph of sg, the Floyd-Warshall table) is made on first use. After the grid changes, call OnGridChanged (or make a
+// new Planners); a query under way must then be started again, except the
+// A* family, which reads the grid as it goes.
+//
+// How a planner joins:
+//   1. a PlannerKind, a name and a title (planner_result.h, planner_title.h),
+//      and kAllPlanners if command lines may name it;
+//   2. the planner interface of search_engine.h: Start / Step(painter,
+//      budget) / IsFinished / FillRoute, searching in the SearchSpace it is
+//      given (CompactNode, OpenHeap, FarParentNodes for far parents and
+//      turning cells) and counting there what it expands, pushes and scans;
+//      a planner that keeps storage of its own joins through
+//      PreprocessingPlanner (jps+ and sg do, for now) and its counts are
+//      copied in after each of its steps;
+//   3. its fall back: NeedsUniformCost (planner_result.h) if it needs
+//      uniform costs (Resolve below then plans with A* on dear ground);
+//   4. a member and a case in Dispatch (both), and in GetNode if its nodes
+//      are the space's; OnGridChanged drops what it made from the grid.
 
 #include <memory>
+#include <utility>
 
 #include "path/best_first.h"
 #include "path/dijkstra.h"
+#include "path/floyd_warshall.h"
+#include "path/grid_astar.h"
 #include "path/grid_search.h"
 #include "path/jps.h"
 #include "path/jps_plus.h"
 #include "path/planner_result.h"
 #include "path/preprocess_figures.h"
-#include "path/search_records.h"
+#include "path/search_engine.h"
+#include "path/search_space.h"
 #include "path/subgoal_graph.h"
 #include "path/theta_star.h"
 
 namespace astar {
 
-struct PlanOptions {
-    float weight = 1.0f;  // the hero's A*: factor on the heuristic
-    int heuristicCalc = 1;  // the hero's A*: kHeuristicEuclidean or octile
-};
-
-// The hero's A* (ExpandNextNode, unchanged) with the step interface of the
-// other planners.
-template <class Grid>
-class HeroAStarSearch {
-public:
-    explicit HeroAStarSearch(const Grid& grid) : m_grid(grid) {}
-
-    void Start(GridCoord start, GridCoord goal, const PlanOptions& options = PlanOptions()) {
-        m_records.Begin(m_grid.GetRows(), m_grid.GetColumns(), start, goal);
-        m_goal = SearchGoal{goal, options.weight, options.heuristicCalc};
-        if (!IsPlannableQuery(m_grid, start, goal)) {
-            m_records.FinishWithoutRoute();
-            return;
-        }
-        m_records.NoteWritten(start);
-        OpenStartNode(m_records.Node(start), m_goal, m_records.Open());
-    }
-
-    template <class Painter = NoPainter>
-    SearchStep Step(Painter&& painter = Painter()) {
-        if (m_records.IsFinished()) return m_records.IsFound() ? SearchStep::kGoalReached : SearchStep::kExhausted;
-        struct Counting {
-            SearchRecords& records;
-            Painter& painter;
-            void Opened(GridCoord cell) {
-                records.NoteWritten(cell);
-                painter.Opened(cell);
-            }
-            void Closed(GridCoord cell) { painter.Closed(cell); }
-        } counting{m_records, painter};
-        auto nodeAt = [this](GridCoord cell) -> PathNode& { return m_records.Node(cell); };
-        PathNode* popped = nullptr;
-        const SearchStep step = ExpandNextNode(m_grid, nodeAt, m_records.Open(), m_goal, counting, popped);
-        if (step == SearchStep::kExhausted) {
-            m_records.FinishWithoutRoute();
-            return step;
-        }
-        m_records.CountExpansion();
-        if (step == SearchStep::kGoalReached) m_records.FinishAtGoal();
-        return step;
-    }
-
-    bool IsFinished() const { return m_records.IsFinished(); }
-
-    PlanResult Result() const {
-        PlanResult result = m_records.Figures(PlannerKind::kAStar);
-        result.cells = m_records.ParentChain();
-        result.cost = CellRouteCost(m_grid, result.cells);
-        result.waypoints = RouteCorners(result.cells);
-        return result;
-    }
-
-private:
-    const Grid& m_grid;
-    SearchGoal m_goal{kNoCell, 1.0f, 1};
-    SearchRecords m_records;
-};
-
 template <class Grid>
 class Planners {
 public:
-    explicit Planners(const Grid& grid) : m_grid(grid) {}
+    static constexpr int kMaxTableCells = FloydWarshallPlanner<Grid>::kMaxCells;
 
-    // Starts a query with a planner; JPS and Theta* on a grid with dearer
-    // cells start the hero's A* instead. Both ends inside the grid and the
-    // goal a floor cell, or the query ends at once without a route.
-    void Start(PlannerKind kind, GridCoord start, GridCoord goal, const PlanOptions& options = PlanOptions()) {
-        m_requested = kind;
-        m_running = kind;
-        if (NeedsUniformCost(kind) && HasDearerCellsCached()) m_running = PlannerKind::kAStar;
-        switch (m_running) {
-            case PlannerKind::kAStar: Get(m_astar).Start(start, goal, options); break;
-            case PlannerKind::kDijkstra: Get(m_dijkstra).Start(start, goal); break;
-            case PlannerKind::kBestFirst: Get(m_bestFirst).Start(start, goal); break;
-            case PlannerKind::kJps: Get(m_jps).Start(start, goal); break;
-            case PlannerKind::kTheta: Get(m_theta).Start(start, goal); break;
-            case PlannerKind::kJpsPlus: JpsPlus().Start(start, goal); break;
-            case PlannerKind::kSubgoalGraph: Subgoals().Start(start, goal); break;
+    explicit Planners(const Grid& grid) : m_grid(grid) {}
+    // Searches in a borrowed space, which must outlive this object.
+    Planners(const Grid& grid, SearchSpace& space) : m_grid(grid), m_space(&space) {}
+    Planners(const Planners&) = delete;
+    Planners& operator=(const Planners&) = delete;
+
+    // The planner that runs a query asked of `kind`, and why (the one place
+    // the fall back is decided).
+    std::pair<PlannerKind, PlanStatus> Resolve(PlannerKind kind, const PlanOptions& options = PlanOptions()) {
+        PlanStatus status = PlanStatus::kPlanned;
+        if (kind == PlannerKind::kFloydWarshall && !Table().HasTable()) {
+            kind = options.fallback == PlannerKind::kFloydWarshall ? PlannerKind::kAStar : options.fallback;
+            status = PlanStatus::kNoTable;
         }
+        if (NeedsUniformCost(kind) && HasDearCellsCached()) {
+            kind = PlannerKind::kAStar;
+            if (status == PlanStatus::kPlanned) status = PlanStatus::kFellBackToAStar;
+        }
+        return {kind, status};
     }
 
-    // One expansion of the query in progress (see each planner's Step);
-    // kExhausted before the first Start.
-    template <class Painter = NoPainter>
-    SearchStep Step(Painter&& painter = Painter()) {
-        if (m_running == PlannerKind::kAStar && !m_astar) return SearchStep::kExhausted;
-        switch (m_running) {
-            case PlannerKind::kAStar: return m_astar->Step(painter);
-            case PlannerKind::kDijkstra: return m_dijkstra->Step(painter);
-            case PlannerKind::kBestFirst: return m_bestFirst->Step(painter);
-            case PlannerKind::kJps: return m_jps->Step(painter);
-            case PlannerKind::kTheta: return m_theta->Step(painter);
-            case PlannerKind::kJpsPlus: return m_jpsPlus->Step(painter);
-            case PlannerKind::kSubgoalGraph: return m_subgoals->Step(painter);
-        }
-        return SearchStep::kExhausted;
+    // Starts a query: both ends inside the grid and the goal a floor cell,
+    // or the query ends at once without a route. Nothing is expanded.
+    void Start(PlannerKind kind, GridCoord start, GridCoord goal, const PlanOptions& options = PlanOptions()) {
+        m_requested = kind;
+        std::tie(m_running, m_status) = Resolve(kind, options);
+        m_started = true;
+        m_startCell = start;
+        m_goalCell = goal;
+        m_options = options;
+        m_space->Begin(m_grid.GetRows(), m_grid.GetColumns());
+        m_serial = m_space->GetQuerySerial();
+        m_figures.Begin();
+        const bool dear = HasDearCellsCached();
+        Dispatch([&](auto& planner) { planner.Start(start, goal, options, dear); });
+    }
+
+    // The hero's A* under way: the weight and heuristic of its expansions
+    // from now on. The other planners ignore it.
+    void SetWeighting(float weight, int heuristicCalc) {
+        if (m_started && m_running == PlannerKind::kAStar) Get(m_astar).SetWeighting(weight, heuristicCalc);
+    }
+
+    // Up to `budget` expansions of the query under way (at least one; a
+    // floyd-warshall read is one step); kExpanded while it goes on, else
+    // how it ended. kExhausted before the first Start.
+    //
+    // A query whose borrowed space another query has taken since (a shared
+    // space) starts again here, from the beginning.
+    template <SearchPainter Painter>
+    SearchStep Step(Painter&& painter, long budget = 1) {
+        if (!m_started) return SearchStep::kExhausted;
+        if (m_space->GetQuerySerial() != m_serial) Start(m_requested, m_startCell, m_goalCell, m_options);
+        SearchStep step = SearchStep::kExhausted;
+        const bool dear = HasDearCellsCached();
+        Dispatch([&](auto& planner) {
+            // The A* family reads the grid as it goes: after a change of the
+            // grid it costs steps as the grid does now.
+            if constexpr (requires { planner.SetDearCells(dear); }) planner.SetDearCells(dear);
+            step = m_figures.Step(planner, painter, budget);
+        });
+        return step;
+    }
+    SearchStep Step() {
+        NoPainter none;
+        return Step(none);
     }
 
     bool IsFinished() const {
-        switch (m_running) {
-            case PlannerKind::kAStar: return !m_astar || m_astar->IsFinished();
-            case PlannerKind::kDijkstra: return !m_dijkstra || m_dijkstra->IsFinished();
-            case PlannerKind::kBestFirst: return !m_bestFirst || m_bestFirst->IsFinished();
-            case PlannerKind::kJps: return !m_jps || m_jps->IsFinished();
-            case PlannerKind::kTheta: return !m_theta || m_theta->IsFinished();
-            case PlannerKind::kJpsPlus: return !m_jpsPlus || m_jpsPlus->IsFinished();
-            case PlannerKind::kSubgoalGraph: return !m_subgoals || m_subgoals->IsFinished();
-        }
-        return true;
+        if (!m_started) return true;
+        bool finished = true;
+        Dispatch([&](const auto& planner) { finished = planner.IsFinished(); });
+        return finished;
     }
 
-    // The figures of the query in progress or ended; the route once ended.
+    // The figures of the query under way or ended; the route once ended.
     PlanResult Result() const {
         PlanResult result;
-        switch (m_running) {
-            case PlannerKind::kAStar: result = m_astar ? m_astar->Result() : PlanResult{}; break;
-            case PlannerKind::kDijkstra: result = m_dijkstra->Result(); break;
-            case PlannerKind::kBestFirst: result = m_bestFirst->Result(); break;
-            case PlannerKind::kJps: result = m_jps->Result(); break;
-            case PlannerKind::kTheta: result = m_theta->Result(); break;
-            case PlannerKind::kJpsPlus: result = m_jpsPlus->Result(); break;
-            case PlannerKind::kSubgoalGraph: result = m_subgoals->Result(); break;
-        }
+        if (!m_started) return result;
+        Dispatch([&](const auto& planner) {
+            if (planner.IsFinished()) planner.FillRoute(result);
+        });
+        m_figures.Fill(result, *m_space);
         result.requested = m_requested;
         result.plannedBy = m_running;
-        result.status = m_requested == m_running ? PlanStatus::kPlanned : PlanStatus::kFellBackToAStar;
+        result.status = m_status;
         return result;
     }
 
     // A whole query.
-    template <class Painter = NoPainter>
-    PlanResult Plan(PlannerKind kind, GridCoord start, GridCoord goal, Painter&& painter = Painter(),
+    PlanResult Plan(PlannerKind kind, GridCoord start, GridCoord goal, const PlanOptions& options = PlanOptions()) {
+        NoPainter none;
+        return Plan(kind, start, goal, none, options);
+    }
+    template <SearchPainter Painter>
+    PlanResult Plan(PlannerKind kind, GridCoord start, GridCoord goal, Painter&& painter,
                     const PlanOptions& options = PlanOptions()) {
         Start(kind, start, goal, options);
-        while (!IsFinished()) Step(painter);
+        Step(painter, kWholeQuery);
         return Result();
     }
 
+    // The node of a cell as the query under way or last run left it.
+    PathNode GetNode(GridCoord cell) const {
+        if (!m_started) {
+            PathNode node;
+            node.Reset(cell);
+            return node;
+        }
+        switch (m_running) {
+            case PlannerKind::kAStar: return m_astar->GetNode(cell);
+            case PlannerKind::kDijkstra: return m_dijkstra->GetNode(cell);
+            case PlannerKind::kBestFirst: return m_bestFirst->GetNode(cell);
+            case PlannerKind::kJps: return ViewCellNode<CellOrder::kAStar>(*m_space, cell, {m_goalCell, 1.0f, 1}, false);
+            case PlannerKind::kTheta:
+                return ViewCellNode<CellOrder::kAStar>(*m_space, cell, {m_goalCell, 1.0f, kHeuristicEuclidean}, false);
+            case PlannerKind::kJpsPlus:
+            case PlannerKind::kSubgoalGraph:
+            case PlannerKind::kFloydWarshall: break;
+        }
+        PathNode node;
+        node.Reset(cell);
+        return node;
+    }
+    // Nodes on the open and on the closed list of that query.
+    size_t GetOpenListSize() const { return m_started && SearchesInTheSpace(m_running) ? m_space->OpenListSize() : 0; }
+    int CountClosedNodes() const {
+        if (!m_started || !SearchesInTheSpace(m_running)) return 0;
+        int closed = 0;
+        const size_t cells = m_space->CellCount();
+        for (uint32_t index = 0; index < cells; ++index)
+            closed += m_space->IsTouched(index) && (m_space->Nodes()[index].state & CompactNode::kClosed) ? 1 : 0;
+        return closed;
+    }
+
+    // The Floyd-Warshall planner, its table built now if it is not yet
+    // (none on a grid of more than kMaxTableCells cells).
+    const FloydWarshallPlanner<Grid>& Table() { return Get(m_table); }
+    bool HasBuiltTable() const { return m_table != nullptr && m_table->HasTable(); }
+
+    // Ends the query under way without a result: every node untouched.
+    void Abandon() {
+        m_started = false;
+        m_space->Begin(m_grid.GetRows(), m_grid.GetColumns());
+    }
+    bool IsStarted() const { return m_started; }
+    PlannerKind GetRunning() const { return m_running; }
+    // The counts, steps and time of the query under way, without building its route.
+    const SearchCounts& GetCounts() const { return m_space->Counts(); }
+    const QueryFigures& GetFigures() const { return m_figures; }
+    // Drops the Floyd-Warshall table (a table read under way ends).
+    void ReleaseTable() {
+        if (m_running == PlannerKind::kFloydWarshall) m_started = false;
+        m_table.reset();
+    }
+
+    // Drops what was made from the grid (JPS's bit rows, the preprocessing
+    // of jps+ and sg, the table, whether it has dear cells), to be made
+    // again from the grid as it is now. A query of one of those planners
+    // under way ends without a result (IsStarted turns false); the others'
+    // queries go on.
+    void OnGridChanged() {
+        // A query of a planner made from the grid ends without a result.
+        if (m_running == PlannerKind::kJps || m_running == PlannerKind::kJpsPlus ||
+            m_running == PlannerKind::kSubgoalGraph || m_running == PlannerKind::kFloydWarshall)
+            m_started = false;
+        m_jps.reset();
+        m_jpsPlus.reset();
+        m_subgoals.reset();
+        m_table.reset();
+        m_dear = -1;
+    }
+
+
     const Grid& GetGrid() const { return m_grid; }
+    SearchSpace& GetSpace() { return *m_space; }
+    // Bytes held: the search space (shared or not), and each planner's own data.
+    size_t GetMemoryBytes() const {
+        size_t bytes = m_space->GetMemoryBytes();
+        if (m_jps) bytes += m_jps->GetMemoryBytes();
+        if (m_jpsPlus) bytes += m_jpsPlus->GetMemoryBytes();
+        if (m_subgoals) bytes += m_subgoals->GetMemoryBytes();
+        if (m_table) bytes += m_table->GetMemoryBytes();
+        return bytes;
+    }
 
     // The work a planner does on the map before its queries (jps+, sg):
     // done now if it is not done yet, and its figures. Zero for the others,
     // and on a grid with dearer cells, where A* plans instead.
     PreprocessFigures Preprocess(PlannerKind kind) {
-        if (NeedsUniformCost(kind) && HasDearerCellsCached()) return {};
-        if (kind == PlannerKind::kJpsPlus) return JpsPlus().GetPreprocessFigures();
-        if (kind == PlannerKind::kSubgoalGraph) return Subgoals().GetPreprocessFigures();
+        if (NeedsUniformCost(kind) && HasDearCellsCached()) return {};
+        if (kind == PlannerKind::kJpsPlus) return Get(m_jpsPlus).GetPreprocessFigures();
+        if (kind == PlannerKind::kSubgoalGraph) return Get(m_subgoals).GetPreprocessFigures();
         return {};
     }
 
 private:
-    template <class Search>
-    Search& Get(std::unique_ptr<Search>& search) {
-        if (!search) search = std::make_unique<Search>(m_grid);
-        return *search;
+    // Whether a planner's nodes are the space's (not its own storage, nor a table).
+    static constexpr bool SearchesInTheSpace(PlannerKind kind) {
+        return kind != PlannerKind::kFloydWarshall && kind != PlannerKind::kJpsPlus && kind != PlannerKind::kSubgoalGraph;
     }
-    SubgoalGraph& Subgoals() {
-        if (!m_subgoals) {
-            m_subgoals = std::make_unique<SubgoalGraph>();
-            m_subgoals->Preprocess(m_grid);
+
+    template <class Planner>
+    Planner& Get(std::unique_ptr<Planner>& planner) {
+        if (!planner) planner = std::make_unique<Planner>(m_grid, *m_space);
+        return *planner;
+    }
+
+    // Calls visit with the running planner (made on first use).
+    template <class Visit>
+    void Dispatch(Visit&& visit) {
+        switch (m_running) {
+            case PlannerKind::kAStar: visit(Get(m_astar)); return;
+            case PlannerKind::kDijkstra: visit(Get(m_dijkstra)); return;
+            case PlannerKind::kBestFirst: visit(Get(m_bestFirst)); return;
+            case PlannerKind::kJps: visit(Get(m_jps)); return;
+            case PlannerKind::kTheta: visit(Get(m_theta)); return;
+            case PlannerKind::kJpsPlus: visit(Get(m_jpsPlus)); return;
+            case PlannerKind::kSubgoalGraph: visit(Get(m_subgoals)); return;
+            case PlannerKind::kFloydWarshall: visit(Get(m_table)); return;
         }
-        return *m_subgoals;
     }
-    JpsPlusSearch& JpsPlus() {
-        if (!m_jpsPlus) {
-            m_jpsPlus = std::make_unique<JpsPlusSearch>();
-            m_jpsPlus->Preprocess(m_grid);
+    // The same on the running planner if it exists (OnGridChanged may have
+    // dropped it, which ends its query).
+    template <class Visit>
+    void Dispatch(Visit&& visit) const {
+        const auto call = [&](const auto& planner) {
+            if (planner) visit(*planner);
+        };
+        switch (m_running) {
+            case PlannerKind::kAStar: call(m_astar); return;
+            case PlannerKind::kDijkstra: call(m_dijkstra); return;
+            case PlannerKind::kBestFirst: call(m_bestFirst); return;
+            case PlannerKind::kJps: call(m_jps); return;
+            case PlannerKind::kTheta: call(m_theta); return;
+            case PlannerKind::kJpsPlus: call(m_jpsPlus); return;
+            case PlannerKind::kSubgoalGraph: call(m_subgoals); return;
+            case PlannerKind::kFloydWarshall: call(m_table); return;
         }
-        return *m_jpsPlus;
     }
-    bool HasDearerCellsCached() {
-        if (m_dearer < 0) m_dearer = HasDearerCells(m_grid) ? 1 : 0;
-        return m_dearer == 1;
+
+    bool HasDearCellsCached() {
+        if (m_dear < 0) m_dear = HasDearCells(m_grid) ? 1 : 0;
+        return m_dear == 1;
     }
 
     const Grid& m_grid;
+    SearchSpace m_ownSpace;
+    SearchSpace* m_space = &m_ownSpace;
+    QueryFigures m_figures;
     PlannerKind m_requested = PlannerKind::kAStar;
     PlannerKind m_running = PlannerKind::kAStar;
-    int m_dearer = -1;  // whether the grid has dearer cells; -1 until asked
-    std::unique_ptr<HeroAStarSearch<Grid>> m_astar;
-    std::unique_ptr<DijkstraSearch<Grid>> m_dijkstra;
-    std::unique_ptr<BestFirstSearch<Grid>> m_bestFirst;
-    std::unique_ptr<JpsSearch<Grid>> m_jps;
-    std::unique_ptr<ThetaStarSearch<Grid>> m_theta;
-    std::unique_ptr<JpsPlusSearch> m_jpsPlus;
-    std::unique_ptr<SubgoalGraph> m_subgoals;
+    PlanStatus m_status = PlanStatus::kPlanned;
+    GridCoord m_startCell = kNoCell;
+    GridCoord m_goalCell = kNoCell;
+    PlanOptions m_options;
+    uint64_t m_serial = 0;  // the space's query serial at Start
+    bool m_started = false;
+    int m_dear = -1;  // whether the grid has dear cells; -1 until asked
+    std::unique_ptr<AStarPlanner<Grid>> m_astar;
+    std::unique_ptr<DijkstraPlanner<Grid>> m_dijkstra;
+    std::unique_ptr<BestFirstPlanner<Grid>> m_bestFirst;
+    std::unique_ptr<JpsPlanner<Grid>> m_jps;
+    std::unique_ptr<ThetaStarPlanner<Grid>> m_theta;
+    std::unique_ptr<PreprocessingPlanner<JpsPlusSearch, PlannerKind::kJpsPlus>> m_jpsPlus;
+    std::unique_ptr<PreprocessingPlanner<SubgoalGraph, PlannerKind::kSubgoalGraph>> m_subgoals;
+    std::unique_ptr<FloydWarshallPlanner<Grid>> m_table;
 };
 
 }  // namespace astar

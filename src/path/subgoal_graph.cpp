@@ -273,8 +273,7 @@ void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph) {
         std::vector<Arc>& arcs = adjacent[static_cast<size_t>(subgoal)];
         for (const Arc& arc : arcs) {
             std::vector<Arc>& back = adjacent[static_cast<size_t>(arc.to)];
-            // (A named copy: clang before 16 captures no structured binding.)
-            back.erase(std::find_if(back.begin(), back.end(), [to = subgoal](const Arc& a) { return a.to == to; }));
+            back.erase(std::find_if(back.begin(), back.end(), [target = subgoal](const Arc& a) { return a.to == target; }));
             ++deletedNeighbours[static_cast<size_t>(arc.to)];
         }
         for (const Shortcut& shortcut : shortcuts) {

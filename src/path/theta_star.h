@@ -17,13 +17,16 @@
 //
 // The painter's ParentLine(child, parent) sees every parent given to a node.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "path/grid_astar.h"
 #include "path/grid_search.h"
 #include "path/planner_result.h"
-#include "path/search_records.h"
+#include "path/search_engine.h"
+#include "path/search_space.h"
 
 namespace astar {
 
@@ -88,74 +91,64 @@ inline std::vector<GridCoord> CellsOnLine(GridCoord from, GridCoord to) {
     return cells;
 }
 
+// The planner (the engine's interface, planners.h).
 template <class Grid>
-class ThetaStarSearch {
+class ThetaStarPlanner {
 public:
-    explicit ThetaStarSearch(const Grid& grid) : m_grid(grid) {}
+    static constexpr PlannerKind kKind = PlannerKind::kTheta;
 
-    void Start(GridCoord start, GridCoord goal) {
-        m_records.Begin(m_grid.GetRows(), m_grid.GetColumns(), start, goal);
+    ThetaStarPlanner(const Grid& grid, SearchSpace& space) : m_grid(grid), m_space(&space) {}
+
+    void Start(GridCoord start, GridCoord goal, const PlanOptions&, bool) {
+        m_goal = goal;
+        m_finished = m_found = false;
         if (!IsPlannableQuery(m_grid, start, goal)) {
-            m_records.FinishWithoutRoute();
+            m_finished = true;
             return;
         }
-        m_records.Push(m_records.Node(start), 0.0f, Heuristic(start, goal, kHeuristicEuclidean), kNoCell);
+        m_nodes = FarParentNodes(*m_space, false);
+        const uint32_t index = m_space->Index(start);
+        m_nodes.Write(index, 0.0f, kNoCell);
+        OpenHeap open = m_space->BeginStep();
+        open.Push(Heuristic(start, goal, kHeuristicEuclidean), index);
+        m_space->EndStep(open);
+        ++m_space->Counts().touched;
     }
 
-    template <class Painter = NoPainter>
-    SearchStep Step(Painter&& painter = Painter()) {
-        if (m_records.IsFinished()) return m_records.IsFound() ? SearchStep::kGoalReached : SearchStep::kExhausted;
-        PathNode* node = m_records.PopOrFinish();
-        if (node == nullptr) return SearchStep::kExhausted;
-        const GridCoord cell = node->m_cell;
-        const GridCoord goal = m_records.Goal();
-        if (cell == goal) {
-            m_records.FinishAtGoal();
-            return SearchStep::kGoalReached;
-        }
-        node->m_onClosedList = true;
-        const GridCoord grandparent = node->m_parent;
-        for (int direction = 0; direction < 8; ++direction) {
-            const GridCoord next = cell.Neighbor(direction);
-            if (!IsValidMove(m_grid, cell, next)) continue;
-            if (next == grandparent) continue;
-            // The segment from the expanded node's parent, when it sees the
-            // neighbour; otherwise the grid step. The segment is never
-            // longer (triangle inequality), so taking it keeps the bound.
-            // The line test, the dear part, runs only when its segment
-            // would be taken and would improve the neighbour.
-            PathNode& neighbor = m_records.Node(next);
-            const bool listed = neighbor.m_onOpenList || neighbor.m_onClosedList;
-            GridCoord parent = cell;
-            float given = node->m_givenCost + StepCost(direction);
-            if (grandparent != kNoCell) {
-                const float viaGrandparent =
-                    m_records.Node(grandparent).m_givenCost + Heuristic(grandparent, next, kHeuristicEuclidean);
-                if (viaGrandparent < given && (!listed || viaGrandparent < neighbor.m_givenCost) &&
-                    LineOfSight(m_grid, grandparent, next)) {
-                    parent = grandparent;
-                    given = viaGrandparent;
-                }
+    template <class Painter>
+    SearchStep Step(Painter& painter, long budget) {
+        if (m_finished) return m_found ? SearchStep::kGoalReached : SearchStep::kExhausted;
+        OpenHeap open = m_space->BeginStep();
+        SearchStep outcome = SearchStep::kExpanded;
+        for (long done = 0; done < budget; ++done) {
+            if (open.IsEmpty()) {
+                m_finished = true;
+                outcome = SearchStep::kExhausted;
+                break;
             }
-            if (listed && !(given < neighbor.m_givenCost)) continue;
-            const float total = given + Heuristic(next, goal, kHeuristicEuclidean);
-            if (neighbor.m_onOpenList) {
-                m_records.Lower(neighbor, given, total, parent);
-            } else {
-                m_records.Push(neighbor, given, total, parent);  // new, or reopened
-                painter.Opened(next);
+            const uint32_t index = open.Pop();
+            ++m_space->Counts().expansions;
+            m_nodes.Close(index);
+            const GridCoord cell = m_space->CellOf(index);
+            if (cell == m_goal) {
+                m_finished = m_found = true;
+                outcome = SearchStep::kGoalReached;
+                break;
             }
-            PaintParentLine(painter, next, parent);
+            Expand(index, cell, open, painter);
+            painter.Closed(cell);
         }
-        painter.Closed(cell);
-        return SearchStep::kExpanded;
+        m_space->EndStep(open);
+        return outcome;
     }
 
-    bool IsFinished() const { return m_records.IsFinished(); }
+    bool IsFinished() const { return m_finished; }
 
-    PlanResult Result() const {
-        PlanResult result = m_records.Figures(PlannerKind::kTheta);
-        result.waypoints = m_records.ParentChain();
+    void FillRoute(PlanResult& result) const {
+        result.found = m_found;
+        if (!m_found) return;
+        for (GridCoord cell = m_goal; cell != kNoCell; cell = m_nodes.Parent(cell)) result.waypoints.push_back(cell);
+        std::reverse(result.waypoints.begin(), result.waypoints.end());
         result.cost = SegmentRouteCost(result.waypoints);
         for (size_t i = 0; i < result.waypoints.size(); ++i) {
             if (i == 0) {
@@ -165,18 +158,59 @@ public:
             const std::vector<GridCoord> segment = CellsOnLine(result.waypoints[i - 1], result.waypoints[i]);
             result.cells.insert(result.cells.end(), segment.begin() + 1, segment.end());
         }
-        return result;
-    }
-
-    template <class Painter = NoPainter>
-    PlanResult Run(GridCoord start, GridCoord goal, Painter&& painter = Painter()) {
-        Start(start, goal);
-        return RunToEnd(*this, painter);
     }
 
 private:
+    // The eight moves of the hero's A*; a neighbour is reached from the
+    // node's own parent instead when that parent sees it and the line is
+    // cheaper. A closed node reached more cheaply is reopened.
+    template <class Painter>
+    void Expand(uint32_t index, GridCoord cell, OpenHeap& open, Painter& painter) {
+        const GridCoord grandparent = m_nodes.Parent(cell);
+        const float nodeGiven = m_nodes.Given(index);
+        for (int direction = 0; direction < 8; ++direction) {
+            const GridCoord next = cell.Neighbor(direction);
+            if (!IsValidMove(m_grid, cell, next)) continue;
+            // The line from the grandparent is tried only where it would be
+            // taken and would improve the neighbour.
+            const uint32_t nextIndex = m_space->Index(next);
+            const bool listed = m_nodes.IsReached(nextIndex);
+            GridCoord parent = cell;
+            float given = nodeGiven + StepCost(direction);
+            if (grandparent != kNoCell) {
+                const float viaGrandparent = m_nodes.Given(m_space->Index(grandparent)) +
+                                             Heuristic(grandparent, next, kHeuristicEuclidean);
+                if (viaGrandparent < given && (!listed || viaGrandparent < m_nodes.Given(nextIndex)) &&
+                    LineOfSight(m_grid, grandparent, next)) {
+                    parent = grandparent;
+                    given = viaGrandparent;
+                }
+            }
+            if (listed && !(given < m_nodes.Given(nextIndex))) continue;
+            const float total = given + Heuristic(next, m_goal, kHeuristicEuclidean);
+            const bool wasOpen = m_nodes.IsOpen(nextIndex);
+            m_nodes.Write(nextIndex, given, parent);
+            if (wasOpen) {
+                open.Raise(total, nextIndex);
+            } else {
+                open.Push(total, nextIndex);  // new, or reopened
+                ++m_space->Counts().touched;
+                painter.Opened(next);
+            }
+            PaintParentLine(painter, next, parent);
+        }
+    }
+
     const Grid& m_grid;
-    SearchRecords m_records;
+    SearchSpace* m_space;
+    FarParentNodes m_nodes;
+    GridCoord m_goal = kNoCell;
+    bool m_finished = true;
+    bool m_found = false;
 };
+
+// Theta* with a search space of its own.
+template <class Grid>
+using ThetaStarSearch = EngineSearch<ThetaStarPlanner<Grid>>;
 
 }  // namespace astar

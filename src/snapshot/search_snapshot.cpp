@@ -43,7 +43,7 @@ SearchSnapshot SnapshotSearch(const Movement& movement) {
     snapshot.expansions = snapshot.plan.method == PlanMethod::kAStar ? movement.GetExpansionCount() : 0;
     if (snapshot.plan.method == PlanMethod::kAStar) {
         // The lists as the last search left them (400 flags on a built-in map).
-        snapshot.openListSize = static_cast<int>(movement.GetOpenList().Size());
+        snapshot.openListSize = static_cast<int>(movement.GetOpenListSize());
         snapshot.closedListSize = movement.CountClosedNodes();
     }
     snapshot.waypoints = static_cast<int>(movement.GetPath().size());

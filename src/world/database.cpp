@@ -39,7 +39,10 @@ Database::~Database() {
 // runs the list keeps a null entry in its place.
 void Database::Unlink(ObjectList::iterator it) {
     GameObject* object = *it;
-    m_byId.erase(object->GetID());
+    if (InTable(object->GetID()))
+        m_byIdTable[object->GetID()] = Stored();
+    else
+        m_byId.erase(object->GetID());
     const auto named = m_byName.find(object->GetName());
     if (named != m_byName.end()) {
         std::vector<GameObject*>& same = named->second;
@@ -60,7 +63,23 @@ bool Database::Store(GameObject* object) {
                      "Database::Store - Object ID already represented in database."))
         return false;
     m_objects.push_back(object);
-    m_byId.emplace(object->GetID(), std::prev(m_objects.end()));
+    const objectID id = object->GetID();
+    // The table grows to cover ids up to twice what has been handed out.
+    if (!InTable(id) && id < 2 * static_cast<uint64_t>(m_nextId) + 1024) {
+        m_byIdTable.resize(id + 1);
+        // Ids stored in the map before that the table now covers move in.
+        for (auto it = m_byId.begin(); it != m_byId.end();)
+            if (InTable(it->first)) {
+                m_byIdTable[it->first] = Stored{*it->second, it->second};
+                it = m_byId.erase(it);
+            } else {
+                ++it;
+            }
+    }
+    if (InTable(id))
+        m_byIdTable[id] = Stored{object, std::prev(m_objects.end())};
+    else
+        m_byId.emplace(id, std::prev(m_objects.end()));
     m_byName[object->GetName()].push_back(object);
     return true;
 }
@@ -75,6 +94,7 @@ GameObject* Database::CreateObject(unsigned int type, const char* name) {
 }
 
 GameObject* Database::Find(objectID id) const {
+    if (InTable(id)) return m_byIdTable[id].object;
     const auto found = m_byId.find(id);
     return found == m_byId.end() ? nullptr : *found->second;
 }
@@ -86,6 +106,10 @@ objectID Database::FindIDByName(const char* name) const {
 }
 
 void Database::Remove(objectID id) {
+    if (InTable(id)) {
+        if (m_byIdTable[id].object) Unlink(m_byIdTable[id].it);
+        return;
+    }
     const auto found = m_byId.find(id);
     if (found != m_byId.end()) Unlink(found->second);
 }

@@ -64,7 +64,15 @@ private:
 
     ObjectList m_objects;  // owned, registration order; null: removed during a walk
     // Look-ups beside the list: every stored object by id (ids are unique in
-    // the list), and by name the objects of that name in list order.
+    // the list), and by name the objects of that name in list order. Ids
+    // come from GetNewObjectID, counted up from 2, so most sit in a table
+    // indexed by id; an id made up by hand far above them goes to a map.
+    struct Stored {
+        GameObject* object = nullptr;
+        ObjectList::iterator it;
+    };
+    bool InTable(objectID id) const { return id < m_byIdTable.size(); }
+    std::vector<Stored> m_byIdTable;
     std::unordered_map<objectID, ObjectList::iterator> m_byId;
     std::unordered_map<std::string, std::vector<GameObject*>> m_byName;
     size_t m_vacated = 0;              // null entries in m_objects

@@ -135,6 +135,32 @@ TEST_F(CharacterEndToEnd, TheHeroIsDrawnOnItsStartCell) {
     ExpectUprightAndTextured(Shot("start.png"), StartView(), CharacterBox(StartView()), kHeroStart, "start.png");
 }
 
+// On the software renderer the tests run on the hero is drawn coarser as it
+// is small on screen, as --hero-detail coarse asks; --hero-detail full draws
+// its whole mesh, which shows in the picture.
+TEST_F(CharacterEndToEnd, TheHeroIsCoarseOnASoftwareRendererUnlessFullDetailIsAsked) {
+    const std::string script = Frame(1, "key C") + Frame(20, "screenshot hero.png") + Frame(21, "quit");
+    std::vector<std::vector<unsigned char>> pixels;
+    for (const char* detail : {"", "coarse", "full"}) {
+        std::vector<std::string> extra;
+        if (*detail) extra = {"--hero-detail", detail};
+        ASSERT_EQ(RunScript(script, extra).exitCode, 0) << detail;
+        const PngImage image = Shot("hero.png");
+        const PixelRect box = CharacterBox(AngledView());
+        std::vector<unsigned char> bytes;
+        for (int y = box.y0; y < box.y1; ++y)
+            for (int x = box.x0; x < box.x1; ++x) {
+                if (!image.Contains(x, y)) continue;
+                const Rgb c = image.At(x, y);
+                bytes.insert(bytes.end(), {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
+                                           static_cast<unsigned char>(c.b)});
+            }
+        pixels.push_back(bytes);
+    }
+    EXPECT_TRUE(pixels[0] == pixels[1]) << "the default is not the coarse detail";
+    EXPECT_FALSE(pixels[0] == pixels[2]) << "full detail draws what coarse does";
+}
+
 // Single step off: the route is ready in the frame of the click.
 std::string WalkScript(Pixel goal) {
     std::string script = "1 key P\n5 click ";

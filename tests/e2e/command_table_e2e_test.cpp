@@ -32,8 +32,9 @@ struct Region {
 };
 constexpr Region kPanel{0, 0, 300, 160};        // the settings and the lines after the states
 constexpr Region kScene{500, 300, 636, 476};    // floor and grid at the bottom right, away from the hero
+constexpr Region kLeft{20, 140, 300, 380};      // the grid at the left, above the hero (the workbench window)
 
-enum class Effect { Panel, Scene, Report, Skip };
+enum class Effect { Panel, Scene, Left, Report, Skip };
 
 struct State {
     JsonValue report;
@@ -141,7 +142,7 @@ std::vector<Walk> Walks() {
         Pictured(C::CameraTurn, Effect::Scene),
         Skipped(C::CameraWheel, "a script has no wheel"),
         Pictured(C::Help, Effect::Scene),
-        Skipped(C::WorkbenchWindow, "Tab keeps the flag that the workbench window shows"),
+        Pictured(C::WorkbenchWindow, Effect::Left),
         Pictured(C::Inspector, Effect::Scene),
         Seen(C::Screenshot, "", "", [](const State&, const State& a) { return FileLike(a.dir, "astar-", ".png"); }),
         Seen(C::ShareLink, "", "",
@@ -217,10 +218,13 @@ TEST_F(CommandTableWalk, EveryCommandOfTheTableHasItsEffect) {
         after.report = Report("after.json");
         switch (walk->effect) {
             case Effect::Panel:
-            case Effect::Scene: {
+            case Effect::Scene:
+            case Effect::Left: {
                 before.picture = Shot("before.png");
                 after.picture = Shot("after.png");
-                const Region region = walk->effect == Effect::Panel ? kPanel : kScene;
+                const Region region = walk->effect == Effect::Panel   ? kPanel
+                                      : walk->effect == Effect::Scene ? kScene
+                                                                      : kLeft;
                 EXPECT_GT(DifferingPixels(before.picture, after.picture, region), 20) << script;
                 break;
             }
@@ -241,6 +245,7 @@ TEST_F(CommandTableWalk, WithoutACommandThePanelAndTheSceneStayAsTheyWere) {
     const PngImage before = Shot("before.png"), after = Shot("after.png");
     EXPECT_EQ(DifferingPixels(before, after, kPanel), 0);
     EXPECT_EQ(DifferingPixels(before, after, kScene), 0);
+    EXPECT_EQ(DifferingPixels(before, after, kLeft), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -91,6 +92,23 @@ TEST_F(WorkbenchDrag, TheHeroFollowsThePointerAndAPressThatStaysIsAClick) {
     const JsonValue clicked = Report("clicked.json");
     EXPECT_EQ(clicked["goal"]["x"].number, 5);
     EXPECT_EQ(clicked["goal"]["y"].number, 19 - 6);
+}
+
+// The hero's body as the camera shows it is the hero's too: a press on its
+// chest, over the floor of another cell, drags it.
+TEST_F(WorkbenchDrag, APressOnTheHerosBodyAboveAnotherCellDragsTheHero) {
+    const Pixel chest = StartView().Project({0.1, 0.18, 0.1});
+    const Pixel feet = StartView().Cell(2, 2);
+    ASSERT_GT(std::abs(chest.x - feet.x) + std::abs(chest.y - feet.y), 40) << "the chest lies over the hero's cell";
+    const std::string at = std::to_string(chest.x) + " " + std::to_string(chest.y);
+    const DemoRun run = RunScript(Frame(2, "press " + at) + Frame(3, "move " + Cell(8, 8)) +
+                                  Frame(4, "release " + Cell(8, 8)) + Frame(5, "report dropped.json") +
+                                  Frame(6, "quit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const JsonValue dropped = Report("dropped.json");
+    EXPECT_EQ(dropped["hero"]["x"].number, 8);
+    EXPECT_EQ(dropped["hero"]["y"].number, 19 - 8);
+    EXPECT_EQ(dropped["goal"].kind, JsonValue::kNull);
 }
 
 // The window's title bar, at the left below the panel's lines, counted by

@@ -345,6 +345,22 @@ TEST_F(WorkbenchEndToEnd, ADroppedBadFileLeavesTheMapUnchanged) {
     EXPECT_GT(yellow, 30);
 }
 
+// A map dropped again shows what was drawn on it before another map was
+// dropped: the file is not read again.
+TEST_F(WorkbenchEndToEnd, AMapDroppedAgainShowsItsEdits) {
+    const std::string a = Write("a.map", MapText(OpenLines()));
+    const std::string b = Write("b.map", MapText(std::vector<std::string>(4, "....")));
+    const DemoRun first = RunScript(Frame(1, "drop " + a) + Frame(2, "press " + Cell(10, 4) + " left shift") +
+                                    Frame(3, "release " + Cell(10, 9)) + Frame(4, "drop " + b) +
+                                    Frame(5, "report b.json") + Frame(6, "drop " + a) + Frame(7, "report again.json") +
+                                    Frame(8, "quit"));
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(Report("b.json")["map"]["name"].text, "b.map");
+    const JsonValue again = Report("again.json");
+    EXPECT_EQ(again["map"]["name"].text, "a.map");
+    EXPECT_EQ(Lines(again), Open({{9, "....@@@@@@.........."}}));
+}
+
 // What a session draws, drops and keys is recorded, and the recording
 // replays to the same map.
 TEST_F(WorkbenchEndToEnd, ARecordedSessionOfEditsReplaysToTheSameMap) {

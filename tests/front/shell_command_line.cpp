@@ -36,7 +36,7 @@ TEST(ShellCommandLine, EveryOptionIsRead) {
         Parse({"--width", "800", "--height=450", "--media", "/opt/media", "--log", "log.txt", "--fixed-dt",
                "0.0166667", "--frames", "120", "--no-vsync", "--full-redraw", "--stats", "--screenshot", "end.png",
                "--script", "in.txt", "--record=out.txt", "--no-message-box", "--mesh", "models/hero.fbx",
-               "--map", "a.map", "--report=out.json"});
+               "--map", "a.map", "--report=out.json", "--no-help", "--hero-detail", "full"});
     ASSERT_TRUE(line.ok()) << line.error;
     EXPECT_EQ(line.width, 800);
     EXPECT_EQ(line.height, 450);
@@ -54,6 +54,10 @@ TEST(ShellCommandLine, EveryOptionIsRead) {
     EXPECT_EQ(line.meshFile, "models/hero.fbx");
     EXPECT_EQ(line.mapFiles, std::vector<std::string>{"a.map"});
     EXPECT_EQ(line.reportFile, "out.json");
+    EXPECT_TRUE(line.noHelp);
+    EXPECT_EQ(line.heroDetail, HeroDetail::Full);
+    EXPECT_EQ(Parse({"--hero-detail=coarse"}).heroDetail, HeroDetail::Coarse);
+    EXPECT_FALSE(Parse({}).heroDetail);
 }
 
 TEST(ShellCommandLine, HelpStopsTheParse) {
@@ -64,7 +68,7 @@ TEST(ShellCommandLine, HelpStopsTheParse) {
     for (const char* option : {"--help", "--width", "--height", "--media", "--log", "--fixed-dt", "--frames",
                                "--no-vsync", "--full-redraw", "--stats", "--screenshot", "--script", "--record",
                                "--no-message-box",
-                               "--baseline", "--mesh", "--map", "--report"})
+                               "--baseline", "--mesh", "--map", "--report", "--no-help", "--hero-detail"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
@@ -108,6 +112,9 @@ TEST(ShellCommandLine, ABadOptionOrValueIsAnErrorNamingBoth) {
         {{"--baseline", "--mesh", "m.x"}, "--baseline cannot be combined with --mesh"},
         {{"--baseline", "--map", "a.map"}, "--baseline cannot be combined with --map"},
         {{"--report", "r.json", "--baseline"}, "--baseline cannot be combined with --report"},
+        {{"--baseline", "--hero-detail", "full"}, "--baseline cannot be combined with --hero-detail"},
+        {{"--hero-detail", "fine"}, "--hero-detail: 'fine' is not full or coarse"},
+        {{"--hero-detail"}, "--hero-detail needs a value (full or coarse)"},
         {{"--frames", "0"}, "--frames: '0' is not a number of frames"},
         {{"--frames", "1e3"}, "--frames: '1e3' is not a number of frames"},
         {{"--screenshot", "end.jpg"}, "--screenshot: 'end.jpg' is not a file name ending in .png"},

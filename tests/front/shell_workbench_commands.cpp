@@ -12,6 +12,7 @@
 #include "path/movement.h"
 #include "shell/command_bindings.h"
 #include "shell/edit_tools.h"
+#include "shell/route_notices.h"
 #include "shell/terrain_canvas.h"
 #include "shell/workbench_commands.h"
 #include "shell_test_support.h"
@@ -139,6 +140,27 @@ TEST_F(WorkbenchCommandsTest, TheBrushOfAPlainDragAndItsCostAndTheRouteTheWindow
     EXPECT_EQ(route.cost, 2.0);
     EXPECT_EQ(route.expansions, HeroMovement().GetExpansionCount());
     EXPECT_NE(inspect::WorkbenchReportJson().find("\"found\": true"), std::string::npos);
+}
+
+TEST_F(WorkbenchCommandsTest, ARouteNotFoundShowsWhyInTheWindowsState) {
+    RouteNotices notices;
+    WorkbenchCommandHooks hooks;
+    hooks.noRoute = [&notices] { return notices.NoRoute(); };
+    const WorkbenchCommands commands(m_actions, m_shell, m_workbench, std::move(hooks));
+    WallGrid grid(4, 5);
+    for (int row = 0; row < 4; ++row) grid.SetWall(row, 2, true);
+    GoToLoadedMap(grid, "split.map");
+    Send(MSG_SetSingleStep, MSG_Data(false));
+    const GridCoord from = GetTerrain().FileCellToGrid({0, 3}), to = GetTerrain().FileCellToGrid({4, 0});
+    PlaceHero(from.row, from.col);
+    ClickCell(to.row, to.col);
+    for (int frame = 0; frame < 3; ++frame) {
+        m_world.RunFrame();
+        notices.Observe(&HeroMovement(), GetTerrain());
+    }
+    const WorkbenchRoute route = commands.State().route;
+    EXPECT_TRUE(route.planned && !route.found && !route.searching);
+    EXPECT_EQ(route.why, "no route from (0, 3) to (4, 0): they lie in separate regions");
 }
 
 }  // namespace

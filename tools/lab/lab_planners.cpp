@@ -51,6 +51,7 @@ bool KeepsPromise(PlannerKind plannedBy, float weight, const Scenario& query, bo
             if (weight > 1.0f) return cost <= static_cast<double>(weight) * optimum + tolerance;
             [[fallthrough]];
         case PlannerKind::kDijkstra:
+        case PlannerKind::kFloydWarshall:
         case PlannerKind::kJps:
         case PlannerKind::kJpsPlus:
         case PlannerKind::kSubgoalGraph: return std::fabs(cost - optimum) <= tolerance;
@@ -62,18 +63,11 @@ QueryOutcome QuerySolver::Solve(PlannerKind kind, const Scenario& query, float w
     const GridCoord start{query.startY, query.startX}, goal{query.goalY, query.goalX};
     QueryOutcome outcome;
     const auto begin = std::chrono::steady_clock::now();
-    if (kind == PlannerKind::kAStar) {
-        const GridRoute route = m_astar.Search(m_moves, start, {goal, weight, heuristicCalc});
-        outcome.found = route.found;
-        outcome.cost = route.cost;
-        outcome.expansions = route.expansions;
-    } else {
-        const PlanResult result = m_planners.Plan(kind, start, goal, NoPainter(), PlanOptions{weight, heuristicCalc});
-        outcome.plannedBy = result.plannedBy;
-        outcome.found = result.found;
-        outcome.cost = result.cost;
-        outcome.expansions = result.expansions;
-    }
+    const PlanResult result = m_planners.Plan(kind, start, goal, PlanOptions{weight, heuristicCalc});
+    outcome.plannedBy = result.plannedBy;
+    outcome.found = result.found;
+    outcome.cost = result.cost;
+    outcome.expansions = result.expansions;
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     return outcome;
 }

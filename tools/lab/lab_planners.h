@@ -52,12 +52,12 @@ struct QueryOutcome {
     double seconds = 0.0;  // the search alone (no reading, no output)
 };
 
-// Solves scenario queries on one grid; one solver a thread. astar is the
-// lab's whole-route search (GridAStar, the hero's expansions), the others
-// run through Planners (JPS and Theta* fall back to A* on dearer ground).
+// Solves scenario queries on one grid; one solver a thread. Every planner
+// runs through Planners, on one engine (JPS and Theta* fall back to A* on
+// dearer ground).
 class QuerySolver {
 public:
-    explicit QuerySolver(const MoveMaskGrid& moves) : m_moves(moves), m_planners(moves) {}
+    explicit QuerySolver(const MoveMaskGrid& moves) : m_planners(moves) {}
     QueryOutcome Solve(PlannerKind kind, const Scenario& query, float weight, int heuristicCalc);
     // Runs the planner's preprocessing of this solver's grid, if it has
     // any (jps+, sg), before its first query, so that no query's time
@@ -67,8 +67,6 @@ public:
     PreprocessFigures Preprocess(PlannerKind kind);
 
 private:
-    const MoveMaskGrid& m_moves;
-    GridAStar<> m_astar;
     Planners<MoveMaskGrid> m_planners;
 };
 
