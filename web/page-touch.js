@@ -5,7 +5,7 @@
 // The program never sees the touches themselves.
 "use strict";
 
-function AstarPageTouch(canvas, report) {
+function AstarPageTouch(canvas, report, toolbar) {
   var kSecondFingerMs = 80;   // a second finger this soon makes a pinch, not a press
   var kPixelsPerNotch = 40;   // pinch spread for one wheel notch
   var one = null;             // {x, y, pressed, timer}: the one finger
@@ -28,13 +28,21 @@ function AstarPageTouch(canvas, report) {
     clearTimeout(one.timer);
     one.pressed = true;
     Mouse("mousemove", one.x, one.y, 0, 0);
+    if (toolbar && toolbar.brush === "hero") return;  // the hero's brush places on release
+    if (toolbar) toolbar.Hold(toolbar.brush === "wall" ? 1 : toolbar.brush === "cost" ? 2 : 0);
     Mouse("mousedown", one.x, one.y, 0, 1);
   }
   function EndOne(x, y) {
     if (!one) return;
     clearTimeout(one.timer);
     if (!one.pressed) Press();  // a quick tap: a click
-    Mouse("mouseup", x, y, 0, 0);
+    if (toolbar && toolbar.brush === "hero") {
+      Mouse("mousemove", x, y, 0, 0);
+      toolbar.Invoke("place-hero");
+    } else {
+      Mouse("mouseup", x, y, 0, 0);
+      if (toolbar) toolbar.Hold(0);
+    }
     one = null;
   }
   function EndTwo() {
@@ -70,7 +78,7 @@ function AstarPageTouch(canvas, report) {
         var q = Point(touches[0]);
         one.x = q.x;
         one.y = q.y;
-        if (one.pressed) Mouse("mousemove", q.x, q.y, 0, 1);
+        if (one.pressed) Mouse("mousemove", q.x, q.y, 0, toolbar && toolbar.brush === "hero" ? 0 : 1);
       } else if (two && touches.length >= 2) {
         var pair = Pair(touches);
         Mouse("mousemove", pair.x, pair.y, 2, 2);
@@ -100,4 +108,63 @@ function AstarPageTouch(canvas, report) {
   ["touchstart", "touchmove", "touchend", "touchcancel"].forEach(function (type) {
     window.addEventListener(type, OnTouch, { capture: true, passive: false });
   });
+}
+
+// The touch toolbar, built from the demo's command table (its names, keys
+// and descriptions, read from the program): a brush (goal, wall, dear
+// ground, hero) for the one finger, and buttons for the commands a phone
+// has no key for. It sits below the canvas, taking its room (and folds into
+// more rows on a narrow screen); it shows on the first touch, or with the
+// `toolbar` parameter.
+function AstarPageToolbar(Module, bar, report) {
+  var self = this;
+  this.brush = "goal";
+  this.shown = false;
+  var kButtons = [["next-planner", "Planner"], ["pace-down", "Pace \u2212"], ["pace-up", "Pace +"], ["undo", "Undo"],
+                  ["redo", "Redo"], ["clear-map", "Clear"], ["next-map", "Map"], ["toggle-camera", "Camera"],
+                  ["share-link", "Share"], ["help", "Help"], ["workbench", "Tools"], ["inspector", "Inspector"]];
+  var kBrushes = [["goal", "Goal"], ["wall", "Wall", "wall-brush"], ["cost", "Dear ground", "cost-brush"],
+                  ["hero", "Hero", "place-hero"]];
+  this.Invoke = function (name) {
+    var done = Module.ccall("astar_web_command", "number", ["string"], [name]);
+    report("toolbar: " + name + (done ? "" : " (not bound)"));
+  };
+  this.Hold = function (mods) { Module.ccall("astar_web_hold_modifiers", null, ["number"], [mods]); };
+  this.Show = function () {
+    if (self.shown || typeof Module.ccall !== "function" || !Module.calledRun) return;
+    var table = JSON.parse(Module.ccall("astar_web_commands", "string", [], []));
+    var byName = {};
+    table.forEach(function (c) { byName[c.name] = c; });
+    function Button(label, title, action) {
+      var b = document.createElement("button");
+      b.textContent = label;
+      b.title = title;
+      b.addEventListener("click", function (event) { event.preventDefault(); action(b); });
+      bar.appendChild(b);
+      return b;
+    }
+    var brushButtons = [];
+    kBrushes.forEach(function (entry) {
+      var c = entry[2] ? byName[entry[2]] : byName["set-goal"];
+      if (!c) return;
+      var b = Button(entry[1], c.description + (c.key ? " (" + c.key + ")" : ""), function (button) {
+        self.brush = entry[0];
+        brushButtons.forEach(function (other) { other.classList.toggle("on", other === button); });
+        report("toolbar: brush " + entry[0]);
+      });
+      b.dataset.brush = entry[0];
+      if (entry[0] === "goal") b.classList.add("on");
+      brushButtons.push(b);
+    });
+    kButtons.forEach(function (entry) {
+      var c = byName[entry[0]];
+      if (!c || !c.invokable) return;
+      Button(entry[1], c.description + (c.key ? " (" + c.key + ")" : ""), function () { self.Invoke(entry[0]); })
+        .dataset.command = entry[0];
+    });
+    bar.hidden = false;
+    self.shown = true;
+    window.dispatchEvent(new Event("resize"));  // the canvas gave the bar its room
+    report("toolbar: shown");
+  };
 }

@@ -7,6 +7,7 @@
 #include "path/movement.h"
 #include "shell/route_notices.h"
 #include "platform/error_trace.h"
+#include "demo/page_toolbar.h"
 #include "platform/web_page.h"
 #include "terrain/terrain.h"
 #include "world/clock.h"
@@ -27,6 +28,7 @@ DemoApp::DemoApp(const DemoCommandLine& options)
 
 DemoApp::~DemoApp() {
     SetShareHandler(nullptr, nullptr);
+    SetPageCommandActions(nullptr);
     if (m_framework) m_framework->Shutdown();
 }
 
@@ -84,6 +86,7 @@ void DemoApp::InitApp() {
                        m_cameraBindings);
     BindCommands();
     SetShareHandler([](void* app) { static_cast<DemoApp*>(app)->ShareViewLink(); }, this);
+    SetPageCommandActions(&m_actions);
     WorkbenchCommandHooks tools;
     tools.mapCount = [this] { return m_session->MapCount(); };
     tools.openMap = [this](const std::string& path) { m_session->OnDrop(path); };

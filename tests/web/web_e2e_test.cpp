@@ -993,6 +993,68 @@ TEST_P(WebPage, ASharedLinkRestoresTheSamePictureAndADamagedOneIsRefused) {
     }
 }
 
+// The touch toolbar (built from the command table): its wall brush turns a
+// finger's drag into walls, its Undo takes the stroke back.
+TEST_P(WebPage, TheToolbarsWallBrushPaintsWithAFingerAndItsUndoTakesItBack) {
+    const fs::path site = CopySite();
+    WritePageWith(site, "brush.html", R"(<script>
+(function () {
+  var canvas = document.getElementById("canvas");
+  var params = new URLSearchParams(location.search);
+  var from = params.get("from").split(",").map(Number), to = params.get("to").split(",").map(Number);
+  function Touches(x, y) { return [new Touch({ identifier: 1, target: canvas, clientX: x, clientY: y })]; }
+  function Fire(type, now, changed) {
+    canvas.dispatchEvent(new TouchEvent(type, { touches: now, targetTouches: now, changedTouches: changed,
+                                                bubbles: true, cancelable: true }));
+  }
+  var steps = {
+    60: function () { document.querySelector("#toolbar [data-brush=wall]").click(); },
+    90: function () { var t = Touches(from[0], from[1]); Fire("touchstart", t, t); },
+    100: function () {
+      for (var i = 1; i <= 20; ++i) {
+        var t = Touches(from[0] + (to[0] - from[0]) * i / 20, from[1] + (to[1] - from[1]) * i / 20);
+        Fire("touchmove", t, t);
+      }
+    },
+    110: function () { var t = Touches(to[0], to[1]); Fire("touchend", [], t); },
+    200: function () { document.querySelector("#toolbar [data-command=undo]").click(); }
+  };
+  var names = { 60: "brush", 90: "down", 100: "drag", 110: "up", 200: "undo" };
+  var frameEnd = Module.postMainLoop, frames = 0;
+  Module.postMainLoop = function () {
+    frameEnd();
+    ++frames;
+    if (!steps[frames]) return;
+    steps[frames]();
+    fetch("/__report", { method: "POST", body: "brush step: " + names[frames] });
+  };
+})();
+</script>
+)");
+    Serve(site.string());
+    const View view = e2e::StartView();
+    const Pixel from = view.Cell(6, 2), to = view.Cell(6, 15);
+    BrowserOptions touch;
+    touch.touch = true;
+    ASSERT_FALSE(OpenAndWaitForFirstFrame("brush.html?width=640&height=480&no-help&toolbar&stats&stats-report=/__report&from=" +
+                                              std::to_string(from.x) + "," + std::to_string(from.y) +
+                                              "&to=" + std::to_string(to.x) + "," + std::to_string(to.y),
+                                          "demo", touch)
+                     .empty());
+    EXPECT_FALSE(m_session.WaitForReport("toolbar: shown", 10).empty()) << Joined(m_session.Report());
+    ASSERT_FALSE(m_session.WaitForReport("brush step: up", 30).empty()) << Joined(m_session.Report());
+    EXPECT_FALSE(m_session.WaitForReport("toolbar: brush wall", 0).empty()) << Joined(m_session.Report());
+    Sleep(0.8);
+    const int painted = CountNear(Shot("painted.png"), kWallTop, 10);
+    EXPECT_GT(painted, 1500);
+    ASSERT_FALSE(m_session.WaitForReport("brush step: undo", 30).empty()) << Joined(m_session.Report());
+    EXPECT_FALSE(m_session.WaitForReport("toolbar: undo", 5).empty()) << Joined(m_session.Report());
+    Sleep(0.8);
+    EXPECT_LT(CountNear(Shot("undone.png"), kWallTop, 10), 200) << "painted: " << painted;
+    // No goal was picked by the brush's finger.
+    EXPECT_EQ(Joined(m_session.Report()).find("STATE_Global:MSG_SetGoal"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Browsers, WebPage, ::testing::Values(Browser::Chromium, Browser::Firefox),
                          [](const ::testing::TestParamInfo<Browser>& param) { return BrowserName(param.param); });
 
