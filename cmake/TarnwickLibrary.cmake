@@ -78,7 +78,7 @@ install(FILES ${CMAKE_BINARY_DIR}/package/tarnwick-sim.pc DESTINATION ${CMAKE_IN
 
 if(ASTAR_BUILD_TESTS)
   # Installs the whole project into a scratch prefix inside the build tree,
-  # then builds and runs the two examples against it out of tree (with this
+  # then builds and runs the examples against it out of tree (with this
   # build's compiler and sanitizers) and compares their output.
   set(ASTAR_EXAMPLE_FLAGS "")
   if(ASTAR_SANITIZE)

@@ -100,6 +100,7 @@ done
 # name, folder the example runs in, arguments
 examples=(
   "guard|.|"
+  "crowd|.|"
   "route|$source_dir/examples/route|warehouse.map 1 1 22 14"
 )
 run_and_compare() {  # label, program, folder, arguments, expected file
@@ -163,4 +164,4 @@ if [ -n "$movingai_dir" ] && [ -d "$movingai_dir" ] && [ "$build_type" = Release
   done
 fi
 
-echo "check-examples: installed into $prefix; guard, route and the competition entry build and print what they should"
+echo "check-examples: installed into $prefix; guard, crowd, route and the competition entry build and print what they should"

@@ -37,6 +37,10 @@ struct TerrainPainter {
             terrain.SetColor(cell.row, cell.col, DEBUG_COLOR_PALE_YELLOW);
     }
     void ParentLine(GridCoord child, GridCoord parent) {
+        // Sized on the first line only: the other planners draw none, and a
+        // crowd of Movements need not hold a cell-sized table each.
+        if (lineIndex.empty())
+            lineIndex.assign(static_cast<size_t>(terrain.GetRows()) * static_cast<size_t>(terrain.GetColumns()), -1);
         int& index = lineIndex[static_cast<size_t>(child.row) * static_cast<size_t>(terrain.GetColumns()) +
                                static_cast<size_t>(child.col)];
         if (index < 0) {
@@ -274,13 +278,12 @@ void Movement::FloydWarshallPath(int row, int col) {
 
 void Movement::StartPlan(PlannerKind kind, GridCoord goal) {
     Planners<TerrainGrid>& planners = PlannersForTerrain();
-    const Terrain& terrain = Terrain::GetSingleton();
     m_path.clear();
     m_goalCell = goal;
     m_requestedKind = kind;
     const GridCoord start = GetStartCell();
     m_parentLines.clear();
-    m_parentLineIndex.assign(static_cast<size_t>(terrain.GetRows()) * static_cast<size_t>(terrain.GetColumns()), -1);
+    m_parentLineIndex.clear();
     planners.Start(kind, start, goal, PlanOptions{m_heuristicWeight, m_heuristicCalc, m_planner});
     const PlanResult begun = planners.Result();
     const bool table = begun.plannedBy == PlannerKind::kFloydWarshall;
@@ -343,8 +346,14 @@ void Movement::StepPlan() {
     // Weight and heuristic are read afresh for every step.
     planners.SetWeighting(m_heuristicWeight, m_heuristicCalc);
     TerrainPainter painter{terrain, m_parentLines, m_parentLineIndex};
-    const long budget = m_singleStep ? m_nodesPerFrame : kWholeQuery;
+    long budget = m_singleStep ? m_nodesPerFrame : kWholeQuery;
+    if (m_turns) {
+        budget = m_turns->Grant(*this);
+        if (budget <= 0) return;  // not this search's turn
+    }
+    const long before = planners.GetCounts().expansions;
     planners.Step(painter, budget);
+    if (m_turns) m_turns->Spent(*this, planners.GetCounts().expansions - before);
     m_expansions = planners.GetCounts().expansions;
     m_planStatistics.searchSteps = planners.GetFigures().GetSteps();
     m_planStatistics.planningMicroseconds = planners.GetFigures().GetMicroseconds();
@@ -422,16 +431,16 @@ bool Movement::BuildFloydWarshallTable() {
     const Terrain& terrain = Terrain::GetSingleton();
     Planners<TerrainGrid>& planners = PlannersForTerrain();
     m_floydWarshallRevision = terrain.GetRevision();
-    const int cells = terrain.GetRows() * terrain.GetColumns();
-    if (cells > kMaxFloydWarshallCells) {
-        planners.ReleaseTable();
+    planners.ReleaseTable();  // built again for the map in force, if the engine builds one for it
+    const FloydWarshallPlanner<TerrainGrid>& table = planners.Table();
+    if (!table.HasTable()) {
+        const int cells = terrain.GetRows() * terrain.GetColumns();
         DebugOutput("Floyd-Warshall: " + terrain.GetMapName() + " has " + std::to_string(cells) +
                     " cells, more than the " + std::to_string(kMaxFloydWarshallCells) +
                     " its table is built for; planning with A*\n");
         return false;
     }
-    planners.ReleaseTable();  // built again for the map in force
-    m_planStatistics.tableBuildMicroseconds = planners.Table().GetBuildMicroseconds();
+    m_planStatistics.tableBuildMicroseconds = table.GetBuildMicroseconds();
     return true;
 }
 

@@ -24,11 +24,11 @@
 // map (NextMap, LoadMap) leaves the route being walked alone, as the agent's
 // MSG_MapChange handling has it.
 //
-// The search's storage (path/search_space.h, about 2 MB for A* on a
-// 512 x 512 map) is the Movement's own unless it is handed one to borrow
-// (UseSearchSpace), which many Movements may share: a Movement whose
-// search finds its shared space taken by another's starts that search
-// again at its next step.
+// The search's storage (path/search_space.h: about 9.4 MB for A* on a
+// 512 x 512 map, 4.2 MB of it the heuristic's table) is the Movement's own
+// unless it is handed one to borrow (UseSearchSpace), which many Movements
+// may share: a Movement whose search finds its shared space taken by
+// another's starts that search again at its next step.
 //
 // The agent's state machine (agent/agent.h) is its only client besides the
 // owner's per-frame Animate and draw. The owner has a Body; the character
@@ -56,6 +56,17 @@ class Body;
 class TerrainGrid;
 template <class Grid>
 class Planners;
+class Movement;
+
+// Shares the planning of many Movements (agent/crowd.h): each step of a
+// search asks for its allowance of expansions and tells what it used.
+class SearchTurns {
+public:
+    virtual ~SearchTurns() = default;
+    // Expansions the search may do now; 0: not its turn, it waits.
+    virtual long Grant(const Movement& movement) = 0;
+    virtual void Spent(const Movement& movement, long expansions) = 0;
+};
 
 // A Theta* parent as the search last set it: a line from a cell to its
 // parent, which may lie far away (in line of sight).
@@ -112,6 +123,10 @@ public:
     // one per search under way), or in one of its own again (nullptr).
     // A search under way starts again in the new space.
     void UseSearchSpace(SearchSpace* space);
+    // Searches step by the allowance these turns grant (outliving this
+    // Movement or reset to nullptr first), not by SetSingleStep's pace;
+    // nullptr, the default, steps by the pace.
+    void SetSearchTurns(SearchTurns* turns) { m_turns = turns; }
 
     // Plans a route to a floor cell inside the grid (the caller checks).
     void SetGoal(int row, int col);
@@ -256,12 +271,13 @@ private:
     PlannerKind m_planner = PlannerKind::kAStar;  // the planner of the next search
     PlannerKind m_requestedKind = PlannerKind::kAStar;  // what the plan under way was asked of
     SearchSpace* m_borrowedSpace = nullptr;    // a shared space to search in, or null
+    SearchTurns* m_turns = nullptr;            // who grants expansions, or null: the pace
     std::unique_ptr<TerrainGrid> m_plannerGrid;               // the terrain as m_planners sees it
     std::unique_ptr<Planners<TerrainGrid>> m_planners;        // every planner, one search space
     const Terrain* m_plannersTerrain = nullptr;               // the terrain and revision they were told of
     uint64_t m_plannersRevision = 0;
     std::vector<SearchParentLine> m_parentLines;  // Theta*'s, in the order first reached
-    std::vector<int> m_parentLineIndex;           // per cell: its entry in m_parentLines, or -1
+    std::vector<int> m_parentLineIndex;           // per cell: its entry in m_parentLines, or -1 (made by Theta*'s first line)
 };
 
 }  // namespace astar

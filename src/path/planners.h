@@ -24,7 +24,7 @@
 // heuristic from PlanOptions (default 1 and octile).
 //
 // Storage. All planners share one SearchSpace (search_space.h): on a
-// 512 x 512 grid about 8.2 MB for A* (nodes, heap, positions, the
+// 512 x 512 grid about 9.4 MB for A* (nodes, heap, positions, the
 // heuristic table), and JPS adds its far parents and turning cells (2 MB)
 // and its bit rows and columns (0.2 MB); GetMemoryBytes tells. A Planners
 // may borrow a space instead of owning one, so that many searchers that
@@ -250,6 +250,10 @@ public:
 
 
     const Grid& GetGrid() const { return m_grid; }
+    // What jps+ and sg worked out from the grid, for a display; null before
+    // their preprocessing ran.
+    const JpsPlusSearch* GetJpsPlus() const { return m_jpsPlus ? &m_jpsPlus->GetSearch() : nullptr; }
+    const SubgoalGraph* GetSubgoalGraph() const { return m_subgoals ? &m_subgoals->GetSearch() : nullptr; }
     SearchSpace& GetSpace() { return *m_space; }
     // Bytes held: the search space (shared or not), and each planner's own data.
     size_t GetMemoryBytes() const {

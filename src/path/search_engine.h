@@ -20,8 +20,9 @@
 // the cells it passes over between nodes in scanned; it returns kExpanded
 // while the query goes on, kGoalReached or kExhausted once it ended (and
 // again on every later call). A planner that needs uniform costs says so in
-// NeedsUniformCost (planner_result.h); the engine never starts it on a grid
-// with dear cells (Planners plans with A* instead).
+// NeedsUniformCost (planner_result.h); Planners never starts it on a grid
+// with dear cells (it plans with A* instead), while an EngineSearch runs the
+// one planner it was made with.
 //
 //   JpsSearch<WallGrid> jps(grid);            // EngineSearch<JpsPlanner<WallGrid>>
 //   PlanResult result = jps.Run(start, goal);

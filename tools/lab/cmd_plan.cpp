@@ -176,7 +176,18 @@ int PlanWithPlanner(const PlanRequest& request, const Terrain& terrain) {
         inspect::SearchPicture picture = PictureOfTerrainPlan(terrain, request.from, request.to, {}, {});
         for (auto& cell : picture.cells)
             if (cell != inspect::SearchPicture::kWall) cell = inspect::SearchPicture::kFloor;
-        PaintPlannerSearch(picture, recorder.events, result);
+        // sg: the graph itself beneath its search, every subgoal blue (the
+        // ones its searches settled yellow) and every edge a green line.
+        std::vector<PaintEvent> events;
+        if (const SubgoalGraph* graph = planners.GetSubgoalGraph(); graph != nullptr && result.plannedBy == PlannerKind::kSubgoalGraph) {
+            const std::vector<GridCoord> subgoals = graph->GetSubgoals();
+            for (const GridCoord& subgoal : subgoals) events.push_back({PaintEvent::kOpened, subgoal, kNoCell});
+            for (const SubgoalGraph::Edge& edge : graph->GetEdges())
+                events.push_back({PaintEvent::kParentLine, subgoals[static_cast<size_t>(edge.to)],
+                                  subgoals[static_cast<size_t>(edge.from)]});
+        }
+        events.insert(events.end(), recorder.events.begin(), recorder.events.end());
+        PaintPlannerSearch(picture, events, result);
         if (!WriteSearchPng(request.pngPath, picture, error)) return ReportUnwritable(kCommand, error);
     }
     std::printf("{\"found\": %s, \"cost\": %s, \"expansions\": %ld, \"cells\": %s, \"waypoints\": %s, "

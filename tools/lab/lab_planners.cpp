@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 #include "lab_text.h"
 
@@ -121,11 +122,13 @@ std::string CheckQueryOptions(const QueryOptions& options) {
 }
 
 void WarnOfFallback(const char* command, const MoveMaskGrid& moves, PlannerKind kind) {
-    if (!NeedsUniformCost(kind) || !moves.HasCosts()) return;
-    PlanResult fallback;
-    fallback.requested = kind;
-    fallback.status = PlanStatus::kFellBackToAStar;
-    std::fprintf(stderr, "astar-lab %s: %s\n", command, PlanStatusMessage(fallback).c_str());
+    // The engine decides the fall back (Planners::Resolve); this only says it.
+    Planners<MoveMaskGrid> planners(moves);
+    PlanResult said;
+    said.requested = kind;
+    std::tie(said.plannedBy, said.status) = planners.Resolve(kind);
+    if (said.status == PlanStatus::kPlanned) return;
+    std::fprintf(stderr, "astar-lab %s: %s\n", command, PlanStatusMessage(said).c_str());
 }
 
 }  // namespace astar::lab

@@ -112,6 +112,22 @@ const Command kCommands[] = {
      "      Write a SIZE x SIZE map made by the project's generators and Q queries\n"
      "      (default 1000) between connected floor cells, with exact optima, as a\n"
      "      Moving AI map and scenario. The same seed gives the same files.\n"},
+    {"crowd", CrowdCommand,
+     "  crowd MAPFILE --heroes N [--frames F] [--seed S] [--spaces K] [--budget B]\n"
+     "      Put N heroes on random floor cells of the map's largest region of\n"
+     "      connected floor, each with the hero's own state machine and movement,\n"
+     "      and send each a random goal in that region (MSG_SetGoal) whenever it\n"
+     "      stands without a route. Run F frames (600) at the fixed step of 1/60 s\n"
+     "      without a window; print the frame time (median, 99th percentile,\n"
+     "      largest, in milliseconds), the messages a frame (goals and arrivals),\n"
+     "      the expansions a frame and the routes planned. The same seed (1) gives\n"
+     "      the same run, but for the times.\n"
+     "      The heroes plan with the hero's A* through a pool of K searches (4):\n"
+     "      a hero that needs a route waits in line for a free search, first come\n"
+     "      first served, and keeps it until its search ends; memory grows with\n"
+     "      K, not with N. A frame's searches expand at most B nodes together\n"
+     "      (12288): B is split evenly among the searches under way, which take\n"
+     "      turns at the remainder, so no frame stalls on a long search.\n"},
 };
 
 // What holds for every command, after the commands' parts.
