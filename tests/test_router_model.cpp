@@ -105,7 +105,7 @@ TEST_P(RouterModelTest, EveryDeliveryMatchesTheReferenceInOrder) {
     for (int step = 0; step < 3000; ++step) {
         const int action = pick(20);
         const objectID receiver = objects[pick(static_cast<int>(objects.size()))]->GetID();
-        const objectID sender = pick(2) ? SYSTEM_OBJECT_ID : objects[pick(4)]->GetID();
+        const objectID sender = pick(2) ? SYSTEM_OBJECT_ID : objects[pick(static_cast<int>(objects.size()))]->GetID();
         const MSG_Name name = names[pick(3)];
         if (action < 14) {
             const MSG_Scope scope = pick(3) == 0 ? SCOPE_TO_STATE : NO_SCOPE;
