@@ -124,7 +124,7 @@ TEST(Planners, EveryPlannerKeepsItsPromiseOnGeneratedMaps) {
     }
 }
 
-TEST(Planners, DijkstraIsOptimalOnDearerCellsAndJpsAndThetaHandOverToAStar) {
+TEST(Planners, DijkstraIsOptimalOnDearerCellsAndTheUniformCostPlannersHandOverToAStar) {
     for (const test::NamedMap& map : test::TestMaps()) {
         const CostlyGrid grid = test::WithCosts(map.grid, 40, 5);
         Planners<CostlyGrid> planners(grid);
@@ -137,7 +137,8 @@ TEST(Planners, DijkstraIsOptimalOnDearerCellsAndJpsAndThetaHandOverToAStar) {
             const PlanResult bestFirst = planners.Plan(PlannerKind::kBestFirst, start, goal);
             ASSERT_EQ(bestFirst.found, dijkstra.found) << what;
             const PlanResult astar = planners.Plan(PlannerKind::kAStar, start, goal);
-            for (PlannerKind kind : {PlannerKind::kJps, PlannerKind::kTheta}) {
+            for (PlannerKind kind :
+                 {PlannerKind::kJps, PlannerKind::kTheta, PlannerKind::kJpsPlus, PlannerKind::kSubgoalGraph}) {
                 const PlanResult handed = planners.Plan(kind, start, goal);
                 EXPECT_EQ(handed.status, PlanStatus::kFellBackToAStar) << what;
                 EXPECT_EQ(handed.requested, kind) << what;

@@ -12,6 +12,9 @@
 // point when a straight jump along one of the diagonal's two components
 // finds a jump point from it.
 //
+// Distances are 16-bit: grids of at most 32767 cells a side (the lab reads
+// at most 16384, the demo shows at most 1024).
+//
 //   JumpTable table;
 //   table.Build(grid);                  // any grid with GetRows, GetColumns, IsWall
 //   int16_t d = table.Distance(index, direction);
