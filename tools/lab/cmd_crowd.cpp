@@ -16,6 +16,7 @@
 #include "fsm/debug_log.h"
 #include "lab_output.h"
 #include "lab_text.h"
+#include "scenario_files.h"
 #include "terrain/moving_ai_map.h"
 #include "terrain/terrain.h"
 #include "world/frame_driver.h"
@@ -84,7 +85,9 @@ int CrowdCommand(int argc, char** argv) {
 
     WallGrid grid;
     std::string error;
-    if (!ReadMovingAiMap(mapFile, grid, error, kTerrainMapLimits)) return ReportBadInput(kCommand, error);
+    std::string text;
+    if (!ReadMaybeCompressed(mapFile, text, error) || !ParseMovingAiMap(text, mapFile, grid, error, kTerrainMapLimits))
+        return ReportBadInput(kCommand, error);
 
     // The state machines' log is not this command's output.
     const DebugOutputSink previousSink = SetDebugOutputSink([](std::string_view) {});
