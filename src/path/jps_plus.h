@@ -56,8 +56,8 @@ public:
         m_found = false;
         m_finished = false;
         m_expansions = m_touched = m_scanned = 0;
-        if (++m_search == 0) {  // the stamps wrapped: forget them all
-            for (Node& node : m_nodes) node.stamp = node.closed = 0;
+        if (++m_search > kLastSearch) {  // the stamps wrapped: forget them all
+            for (Node& node : m_nodes) node.stamp = 0;
             m_search = 1;
         }
         // Both ends floor cells inside the grid, or no route (a start on a
@@ -83,14 +83,14 @@ public:
             }
             const Entry entry = PopEntry();
             Node& node = m_nodes[entry.index];
-            if (node.closed == m_search || entry.given != static_cast<float>(node.given)) continue;  // a stale entry
+            if (node.stamp == ClosedStamp() || entry.given != node.given) continue;  // a stale entry
             ++m_expansions;
             const int32_t index = static_cast<int32_t>(entry.index);
             if (index == Index(m_goal)) {
                 m_finished = m_found = true;
                 return SearchStep::kGoalReached;
             }
-            node.closed = m_search;
+            node.stamp = ClosedStamp();
             Expand(index, painter);
             painter.Closed(CellOf(index));
             return SearchStep::kExpanded;
@@ -128,11 +128,10 @@ public:
 
 private:
     struct Node {
-        double given = 0.0;
+        float given = 0.0f;
         int32_t parent = -1;  // the jump point it was reached from
         int32_t turn = -1;    // the diagonal cell where the jump to it turned; -1 when straight
-        uint32_t stamp = 0;   // the search that last wrote it
-        uint32_t closed = 0;  // the search that closed it
+        uint32_t stamp = 0;   // twice the search that last wrote it, plus 1 once that search closed it
     };
     // An open list entry: the total in the high half of the key, the given
     // cost inverted in the low half (both as float bits, which order as
@@ -148,6 +147,8 @@ private:
         return Entry{(uint64_t{std::bit_cast<uint32_t>(t)} << 32) | uint64_t{~std::bit_cast<uint32_t>(g)}, index, g};
     }
     static constexpr double kDiagonal = 1.4142135623730951;
+    static constexpr uint32_t kLastSearch = 0x7FFFFFFFu;
+    uint32_t ClosedStamp() const { return (m_search << 1) | 1u; }
 
     int32_t Index(GridCoord cell) const { return cell.row * m_table.GetColumns() + cell.col; }
     GridCoord CellOf(int32_t index) const {
@@ -201,13 +202,14 @@ private:
     }
 
     // A jump point reached from `parent` (turning at `turn`) with this cost.
-    void Relax(GridCoord cell, int32_t parent, int32_t turn, double given) {
+    void Relax(GridCoord cell, int32_t parent, int32_t turn, double cost) {
         const int32_t index = Index(cell);
         Node& node = m_nodes[static_cast<size_t>(index)];
-        if (node.stamp == m_search) {
-            if (node.closed == m_search || !(given < node.given - 1e-9)) return;
+        const float given = static_cast<float>(cost);
+        if ((node.stamp >> 1) == m_search) {
+            if (node.stamp & 1u || !(given < node.given)) return;
         } else {
-            node.stamp = m_search;
+            node.stamp = m_search << 1;
         }
         node.given = given;
         node.parent = parent;
