@@ -110,6 +110,33 @@ AstarPageLink.IsBrowserKey = function (event) {
   return ["+", "=", "-", "_", "0"].indexOf(key) >= 0 || event.code === "NumpadAdd" || event.code === "NumpadSubtract";
 };
 
+// Once the program has given its command table: the keys with Ctrl, Alt
+// or Meta and the function keys that are the table's; any other such key
+// is the browser's (bare keys stay the page's: letters, digits and the
+// like also type into the inspector's fields).
+AstarPageLink.tableKeys = null;
+AstarPageLink.ReadTable = function (table) {
+  var keys = {};
+  table.forEach(function (c) {
+    if (!c.key) return;
+    var parts = c.key.split("+").filter(function (p) { return p !== ""; });
+    var key = parts.pop().toLowerCase();
+    var mods = { ctrl: false, shift: false, alt: false };
+    parts.forEach(function (p) { mods[p.toLowerCase()] = true; });
+    keys[(mods.ctrl ? "c" : "") + (mods.alt ? "a" : "") + (mods.shift ? "s" : "") + ":" + key] = true;
+  });
+  AstarPageLink.tableKeys = keys;
+};
+AstarPageLink.IsTableKey = function (event) {
+  var key = (event.key || "").toLowerCase();
+  if (key === "control" || key === "shift" || key === "alt" || key === "meta") return true;
+  var special = event.ctrlKey || event.altKey || event.metaKey || /^f[0-9]+$/.test(key);
+  if (!special || AstarPageLink.tableKeys === null) return true;
+  // A letter with Shift comes as a capital: the table names it in lower case.
+  var id = (event.ctrlKey ? "c" : "") + (event.altKey ? "a" : "") + (event.shiftKey ? "s" : "") + ":" + key;
+  return AstarPageLink.tableKeys[id] === true;
+};
+
 AstarPageLink.KeyName = function (event) {
   return (event.ctrlKey ? "Ctrl+" : "") + (event.metaKey ? "Meta+" : "") + (event.shiftKey ? "Shift+" : "") +
          (event.key.length === 1 ? event.key.toUpperCase() : event.key);

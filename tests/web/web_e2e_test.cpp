@@ -726,6 +726,14 @@ window.addEventListener("keydown", function (event) {
     if (seen) {
         EXPECT_FALSE(m_session.WaitForReport("key l ctrl=true prevented=false", 0).empty()) << Joined(m_session.Report());
     }
+    // A key with Ctrl that is no command of the table's is the browser's
+    // too (Ctrl+E: Chromium's search in the address bar).
+    ASSERT_TRUE(m_session.Key("Escape"));
+    ASSERT_TRUE(m_session.Key("ctrl+e"));
+    Sleep(1.0);
+    if (!m_session.WaitForReport("key e ctrl=true", 0).empty()) {
+        EXPECT_FALSE(m_session.WaitForReport("key e ctrl=true prevented=false", 0).empty()) << Joined(m_session.Report());
+    }
     // The demo's settings unchanged (their lines, left of what the browser
     // shows: Chromium's "download started" note, Firefox's address bar's
     // list; above the loitering hero).
