@@ -34,8 +34,8 @@ run:
 test-release: release
 	cd $(BUILD_RELEASE) && ctest --output-on-failure -j $(JOBS) -LE web
 
-# The web build and its page in Chromium (tests labelled "web", one at a
-# time: each runs a browser).
+# The web build and its page in Chromium and Firefox ESR (tests labelled
+# "web", one at a time: each runs a browser).
 test-web: release web
 	cd $(BUILD_RELEASE) && ctest --output-on-failure -L web
 

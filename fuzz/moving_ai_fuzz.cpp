@@ -1,5 +1,6 @@
 // Fuzz target: the Moving AI map and scenario readers, the map writer, and
-// the search on every query they accept.
+// the search on every query they accept; and the browser page's link
+// decoder (inputs starting with "v1").
 //
 // An input is the text of a map file, then a NUL byte, then the text of a
 // scenario file (without a NUL the whole input is the map). Besides the
@@ -18,12 +19,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "reference_astar.h"
 #include "path/grid_astar.h"
+#include "shell/view_link.h"
 #include "path/move_mask_grid.h"
 #include "terrain/moving_ai_map.h"
 #include "test_search_support.h"
@@ -103,8 +106,33 @@ void SearchQueries(const WallGrid& grid, const std::vector<Scenario>& scenarios)
 
 }  // namespace
 
+// An input that starts with "v1" is a browser link's view instead (the
+// page's fragment): refused with a message, or read into a view that is
+// written back as the same text, with its cells (if any) the map's size.
+void FuzzViewLink(std::string_view input) {
+    std::string error;
+    const std::optional<front::ViewLink> link = front::ParseViewLink(input, &error);
+    if (!link) {
+        Check(!error.empty(), "a link's view was refused without a message");
+        return;
+    }
+    if (link->map == front::ViewLink::Map::Cells)
+        Check(link->width >= 1 && link->height >= 1 && link->width <= front::kMaxLinkMapSide &&
+                  link->height <= front::kMaxLinkMapSide &&
+                  link->cells.size() == static_cast<size_t>(link->width) * static_cast<size_t>(link->height),
+              "a link's map is not its size");
+    const std::string text = front::FormatViewLink(*link);
+    const std::optional<front::ViewLink> again = front::ParseViewLink(text, &error);
+    Check(again.has_value(), "a link's view written out is refused", error);
+    Check(front::FormatViewLink(*again) == text, "a link's view written out reads back otherwise", text);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
+    if (input.substr(0, 2) == "v1") {
+        FuzzViewLink(input);
+        return 0;
+    }
     const size_t split = input.find('\0');
 
     WallGrid grid;

@@ -15,8 +15,9 @@ packages=(
   xvfb xauth x11-utils
   clang libclang-rt-14-dev
   # the demo for the browser (make web): emscripten, Debian's sources of SDL2
-  # and Dear ImGui unpacked by dpkg-source, and its tests in Chromium
-  emscripten dpkg-dev python3 chromium xdotool
+  # and Dear ImGui unpacked by dpkg-source, and its tests in Chromium and
+  # Firefox ESR (curl fetches the served files as a browser would)
+  emscripten dpkg-dev python3 chromium firefox-esr xdotool curl
 )
 
 missing=()

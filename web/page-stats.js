@@ -3,7 +3,7 @@
 // second over a measuring window that starts a second after it. Shared by
 // the demo's page and the clear-only yardstick page, so both are measured
 // the same way. The figures go to the console, to a <pre id="page-stats">
-// (hidden; a DOM dump shows it), and, with `stats-report=PATH`, to that path of
+// (shown on the demo's page, hidden on the yardstick's), and, with `stats-report=PATH`, to that path of
 // the same server as a POST. With `then=URL` the page goes on to URL once
 // measured, so that one browser run measures several pages in turn.
 "use strict";
@@ -18,6 +18,7 @@ function AstarPageStats(name, params) {
   this.windowStart = undefined;
   this.windowFrames = 0;
   this.done = false;
+  this.line = "";
 }
 
 AstarPageStats.prototype.Report = function (line) {
@@ -49,8 +50,9 @@ AstarPageStats.prototype.Frame = function () {
     " frames=" + this.windowFrames + " seconds=" + (elapsed / 1000).toFixed(2) +
     " canvas=" + canvas.width + "x" + canvas.height;
   console.log(line);
+  this.line = line;
   var pre = document.getElementById("page-stats");
-  if (pre) pre.textContent += line + "\n";
+  if (pre) pre.textContent = line;
   var then = this.params.get("then");
   this.Report(line).then(function () {
     if (then) location.href = then;

@@ -7,6 +7,7 @@
 #include "path/movement.h"
 #include "shell/route_notices.h"
 #include "platform/error_trace.h"
+#include "demo/page_toolbar.h"
 #include "platform/web_page.h"
 #include "terrain/terrain.h"
 #include "world/clock.h"
@@ -26,6 +27,8 @@ DemoApp::DemoApp(const DemoCommandLine& options)
     : m_run(options), m_media(options.mediaDir, ExecutableDirectory()) {}
 
 DemoApp::~DemoApp() {
+    SetShareHandler(nullptr, nullptr);
+    SetPageCommandActions(nullptr);
     if (m_framework) m_framework->Shutdown();
 }
 
@@ -82,6 +85,8 @@ void DemoApp::InitApp() {
     m_input->BuildPath(m_inspector, m_scene->Gui(), m_panel, m_heroGoalDrag->Input(), *m_workbench,
                        m_cameraBindings);
     BindCommands();
+    SetShareHandler([](void* app) { static_cast<DemoApp*>(app)->ShareViewLink(); }, this);
+    SetPageCommandActions(&m_actions);
     WorkbenchCommandHooks tools;
     tools.mapCount = [this] { return m_session->MapCount(); };
     tools.openMap = [this](const std::string& path) { m_session->OnDrop(path); };
@@ -206,6 +211,7 @@ Result DemoApp::OnDeviceReset(int width, int height) {
     }
 
     m_shell->OnReset(width, height);
+    if (firstReset && !m_run.Options().viewLink.empty()) ApplyViewLink(m_run.Options().viewLink);
     m_lastFrameTime = m_framework->GetTime();
     const PanelRect& panel = m_shell->GetPanelRect();
     m_panel.SetLocation(panel.x, panel.y);

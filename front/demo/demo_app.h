@@ -74,6 +74,12 @@ private:
     // The goal click at its floor point: a wall is said on the screen and
     // picks nothing.
     void PickGoal(const std::optional<Vector3>& floor);
+    // A browser link's view (--view) put in place through the commands, or
+    // refused with a message; the running view as such a link; the page's
+    // Share (demo_view_link.cpp).
+    void ApplyViewLink(const std::string& text);
+    std::string CurrentViewLink() const;
+    void ShareViewLink();
     // The workbench window in this frame's GUI, shown while Tab's flag is set.
     void DrawWorkbenchWindow(int width, int height, const inspector::Rect& panel);
 

@@ -2,6 +2,7 @@
 // it. No key is named here: the keys are the table's.
 
 #include "demo/demo_app.h"
+#include "platform/web_page.h"
 #include "shell/command_bindings.h"
 
 namespace astar::front {
@@ -30,14 +31,19 @@ void DemoApp::BindCommands() {
     a.Bind(CommandId::Screenshot, [this](const CommandCall& c) {
         if (c.mods == kModNone && !c.repeat) m_run.RequestDatedShot();
     });
+    a.Bind(CommandId::ShareLink, [this](const CommandCall& c) {
+        if (!c.repeat) ShareViewLink();
+    });
     a.Bind(CommandId::Help, [this](const CommandCall&) { m_aids.help = !m_aids.help; });
     // The window itself is the workbench helper's; Tab keeps its flag.
     a.Bind(CommandId::WorkbenchWindow, [this](const CommandCall&) { m_aids.workbench = !m_aids.workbench; });
     a.Bind(CommandId::Quit, [this](const CommandCall&) {
         if (m_aids.help)
             m_aids.help = false;  // Escape closes the help first
-        else
+        else if (!kInBrowserPage)
             m_framework->RequestQuit();
+        else if (m_inspector.IsVisible())
+            m_inspector.Toggle();  // a page's Escape closes what lies over it; the page's program never quits by a key
     });
 }
 

@@ -126,7 +126,9 @@ void DemoRun::WriteReport(const std::string& file) {
         std::fprintf(stderr, "%s\n", error.c_str());
         DebugOutput(error + "\n");
         m_exitCode = 1;
+        return;
     }
+    OfferDownload(file);  // in a browser, as a script's screenshot is
 }
 
 void DemoRun::AfterRender(bool lastFrame, int width, int height) {

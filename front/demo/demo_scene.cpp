@@ -17,6 +17,7 @@
 #include "platform/error_trace.h"
 #include "platform/framework.h"
 #include "platform/gui_damage.h"
+#include "platform/page_pixels.h"
 #include "platform/text_writer.h"
 #include "platform/threads.h"
 #include "render/debug_list_renderer.h"
@@ -92,7 +93,7 @@ void DemoScene::OnResize(int width, int height) {
 
 void DemoScene::MakeFloorMesh() {
     m_floorMesh = std::make_unique<render::FloorMesh>();
-    glViewport(0, 0, m_width, m_height);
+    glViewport(0, 0, BackingPixels(m_width), BackingPixels(m_height));
 }
 
 void DemoScene::OnDeviceLost() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/web_page.h"
 #include "shell/controls.h"
 
 namespace astar::front {
@@ -45,6 +46,9 @@ void DrawHelp(ImDrawList* draw, ImFont* font, float line, int width, int height)
             y += line;
         }
     }
+    if (kInBrowserPage)
+        draw->AddText(font, line * 0.85f, ImVec2(kMargin, static_cast<float>(height) - 2.0f * line - 8.0f), key,
+                      kHelpBrowserKeys);
 }
 
 void DrawCard(ImDrawList* draw, ImFont* font, float line, int width, int height) {

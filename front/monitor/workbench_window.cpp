@@ -108,7 +108,7 @@ void WorkbenchWindow::Draw(const WorkbenchState& state, WorkbenchControls& contr
 }
 
 void WorkbenchWindow::DrawPlanner(const WorkbenchState& state, WorkbenchControls& controls) {
-    for (const PlannerKind kind : kPlannerCycle) {
+    for (const PlannerKind kind : kAllPlanners) {
         const std::string label = PlannerTitle(kind);
         if (ImGui::RadioButton(label.c_str(), state.planner == kind && !state.floydWarshall))
             controls.SetPlanner(kind);

@@ -14,6 +14,7 @@
 #include "platform/error_trace.h"
 #include "platform/gl_api.h"
 #include "platform/kept_back_buffer.h"
+#include "platform/page_pixels.h"
 
 namespace astar::front {
 namespace {
@@ -128,9 +129,12 @@ Result Framework::Start() {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
+    // In a browser the canvas's backing store follows devicePixelRatio
+    // (platform/page_pixels.h).
+    const Uint32 highDensity = kInBrowser ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
     m_window = SDL_CreateWindow(m_settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 m_settings.width, m_settings.height,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | highDensity);
     if (!m_window) {
         return ASTAR_TRACE(kResultNotAvailable, "SDL_CreateWindow( title, ..., SDL_WINDOW_OPENGL )",
                            std::string(m_settings.offscreen ? "Cannot make an offscreen OpenGL surface (EGL): "
@@ -163,7 +167,7 @@ Result Framework::Start() {
     else
         m_presentByCopy = m_settings.keepBackBuffer && CanKeepBackBuffer(&m_backBufferNotKept);
 
-    SDL_GL_GetDrawableSize(m_window, &m_width, &m_height);
+    WindowSize(m_width, m_height);
     if (m_callbacks.onDeviceCreated) {
         const Result r = m_callbacks.onDeviceCreated();
         m_deviceCreated = true;  // destroyed runs even after a failed create, to release what was made
@@ -219,6 +223,19 @@ void Framework::ReleaseOffscreenSurface() {
 }
 #endif
 
+void Framework::WindowSize(int& width, int& height) const {
+#ifdef __EMSCRIPTEN__
+    // The page's pixels; the backing store has PagePixelScale() as many.
+    SDL_GetWindowSize(m_window, &width, &height);
+    int backingWidth = 0;
+    int backingHeight = 0;
+    SDL_GL_GetDrawableSize(m_window, &backingWidth, &backingHeight);
+    if (width > 0 && backingWidth > 0) g_pagePixelScale = static_cast<float>(backingWidth) / static_cast<float>(width);
+#else
+    SDL_GL_GetDrawableSize(m_window, &width, &height);
+#endif
+}
+
 Result Framework::ResetDevice() {
     m_deviceReset = true;
     if (!m_callbacks.onDeviceReset) return kResultOk;
@@ -239,8 +256,9 @@ void Framework::Dispatch(const SDL_Event& event) {
     if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && m_callbacks.onKeyboard) {
         m_callbacks.onKeyboard(event.key.keysym.sym, event.type == SDL_KEYDOWN);
     }
-    // Escape closes the window, as in the original framework.
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) m_quit = true;
+    // Escape closes the window, as in the original framework; a page's
+    // Escape is the page's (it closes overlays) and never ends the program.
+    if (!kInBrowser && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) m_quit = true;
 }
 
 bool Framework::EndLoop() {
@@ -266,7 +284,7 @@ bool Framework::Frame() {
         m_resizePending = false;
         int width = 0;
         int height = 0;
-        SDL_GL_GetDrawableSize(m_window, &width, &height);
+        WindowSize(width, height);
         if ((width != m_width || height != m_height) && width > 0 && height > 0) {
             if (m_callbacks.onDeviceLost) m_callbacks.onDeviceLost();
             m_deviceReset = false;

@@ -140,6 +140,9 @@ private:
     void Dispatch(const SDL_Event& event);
     bool EndLoop();  // marks the loop ended; returns false
     Result ResetDevice();
+    // The window's size in the program's pixels (in a browser the page's,
+    // and the backing store's ratio to them noted for GL).
+    void WindowSize(int& width, int& height) const;
     // The no-display message: the cause, then the settings' advice.
     std::string NoDisplayText(const std::string& cause) const;
     // An offscreen surface of the current size in place of the last one.

@@ -7,6 +7,7 @@
 #include "backends/imgui_impl_sdl.h"
 #include "platform/error_trace.h"
 #include "platform/gl_api.h"
+#include "platform/page_pixels.h"
 
 namespace astar::front {
 namespace {
@@ -48,8 +49,11 @@ Result LoadGuiFonts(ImFontAtlas& atlas, const MediaSearch& media, const std::str
     ImFontConfig config;
     config.OversampleH = 2;
     config.OversampleV = 2;
-    fonts.text = atlas.AddFontFromFileTTF(paths[0].c_str(), kTextCellHeight, &config);
-    fonts.button = atlas.AddFontFromFileTTF(paths[1].c_str(), kButtonCellHeight, &config);
+    // Rasterised for the backing store's pixels (a browser's pixel ratio);
+    // GuiContext::Create scales them back to their size in the program's.
+    const float scale = PagePixelScale();
+    fonts.text = atlas.AddFontFromFileTTF(paths[0].c_str(), kTextCellHeight * scale, &config);
+    fonts.button = atlas.AddFontFromFileTTF(paths[1].c_str(), kButtonCellHeight * scale, &config);
     if (!fonts.text || !fonts.button) {
         return ASTAR_TRACE(kResultFail, "ImFontAtlas::AddFontFromFileTTF( path, size )",
                            "Cannot read the fonts " + paths[0] + " and " + paths[1]);
@@ -75,6 +79,7 @@ Result GuiContext::Create(SDL_Window* window, SDL_GLContext context, const Media
     }
     m_textFont = fonts.text;
     m_buttonFont = fonts.button;
+    io.FontGlobalScale = 1.0f / PagePixelScale();
     ImGui::StyleColorsDark();
     // Plain shapes: anti-aliased edges multiply the triangles, and the
     // panel's rectangles need none.

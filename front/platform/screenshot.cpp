@@ -1,6 +1,7 @@
 #include "platform/screenshot.h"
 
 #include "platform/gl_api.h"
+#include "platform/page_pixels.h"
 #include <stb_image_write.h>
 
 #include <cstring>
@@ -8,7 +9,10 @@
 
 namespace astar::front {
 
-Result SaveScreenshot(const std::string& path, int width, int height, std::string& error) {
+Result SaveScreenshot(const std::string& path, int pageWidth, int pageHeight, std::string& error) {
+    // Every pixel drawn: in a browser at a higher pixel ratio, the backing store's.
+    const int width = BackingPixels(pageWidth);
+    const int height = BackingPixels(pageHeight);
     if (width <= 0 || height <= 0) {
         error = "empty frame";
         return kResultFail;

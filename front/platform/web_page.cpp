@@ -10,6 +10,20 @@
 
 namespace astar::front {
 
+namespace {
+void (*g_shareHandler)(void*) = nullptr;
+void* g_shareContext = nullptr;
+}  // namespace
+
+void SetShareHandler(void (*handler)(void* context), void* context) {
+    g_shareHandler = handler;
+    g_shareContext = context;
+}
+
+void CallShareHandler() {
+    if (g_shareHandler) g_shareHandler(g_shareContext);
+}
+
 #ifdef __EMSCRIPTEN__
 
 void OfferDownload(const std::string& path) {
@@ -19,6 +33,24 @@ void OfferDownload(const std::string& path) {
         if (typeof Module.offerDownload === "function") Module.offerDownload(path);
         else console.log("written (the page offers no downloads): " + path);
     }, path.c_str());
+    // clang-format on
+}
+
+void ShowPageMessage(const std::string& text) {
+    // clang-format off
+    EM_ASM({
+        var text = UTF8ToString($0);
+        if (typeof Module.showMessage === "function") Module.showMessage(text);
+    }, text.c_str());
+    // clang-format on
+}
+
+void OfferViewLink(const std::string& text) {
+    // clang-format off
+    EM_ASM({
+        var text = UTF8ToString($0);
+        if (typeof Module.shareLink === "function") Module.shareLink(text);
+    }, text.c_str());
     // clang-format on
 }
 
@@ -34,6 +66,10 @@ void EndBrowserProgram(int code) {
 
 void OfferDownload(const std::string&) {}
 
+void ShowPageMessage(const std::string&) {}
+
+void OfferViewLink(const std::string&) {}
+
 void NoteBrowserLimit(const std::string&) {}
 
 void EndBrowserProgram(int) {}
@@ -43,6 +79,8 @@ void EndBrowserProgram(int) {}
 }  // namespace astar::front
 
 #ifdef __EMSCRIPTEN__
+extern "C" EMSCRIPTEN_KEEPALIVE void astar_web_share_link() { astar::front::CallShareHandler(); }
+
 extern "C" EMSCRIPTEN_KEEPALIVE void astar_web_drop_file(const char* path) {
     if (!path) return;
     SDL_Event event{};

@@ -9,6 +9,12 @@
 
 namespace astar::front {
 
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kInBrowserPage = true;
+#else
+inline constexpr bool kInBrowserPage = false;
+#endif
+
 // A file the program has just written (F12's screenshot, Ctrl+S's map) is
 // offered by the page as a download; the file itself stays where it is.
 void OfferDownload(const std::string& path);
@@ -16,6 +22,18 @@ void OfferDownload(const std::string& path);
 // In the browser, a line on the page's console (standard error) naming a
 // desktop feature that has no browser form yet; nothing on the desktop.
 void NoteBrowserLimit(const std::string& text);
+
+// In a browser, a message in the page (the demo goes on); on the desktop,
+// nothing (the caller has said it on standard error and the screen).
+void ShowPageMessage(const std::string& text);
+
+// In a browser, the page makes a link of the view's text (after '#'),
+// puts it in the address bar and copies it; nothing on the desktop.
+void OfferViewLink(const std::string& text);
+
+// What the page's Share calls (astar_web_share_link); set by the demo.
+void SetShareHandler(void (*handler)(void* context), void* context);
+void CallShareHandler();
 
 // In the browser, ends the program with the code once its loop has ended
 // (the page learns the code; nothing after the loop's end runs). Nothing on
@@ -28,3 +46,5 @@ void EndBrowserProgram(int code);
 // the program's file system: the same SDL_DROPFILE event the desktop's
 // window sends, so the drop takes the desktop's way. Browser build only.
 extern "C" void astar_web_drop_file(const char* path);
+// Called by the page's Share button: the view's link (OfferViewLink).
+extern "C" void astar_web_share_link();

@@ -1,6 +1,7 @@
 #include "frame_pass.h"
 
 #include "platform/gl_api.h"
+#include "platform/page_pixels.h"
 
 #include "effect.h"
 #include "floor_mesh.h"
@@ -12,7 +13,7 @@ namespace astar::render {
 namespace {
 
 void ClearWithCurrentScissor(int width, int height) {
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, front::BackingPixels(width), front::BackingPixels(height));
     glClearColor(kClearColor[0] / 255.0f, kClearColor[1] / 255.0f, kClearColor[2] / 255.0f, kClearColor[3] / 255.0f);
     front::SetClearDepth(1.0f);
     glClearStencil(0);
@@ -32,7 +33,8 @@ void ClearFrame(int width, int height) {
 void ClearFrameInside(int width, int height, int x0, int y0, int x1, int y1) {
     glEnable(GL_SCISSOR_TEST);
     // GL counts rows from the bottom.
-    glScissor(x0, height - y1, x1 - x0, y1 - y0);
+    glScissor(front::BackingPixels(x0), front::BackingPixels(height - y1), front::BackingPixels(x1 - x0),
+              front::BackingPixels(y1 - y0));
     ClearWithCurrentScissor(width, height);
 }
 

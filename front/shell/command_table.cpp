@@ -114,6 +114,7 @@ constexpr std::array<Command, static_cast<size_t>(CommandId::Count)> kCommands =
     Typing(Pressed(C::Inspector, "inspector", G::View, Key::F1, kModNone, "F1", "the inspector")),
     // run
     Typing(Pressed(C::Screenshot, "screenshot", G::Run, Key::F12, kModNone, "F12", "a dated screenshot")),
+    Pressed(C::ShareLink, "share-link", G::Run, Key::L, kModNone, "L", "a link to this view"),
     Pressed(C::Quit, "quit", G::Run, Key::Escape, kModNone, "Escape", "close help, or quit"),
 }};
 

@@ -59,7 +59,7 @@ enum class CommandId : int {
     ToggleCamera, CameraForward, CameraBack, CameraLeft, CameraRight, CameraUp, CameraDown, CameraTurn,
     CameraWheel, Help, WorkbenchWindow, Inspector,
     // run
-    Screenshot, Quit,
+    Screenshot, ShareLink, Quit,
     Count
 };
 

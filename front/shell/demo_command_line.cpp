@@ -152,6 +152,10 @@ DemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
                     line.screenshotFile = text;
                 }
             }
+        } else if (option == "--view") {
+            // Checked when put in place: a link's view that cannot be used
+            // is said so, and the demo starts as without it.
+            ok = value("a link's view", &line.viewLink);
         } else if (option == "--script") {
             ok = path("a file", &line.scriptFile);
         } else if (option == "--record") {
@@ -219,6 +223,7 @@ const char* DemoUsage() {
            "  --stats                print frame figures at exit\n"
            "  --screenshot FILE.png  save the last frame\n"
            "  --script FILE          play timed input from FILE\n"
+           "  --view TEXT            put a browser link's view in place at start\n"
            "  --record FILE          write this session's input to FILE as a script\n"
            "  --no-message-box       report errors on standard error only\n"
            "  --no-help              no first steps card and no hint line at an interactive start\n"

@@ -26,6 +26,7 @@ struct DemoCommandLine {
     bool stats = false;              // --stats: frame figures at exit
     std::string screenshotFile;      // --screenshot FILE.png: the last frame
     std::string scriptFile;          // --script FILE: timed input
+    std::string viewLink;            // --view TEXT: a browser link's view (shell/view_link.h), put in place at start
     std::string recordFile;          // --record FILE: writes the session's input as a script
     bool noMessageBox = false;       // --no-message-box: errors on standard error only
     bool baseline = false;           // --baseline: a window that only clears and swaps (refused

@@ -51,6 +51,12 @@ public:
     // Places the eye and faces the look-at point (world up is +y).
     void SetViewParams(const Vector3& eye, const Vector3& lookAt);
     void SetViewParams(const CameraPreset& preset) { SetViewParams(preset.eye, preset.lookAt); }
+    // Places the eye and turns the view exactly (a shared link's camera).
+    void SetPlacement(const Vector3& eye, float yaw, float pitch) {
+        m_eye = eye;
+        m_yaw = yaw;
+        m_pitch = pitch;
+    }
     void SetScalers(float rotationScaler, float moveScaler);
     void SetProjParams(float fovy, float aspect, float nearPlane, float farPlane);
 

@@ -35,6 +35,11 @@ const std::vector<std::string>& FirstStepsCard();
 
 constexpr const char* kHelpHintLine = "? keys   Tab tools";
 constexpr const char* kHelpTitle = "Keys and mouse   (? or Escape or a click closes)";
+// The help's last line in a browser: which keys the page keeps and which
+// it leaves to the browser.
+constexpr const char* kHelpBrowserKeys =
+    "In the browser F1, F12, Ctrl+S, Ctrl+Z and Ctrl+Y are the demo's;\nCtrl+L, Ctrl+F, Ctrl+R, F5, Ctrl+plus, "
+    "Ctrl+minus, Ctrl+0, Ctrl+T, Ctrl+W, Ctrl+N and F11 the browser's.";
 
 // The input path's first consumer for the aids: the first key press, press
 // or wheel closes the card (and goes on); while the help is shown a left

@@ -22,7 +22,7 @@ out=build/web
 if [ ! -f "$native/CMakeCache.txt" ]; then
   cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DASTAR_WERROR=ON >/dev/null
 fi
-cmake --build "$native" --target astar-media-files astar-gui-fonts -j "$jobs" >/dev/null
+cmake --build "$native" --target astar-media-files astar-gui-fonts astar-lab -j "$jobs" >/dev/null
 
 JOBS=$jobs scripts/web/third-party.sh "$third_party"
 
@@ -34,4 +34,24 @@ fi
 # make's own directory lines (from the make that runs this) only crowd the output.
 unset MAKEFLAGS MFLAGS MAKELEVEL
 cmake --build "$web_cmake" -j "$jobs"
+
+# The sample maps the page offers (maps/NAME.map, e.g. maps/maze64.map): the
+# lab's seeded generators, so every build makes the same files.
+mkdir -p "$out/maps"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for style in maze rooms random gamelike; do
+  for size in 64 256 512; do
+    map="$out/maps/$style$size.map"
+    [ -f "$map" ] && continue
+    "$native/bin/astar-lab" generate "$style" "$size" "$scratch/map" "$scratch/scen" --queries 1 >/dev/null
+    mv "$scratch/map" "$map"
+  done
+done
+
+# Precompressed twins (FILE.gz) of what is worth compressing: serve.py, like
+# a static host's gzip_static, sends them to a browser that takes gzip.
+for file in "$out"/*.html "$out"/*.js "$out"/*.wasm "$out"/*.data "$out"/maps/*.map; do
+  [ "$file.gz" -nt "$file" ] || gzip -9 -n -k -f "$file"
+done
 echo "The page is in $out/ (make serve-web serves it)"

@@ -7,8 +7,15 @@ PORT 0 (the default 8080 otherwise) takes a free port; --port-file writes the
 port taken into FILE once the server listens. With --report, a POST to
 /__report appends its body (one line) to FILE: the end-to-end tests read what
 the page reports there. Nothing else is ever written.
+
+Every answer carries the cross-origin isolation headers (the page's clock
+then has microsecond resolution), and a file with a precompressed FILE.gz
+beside it (make web writes them) goes out gzipped to a browser that takes
+gzip, as a static host's "gzip_static" does.
 """
 import argparse
+import email.utils
+import errno
 import functools
 import http.server
 import os
@@ -23,9 +30,48 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     report_lock = threading.Lock()
 
     def end_headers(self):
-        # A rebuilt page is always the one served.
-        self.send_header("Cache-Control", "no-store")
+        # A rebuilt page is always the one served: the browser keeps a copy
+        # but asks again on every load (an unchanged file costs a 304).
+        self.send_header("Cache-Control", "no-cache")
+        # Cross-origin isolation: without it browsers coarsen
+        # performance.now() to 100 microseconds or more.
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        self.send_header("Cross-Origin-Resource-Policy", "same-origin")
         super().end_headers()
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        packed = path + ".gz"
+        accepts = "gzip" in self.headers.get("Accept-Encoding", "")
+        # The precompressed twin only while it is not older than the file
+        # (a test may write a new file beside an old twin).
+        if (accepts and os.path.isfile(path) and os.path.isfile(packed)
+                and os.path.getmtime(packed) >= os.path.getmtime(path)):
+            modified = os.path.getmtime(path)
+            since = self.headers.get("If-Modified-Since")
+            if since:
+                try:
+                    if email.utils.parsedate_to_datetime(since).timestamp() >= int(modified):
+                        self.send_response(304)
+                        self.send_header("Vary", "Accept-Encoding")
+                        self.end_headers()
+                        return None
+                except (TypeError, ValueError, IndexError, OverflowError):
+                    pass  # a date that does not parse: the whole file
+            try:
+                f = open(packed, "rb")
+            except OSError:
+                return super().send_head()
+            self.send_response(200)
+            self.send_header("Last-Modified", self.date_time_string(int(modified)))
+            self.send_header("Content-Type", self.guess_type(path))
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Vary", "Accept-Encoding")
+            self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+            self.end_headers()
+            return f
+        return super().send_head()
 
     def do_POST(self):
         if self.path != "/__report" or self.report_file is None:
@@ -53,7 +99,15 @@ def main():
         sys.exit(f"serve.py: {args.folder} holds no index.html (make web builds it)")
     Handler.report_file = args.report
     handler = functools.partial(Handler, directory=args.folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
+    try:
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
+    except OSError as error:
+        if error.errno == errno.EADDRINUSE:
+            print(f"serve.py: port {args.port} is taken (another server listens there); "
+                  f"choose another with WEB_PORT=N, or WEB_PORT=0 for a free one", file=sys.stderr)
+        else:
+            print(f"serve.py: cannot listen on 127.0.0.1:{args.port}: {error.strerror}", file=sys.stderr)
+        sys.exit(1)
     port = server.server_address[1]
     if args.port_file:
         with open(args.port_file + ".tmp", "w") as f:

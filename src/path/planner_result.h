@@ -37,11 +37,13 @@ namespace astar {
 
 enum class PlannerKind { kAStar, kDijkstra, kBestFirst, kJps, kTheta, kJpsPlus, kSubgoalGraph, kFloydWarshall };
 
-// The planners in the order a user of the demo cycles through them.
+// The planners that search the grid as it is, without preprocessing: the
+// rows of a planner comparison.
 inline constexpr PlannerKind kPlannerCycle[] = {PlannerKind::kAStar, PlannerKind::kJps, PlannerKind::kTheta,
                                                 PlannerKind::kDijkstra, PlannerKind::kBestFirst};
 
-// Every planner: the demo's cycle, then the two that preprocess the map.
+// Every planner, in the order a user of the demo cycles through them (G):
+// the five above, then the two that preprocess the map.
 inline constexpr PlannerKind kAllPlanners[] = {PlannerKind::kAStar,    PlannerKind::kJps,       PlannerKind::kTheta,
                                                PlannerKind::kDijkstra, PlannerKind::kBestFirst, PlannerKind::kJpsPlus,
                                                PlannerKind::kSubgoalGraph};

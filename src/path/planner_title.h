@@ -22,11 +22,12 @@ inline const char* PlannerTitle(PlannerKind kind) {
 }
 
 // The planner after `kind` in the order a user cycles through them (G in
-// the demo): A*, JPS, Theta*, Dijkstra, best-first, and back to A*.
+// the demo): A*, JPS, Theta*, Dijkstra, best-first, JPS+, subgoal graph,
+// and back to A*.
 inline PlannerKind NextPlanner(PlannerKind kind) {
-    constexpr int count = static_cast<int>(sizeof kPlannerCycle / sizeof kPlannerCycle[0]);
+    constexpr int count = static_cast<int>(sizeof kAllPlanners / sizeof kAllPlanners[0]);
     for (int i = 0; i < count; ++i)
-        if (kPlannerCycle[i] == kind) return kPlannerCycle[(i + 1) % count];
+        if (kAllPlanners[i] == kind) return kAllPlanners[(i + 1) % count];
     return PlannerKind::kAStar;
 }
 

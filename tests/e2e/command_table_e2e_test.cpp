@@ -145,6 +145,8 @@ std::vector<Walk> Walks() {
         Pictured(C::WorkbenchWindow, Effect::Left),
         Pictured(C::Inspector, Effect::Scene),
         Seen(C::Screenshot, "", "", [](const State&, const State& a) { return FileLike(a.dir, "astar-", ".png"); }),
+        Seen(C::ShareLink, "", "",
+             [](const State&, const State& a) { return a.run.out.find("view link: #v1;m=b14;") != std::string::npos; }),
         Seen(C::Quit, "", "",
          [](const State&, const State& a) { return a.run.exitCode == 0 && !std::filesystem::exists(a.dir / "after.json"); }),
     };

@@ -215,6 +215,8 @@ TEST_F(ShellPanelText, GCyclesThePlannerAndItsLineComesBelowEverything) {
                           Case{PlannerKind::kTheta, "Planner:                 Theta*"},
                           Case{PlannerKind::kDijkstra, "Planner:                 Dijkstra"},
                           Case{PlannerKind::kBestFirst, "Planner:                 Best-first"},
+                          Case{PlannerKind::kJpsPlus, "Planner:                 JPS+"},
+                          Case{PlannerKind::kSubgoalGraph, "Planner:                 Subgoal graph"},
                           Case{PlannerKind::kAStar, ""}}) {
         SCOPED_TRACE(PlannerName(c.planner));
         m_shell.OnKeyDown(Key::G);

@@ -93,6 +93,7 @@ protected:
 TEST_F(WorkbenchWindowTest, EachControlCallsItsControlWithTheValueShown) {
     const std::vector<std::pair<std::string, std::string>> presses = {
         {"planner jps", "planner jps"},     {"planner dijkstra", "planner dijkstra"},
+        {"planner jps+", "planner jps+"},   {"planner sg", "planner sg"},
         {"floyd-warshall", "floyd on"},     {"brush wall", "brush wall"},
         {"brush hero", "brush hero"},       {"run-pause", "run-pause"},
         {"one step", "one step"},           {"single step", "single off"},

@@ -94,6 +94,7 @@ pid_t BrowserSession::Spawn(const std::vector<std::string>& args, const std::str
     if (browser) {
         std::filesystem::create_directories(DownloadDir());
         extra.push_back("HOME=" + m_workDir + "/home");
+        extra.push_back("MOZ_CRASHREPORTER_DISABLE=1");
     }
     std::vector<std::string> envText = Environment(browser, extra);
     std::vector<char*> envp = PointerArray(envText);
@@ -141,40 +142,92 @@ bool BrowserSession::Start(const std::string& siteDir, const std::string& workDi
     return true;
 }
 
-std::vector<std::string> BrowserSession::ChromiumFlags(const std::string& profile) const {
-    std::vector<std::string> flags = {"chromium",
-                                      "--use-angle=swiftshader",
-                                      "--enable-unsafe-swiftshader",
-                                      "--no-first-run",
-                                      "--no-default-browser-check",
-                                      "--disable-background-networking",
-                                      "--disable-component-update",
-                                      "--disable-sync",
-                                      "--disable-translate",
-                                      "--password-store=basic",
-                                      "--autoplay-policy=document-user-activation-required",  // sound only after a gesture, as by default
-                                      "--user-data-dir=" + profile};
-    if (geteuid() == 0) flags.push_back("--no-sandbox");  // Chromium refuses its sandbox as root
-    return flags;
-}
+const char* BrowserName(Browser browser) { return browser == Browser::Firefox ? "Firefox" : "Chromium"; }
 
-bool BrowserSession::Open(const std::string& pathAndQuery, std::string& error) {
-    EndGroup(m_browser);
-    const std::string profile = m_workDir + "/profile-" + std::to_string(++m_profiles);
-    std::filesystem::remove_all(profile);
+std::vector<std::string> BrowserSession::ChromiumArguments(const std::string& profile,
+                                                           const BrowserOptions& options) const {
     // A page's second download waits for a person's permission in a bar
     // that a kiosk window does not show; the profile gives it beforehand.
     std::filesystem::create_directories(profile + "/Default");
     std::ofstream(profile + "/Default/Preferences")
         << R"({"profile": {"default_content_setting_values": {"automatic_downloads": 1}}})";
-    std::vector<std::string> args = ChromiumFlags(profile);
-    args.push_back("--kiosk");
-    args.push_back("--window-position=0,0");
-    args.push_back("--window-size=1280,1024");  // the whole screen at once (Xvfb has no window manager)
+    std::vector<std::string> args = {"chromium",
+                                     "--no-first-run",
+                                     "--no-default-browser-check",
+                                     "--disable-background-networking",
+                                     "--disable-component-update",
+                                     "--disable-sync",
+                                     "--disable-translate",
+                                     "--password-store=basic",
+                                     "--autoplay-policy=document-user-activation-required",  // sound only after a gesture, as by default
+                                     "--user-data-dir=" + profile};
+    // Without a GPU, Chromium's WebGL 2 is SwiftShader's, which it offers
+    // only when told to.
+    if (options.webgl)
+        args.insert(args.end(), {"--use-angle=swiftshader", "--enable-unsafe-swiftshader"});
+    else
+        args.push_back("--disable-webgl");
+    if (options.scale != 1.0) args.push_back("--force-device-scale-factor=" + std::to_string(options.scale));
+    if (options.touch) args.push_back("--touch-events=enabled");
+    if (geteuid() == 0) args.push_back("--no-sandbox");  // Chromium refuses its sandbox as root
+    args.insert(args.end(), {"--kiosk", "--window-position=0,0",
+                             "--window-size=1280,1024"});  // the whole screen at once (Xvfb has no window manager)
+    return args;
+}
+
+std::vector<std::string> BrowserSession::FirefoxArguments(const std::string& profile,
+                                                          const BrowserOptions& options) const {
+    // Firefox reads its settings from the profile's user.js: no first-run
+    // pages, no network of its own, downloads straight into the folder,
+    // WebGL on Mesa's software renderer (or off).
+    std::filesystem::create_directories(profile);
+    std::ofstream prefs(profile + "/user.js");
+    auto pref = [&prefs](const std::string& name, const std::string& value) {
+        prefs << "user_pref(\"" << name << "\", " << value << ");\n";
+    };
+    auto quoted = [](const std::string& text) {
+        std::string q = "\"";
+        q += text;
+        q += '"';
+        return q;
+    };
+    for (const char* name :
+         {"browser.shell.checkDefaultBrowser", "browser.aboutwelcome.enabled", "datareporting.policy.dataSubmissionEnabled",
+          "toolkit.telemetry.reportingpolicy.firstRun", "app.update.auto", "browser.safebrowsing.malware.enabled",
+          "browser.safebrowsing.phishing.enabled", "browser.safebrowsing.downloads.enabled", "extensions.update.enabled",
+          "browser.download.always_ask_before_handling_new_types", "browser.download.alwaysOpenPanel",
+          "browser.download.start_downloads_in_tmp_dir", "browser.sessionstore.resume_from_crash",
+          "browser.tabs.warnOnClose", "network.captive-portal-service.enabled", "network.connectivity-service.enabled",
+          "browser.newtabpage.enabled"})
+        pref(name, "false");
+    pref("browser.startup.page", "0");
+    pref("browser.startup.homepage_override.mstone", "\"ignore\"");
+    pref("browser.download.folderList", "2");
+    pref("browser.download.useDownloadDir", "true");
+    pref("browser.download.dir", quoted(DownloadDir()));
+    pref("browser.helperApps.neverAsk.saveToDisk", "\"image/png,text/plain,application/json,application/octet-stream\"");
+    pref("network.proxy.type", "0");
+    pref("webgl.force-enabled", options.webgl ? "true" : "false");
+    pref("webgl.disabled", options.webgl ? "false" : "true");
+    if (options.scale != 1.0) pref("layout.css.devPixelsPerPx", quoted(std::to_string(options.scale)));
+    if (options.touch) pref("dom.w3c_touch_events.enabled", "1");
+    prefs.close();
+    return {"firefox-esr", "--kiosk", "--no-remote", "--new-instance", "--profile", profile, "--width", "1280",
+            "--height", "1024"};
+}
+
+bool BrowserSession::Open(const std::string& pathAndQuery, std::string& error, const BrowserOptions& options) {
+    EndGroup(m_process);
+    std::filesystem::remove(m_reportPath);  // what this page reports, from its start
+    const std::string profile = m_workDir + "/profile-" + std::to_string(++m_profiles);
+    std::filesystem::remove_all(profile);
+    std::vector<std::string> args =
+        m_browser == Browser::Firefox ? FirefoxArguments(profile, options) : ChromiumArguments(profile, options);
     args.push_back(m_url + pathAndQuery);
-    m_browser = Spawn(args, m_workDir + "/chromium.log", true, true);
-    if (m_browser <= 0) {
-        error = "cannot start chromium";
+    m_process = Spawn(args, m_workDir + "/" + (m_browser == Browser::Firefox ? "firefox" : "chromium") + ".log", true,
+                      true);
+    if (m_process <= 0) {
+        error = std::string("cannot start ") + args[0];
         return false;
     }
     return true;
@@ -204,6 +257,10 @@ bool BrowserSession::Click(int x, int y, int button) {
 
 bool BrowserSession::Key(const std::string& keysym) {
     return RunToEnd({"xdotool", "key", keysym}, m_display.Name()) == 0;
+}
+
+bool BrowserSession::Type(const std::string& text) {
+    return RunToEnd({"xdotool", "type", "--delay", "60", text}, m_display.Name()) == 0;
 }
 
 bool BrowserSession::Grab(const std::string& pngPath, int width, int height, std::string& error) const {
@@ -237,33 +294,8 @@ bool BrowserSession::Grab(const std::string& pngPath, int width, int height, std
     return true;
 }
 
-std::string BrowserSession::DumpDom(const std::string& pathAndQuery, int virtualMilliseconds) const {
-    const std::string profile = m_workDir + "/profile-dump";
-    std::filesystem::remove_all(profile);
-    std::vector<std::string> args = ChromiumFlags(profile);
-    args.insert(args.begin() + 1, "--headless");
-    args.push_back("--virtual-time-budget=" + std::to_string(virtualMilliseconds));
-    args.push_back("--dump-dom");
-    args.push_back(m_url + pathAndQuery);
-    const std::string out = m_workDir + "/dump-dom.html";
-    std::filesystem::remove(out);
-    pid_t pid = Spawn(args, out, false, true);
-    if (pid <= 0) return {};
-    // At most a minute; then the group is ended.
-    for (int i = 0; i < 600; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            kill(-pid, SIGKILL);
-            return ReadText(out);
-        }
-        Sleep(0.1);
-    }
-    EndGroup(pid);
-    return ReadText(out);
-}
-
 void BrowserSession::Stop() {
-    EndGroup(m_browser);
+    EndGroup(m_process);
     EndGroup(m_server);
     m_display.Stop();
 }
