@@ -93,6 +93,11 @@ void DemoApp::InitApp() {
     tools.generate = [this](const GenerateRequest& request) { m_session->Generate(request); };
     tools.noRoute = [this] { return m_session->NoRoute(); };
     tools.measuredTimes = [this] { return !m_run.Options().fixedDt; };
+    if (kInBrowserPage) {
+        tools.sampleMaps = [] { return PageSampleMaps(); };
+        tools.openSample = [](const std::string& name) { FetchPageSampleMap(name); };
+        tools.upload = [] { OfferMapUpload(); };
+    }
     m_workbenchCommands = std::make_unique<WorkbenchCommands>(m_actions, *m_shell, *m_workbench, std::move(tools));
     m_input->SetOtherWindows([this](float x, float y) { return m_workbenchWindow.IsOver(x, y); });
     // An interactive start shows its first steps and the hint line; a run

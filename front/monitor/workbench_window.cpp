@@ -215,10 +215,21 @@ void WorkbenchWindow::DrawMap(const WorkbenchState& state, WorkbenchControls& co
     const bool openShown = ImGui::TreeNode("open");
     Note("open list");
     if (openShown) {
-        if (state.mapFiles.empty()) ImGui::TextColored(kDim, "no .map files in the working directory");
+        if (state.mapFiles.empty() && state.sampleMaps.empty())
+            ImGui::TextColored(kDim, "no .map files in the working directory");
         for (const std::string& file : state.mapFiles) {
             if (ImGui::Selectable(file.c_str())) controls.OpenMap(file);
             Note("open " + file);
+        }
+        if (!state.sampleMaps.empty()) ImGui::TextColored(kDim, "sample maps");
+        for (const std::string& name : state.sampleMaps) {
+            const std::string label = name + "##sample";
+            if (ImGui::Selectable(label.c_str())) controls.OpenSampleMap(name);
+            Note("sample " + name);
+        }
+        if (state.canUpload) {
+            if (ImGui::Button("upload a .map")) controls.UploadMap();
+            Note("upload");
         }
         ImGui::SetNextItemWidth(-60.0f);
         const bool entered =

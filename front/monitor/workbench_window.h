@@ -9,7 +9,8 @@
 //   Search   run or pause, one step, the pace (1..4096 nodes a frame on a
 //            logarithmic slider), single step
 //   Map      its name and size, previous and next, open (the .map files of
-//            the working directory, or a path), save, clear, undo and redo
+//            the working directory, the page's sample maps and an upload
+//            of one's own in the browser, or a path), save, clear, undo and redo
 //            with their counts, generate (maze, rooms, random with its
 //            density, game-like; a size up to 1024 and a seed)
 //   Route    always shown: planner, found or not (and why), cells, cost,

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #ifdef __EMSCRIPTEN__
@@ -22,6 +23,14 @@ void SetShareHandler(void (*handler)(void* context), void* context) {
 
 void CallShareHandler() {
     if (g_shareHandler) g_shareHandler(g_shareContext);
+}
+
+std::vector<std::string> PageSampleMaps() {
+    if (!kInBrowserPage) return {};
+    std::vector<std::string> names;
+    for (const char* style : {"maze", "rooms", "random", "gamelike"})
+        for (const char* size : {"64", "256", "512"}) names.push_back(std::string(style) + size);
+    return names;
 }
 
 #ifdef __EMSCRIPTEN__
@@ -54,6 +63,25 @@ void OfferViewLink(const std::string& text) {
     // clang-format on
 }
 
+void FetchPageSampleMap(const std::string& name) {
+    const std::vector<std::string> names = PageSampleMaps();
+    if (std::find(names.begin(), names.end(), name) == names.end()) return;
+    // clang-format off
+    EM_ASM({
+        var name = UTF8ToString($0);
+        if (typeof Module.fetchSampleMap === "function") Module.fetchSampleMap(name);
+    }, name.c_str());
+    // clang-format on
+}
+
+void OfferMapUpload() {
+    // clang-format off
+    EM_ASM({
+        if (typeof Module.offerMapUpload === "function") Module.offerMapUpload();
+    });
+    // clang-format on
+}
+
 void NoteBrowserLimit(const std::string& text) { std::fprintf(stderr, "In the browser: %s\n", text.c_str()); }
 
 void EndBrowserProgram(int code) {
@@ -69,6 +97,10 @@ void OfferDownload(const std::string&) {}
 void ShowPageMessage(const std::string&) {}
 
 void OfferViewLink(const std::string&) {}
+
+void FetchPageSampleMap(const std::string&) {}
+
+void OfferMapUpload() {}
 
 void NoteBrowserLimit(const std::string&) {}
 

@@ -6,6 +6,7 @@
 // and the drop handler that calls astar_web_drop_file.
 
 #include <string>
+#include <vector>
 
 namespace astar::front {
 
@@ -34,6 +35,17 @@ void OfferViewLink(const std::string& text);
 // What the page's Share calls (astar_web_share_link); set by the demo.
 void SetShareHandler(void (*handler)(void* context), void* context);
 void CallShareHandler();
+
+// The sample maps that ship with the page (maps/NAME.map beside it): their
+// names, "maze64" ... "gamelike512"; none on the desktop.
+std::vector<std::string> PageSampleMaps();
+// In the browser, the page fetches the sample map of that name (one of
+// PageSampleMaps, else refused) and hands it over as a dropped file;
+// nothing on the desktop.
+void FetchPageSampleMap(const std::string& name);
+// In the browser, the page asks for a .map of the visitor's own (its file
+// input), which comes in as a dropped file; nothing on the desktop.
+void OfferMapUpload();
 
 // In the browser, ends the program with the code once its loop has ended
 // (the page learns the code; nothing after the loop's end runs). Nothing on

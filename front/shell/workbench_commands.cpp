@@ -63,6 +63,8 @@ WorkbenchState WorkbenchCommands::State() const {
     s.undo = m_workbench.History().UndoCount();
     s.redo = m_workbench.History().RedoCount();
     s.mapFiles = MapFilesIn("");
+    if (m_hooks.sampleMaps) s.sampleMaps = m_hooks.sampleMaps();
+    s.canUpload = static_cast<bool>(m_hooks.upload);
     if (Terrain::HasSingleton()) {
         const Terrain& terrain = Terrain::GetSingleton();
         s.mapName = terrain.GetMapName();
@@ -164,6 +166,14 @@ void WorkbenchCommands::NextMap() { m_actions.Invoke(CommandId::NextMap); }
 
 void WorkbenchCommands::OpenMap(const std::string& path) {
     if (m_hooks.openMap) m_hooks.openMap(path);
+}
+
+void WorkbenchCommands::OpenSampleMap(const std::string& name) {
+    if (m_hooks.openSample) m_hooks.openSample(name);
+}
+
+void WorkbenchCommands::UploadMap() {
+    if (m_hooks.upload) m_hooks.upload();
 }
 
 void WorkbenchCommands::SaveMap() { m_actions.Invoke(CommandId::SaveMap); }

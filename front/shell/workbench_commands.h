@@ -26,6 +26,9 @@ struct WorkbenchCommandHooks {
     std::function<void(const GenerateRequest&)> generate;   // a generated map, shown and added to the cycle
     std::function<std::string()> noRoute;                   // the last plan's no-route line; empty: none
     std::function<bool()> measuredTimes;                    // false under a fixed step
+    std::function<std::vector<std::string>()> sampleMaps;   // the page's sample maps; unset: none
+    std::function<void(const std::string& name)> openSample;  // fetched, then opened as a drop
+    std::function<void()> upload;                           // the page's file input; unset: no upload
 };
 
 class WorkbenchCommands : public WorkbenchControls {
@@ -49,6 +52,8 @@ public:
     void PreviousMap() override;
     void NextMap() override;
     void OpenMap(const std::string& path) override;
+    void OpenSampleMap(const std::string& name) override;
+    void UploadMap() override;
     void SaveMap() override;
     void ClearMap() override;
     void Undo() override;

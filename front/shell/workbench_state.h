@@ -53,6 +53,8 @@ struct WorkbenchState {
     int columns = 0, rows = 0;
     size_t undo = 0, redo = 0;
     std::vector<std::string> mapFiles;  // the .map files of the working directory
+    std::vector<std::string> sampleMaps;  // the page's sample maps, by name (none on the desktop)
+    bool canUpload = false;              // the page takes a .map of the visitor's own
     WorkbenchRoute route;
 };
 
@@ -72,6 +74,8 @@ public:
     virtual void PreviousMap() = 0;
     virtual void NextMap() = 0;
     virtual void OpenMap(const std::string& path) = 0;
+    virtual void OpenSampleMap(const std::string& name) = 0;
+    virtual void UploadMap() = 0;
     virtual void SaveMap() = 0;
     virtual void ClearMap() = 0;
     virtual void Undo() = 0;

@@ -35,6 +35,8 @@ public:
     void PreviousMap() override { calls.push_back("previous"); }
     void NextMap() override { calls.push_back("next"); }
     void OpenMap(const std::string& path) override { calls.push_back("open " + path); }
+    void OpenSampleMap(const std::string& name) override { calls.push_back("sample " + name); }
+    void UploadMap() override { calls.push_back("upload"); }
     void SaveMap() override { calls.push_back("save"); }
     void ClearMap() override { calls.push_back("clear"); }
     void Undo() override { calls.push_back("undo"); }
@@ -54,6 +56,8 @@ protected:
         m_state.undo = 2;
         m_state.redo = 1;
         m_state.mapFiles = {"arena.map", "maze.map"};
+        m_state.sampleMaps = {"maze64", "rooms256"};
+        m_state.canUpload = true;
         Frame();
     }
     void Frame() {
@@ -126,10 +130,13 @@ TEST_F(WorkbenchWindowTest, EachControlCallsItsControlWithTheValueShown) {
     m_controls.calls.clear();
     Click("open list");
     Click("open maze.map");
+    Click("sample rooms256");
+    Click("upload");
     Click("generate list");
     Click("style maze");
     Click("generate");
-    EXPECT_EQ(m_controls.calls, (std::vector<std::string>{"open maze.map", "generate 0 64 1"}));
+    EXPECT_EQ(m_controls.calls,
+              (std::vector<std::string>{"open maze.map", "sample rooms256", "upload", "generate 0 64 1"}));
 }
 
 TEST_F(WorkbenchWindowTest, NothingToUndoOrRedoPressesNothingAndAHiddenWindowIsNotThere) {

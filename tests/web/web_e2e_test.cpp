@@ -466,6 +466,46 @@ TEST_P(WebPage, TheMapParameterAndADroppedMapOpenTheMap) {
     EXPECT_TRUE(savedMap() == rooms) << Joined(m_session.Report());
 }
 
+// The workbench's map list: a .map of one's own through the page's file
+// input, and a sample map fetched from maps/ when chosen, each opened as a
+// drop; a sample the site lacks is said so in the page.
+TEST_P(WebPage, TheUploadAndTheSampleMapsOpenAsADropDoes) {
+    const fs::path site = CopySite();
+    fs::copy(fs::path(ASTAR_TEST_DATA_DIR) / "rooms40.map", site / "rooms40.map");
+    fs::remove(site / "maps" / "random512.map");
+    WritePageWith(site, "upload.html", R"(<script>
+(function () {
+  var steps = {
+    240: function () {
+      fetch("rooms40.map").then(function (r) { return r.blob(); }).then(function (blob) {
+        var transfer = new DataTransfer();
+        transfer.items.add(new File([blob], "rooms40.map"));
+        var input = document.getElementById("map-upload");
+        input.files = transfer.files;
+        input.dispatchEvent(new Event("change", { bubbles: true }));
+      });
+    },
+    360: function () { Module.fetchSampleMap("maze64"); },
+    480: function () { Module.fetchSampleMap("random512"); }
+  };
+  var frameEnd = Module.postMainLoop, frames = 0;
+  Module.postMainLoop = function () {
+    frameEnd();
+    if (steps[++frames]) steps[frames]();
+  };
+})();
+</script>
+)");
+    Serve(site.string());
+    ASSERT_FALSE(OpenAndWaitForFirstFrame("upload.html?width=640&height=480&no-help&stats&stats-report=/__report", "demo").empty());
+    EXPECT_FALSE(m_session.WaitForReport("out: map: rooms40.map (40 x 40)", 30).empty()) << Joined(m_session.Report());
+    EXPECT_FALSE(m_session.WaitForReport("out: map: maze64.map (64 x 64)", 30).empty()) << Joined(m_session.Report());
+    EXPECT_FALSE(m_session.WaitForReport("error: The sample map maps/random512.map could not be fetched (HTTP 404)", 30)
+                     .empty())
+        << Joined(m_session.Report());
+    EXPECT_TRUE(m_session.WaitForReport("exit: ", 0).empty()) << Joined(m_session.Report());
+}
+
 bool IsButtonFace(const Rgb& c) {
     return std::abs(c.r - c.g) < 24 && std::abs(c.g - c.b) < 24 && c.r < 200 && c.r > 20;
 }
