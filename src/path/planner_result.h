@@ -88,6 +88,7 @@ enum class PlanStatus {
     kPlanned,          // the planner asked for planned the query
     kFellBackToAStar,  // it needs uniform costs, the grid has dearer cells: A* planned instead
     kNoTable,          // floyd-warshall on a grid too large for its table: PlanOptions::fallback planned
+    kPreprocessing,    // jps+ or sg still preprocessing the grid as it is: JPS planned instead
 };
 
 // How a query is planned.
