@@ -81,10 +81,10 @@ public:
         return std::move(m_slot->built);
     }
 
-    // Whether a build for `revision` was started and not yet taken.
+    // Whether a build for `revision` was started and is not done yet.
     bool IsBuilding(uint64_t revision) const {
         std::lock_guard<std::mutex> lock(m_slot->mutex);
-        return m_slot->started && m_slot->wanted == revision;
+        return m_slot->started && m_slot->wanted == revision && !m_slot->built;
     }
 
 private:

@@ -122,6 +122,9 @@ struct PlanResult {
 // Empty when it planned.
 inline std::string PlanStatusMessage(const PlanResult& result) {
     if (result.status == PlanStatus::kPlanned) return {};
+    if (result.status == PlanStatus::kPreprocessing)
+        return std::string(PlannerName(result.requested)) + " is preprocessing the map; planned with " +
+               PlannerName(result.plannedBy);
     if (result.status == PlanStatus::kNoTable)
         return std::string(PlannerName(result.requested)) + ": the map is too large for its table; planned with " +
                PlannerName(result.plannedBy);

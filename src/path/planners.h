@@ -279,6 +279,14 @@ public:
                 m_subgoals = std::make_unique<PreprocessingPlanner<SubgoalGraph, PlannerKind::kSubgoalGraph>>(
                     std::move(*built), *m_space);
     }
+    // Whether a build of `kind`'s preprocessing of the grid as it is now is
+    // under way, handed to the executor and not done yet.
+    bool IsBuilding(PlannerKind kind) const {
+        if (kind == PlannerKind::kJpsPlus) return m_jpsPlusBuild && !m_jpsPlus && m_jpsPlusBuild->IsBuilding(m_revision);
+        if (kind == PlannerKind::kSubgoalGraph)
+            return m_subgoalBuild && !m_subgoals && m_subgoalBuild->IsBuilding(m_revision);
+        return false;
+    }
     // Whether `kind` (jps+ or sg) waits for its preprocessing of the grid
     // as it is now, handed to the executor.
     bool IsPreprocessing(PlannerKind kind) const {
