@@ -102,7 +102,7 @@ const MSG_Object* PendingMessages::FindDuplicate(const MSG_Object& msg) const {
 
 uint32_t PendingMessages::FindReceiver(objectID receiver) const {
     return m_byReceiver.Find(ReceiverHash(receiver),
-                             [&](uint32_t slot) { return m_slots[slot].msg->GetReceiver() == receiver; });
+                             [&](uint32_t slot) { return m_links[slot].receiver == receiver; });
 }
 
 PendingMessages::Handle PendingMessages::Insert(const MSG_Object& msg, bool atFront) {
@@ -113,6 +113,7 @@ PendingMessages::Handle PendingMessages::Insert(const MSG_Object& msg, bool atFr
     } else {
         h = static_cast<Handle>(m_slots.size());
         m_slots.emplace_back();
+        m_links.emplace_back();
     }
     Slot& s = m_slots[h];
     s.msg.emplace(msg);
@@ -125,14 +126,16 @@ PendingMessages::Handle PendingMessages::Insert(const MSG_Object& msg, bool atFr
     if (s.inDuplicateIndex) m_duplicates.Insert(s.duplicateHash, h);
 
     const uint32_t position = FindReceiver(msg.GetReceiver());
-    s.prevOfReceiver = kNoSlot;
+    Link& link = m_links[h];
+    link.receiver = msg.GetReceiver();
+    link.prev = kNoSlot;
     if (position == SlotTable::kNone) {
-        s.nextOfReceiver = kNoSlot;
+        link.next = kNoSlot;
         m_byReceiver.Insert(ReceiverHash(msg.GetReceiver()), h);
     } else {
         const Handle head = m_byReceiver.SlotAt(position);
-        s.nextOfReceiver = head;
-        m_slots[head].prevOfReceiver = h;
+        link.next = head;
+        m_links[head].prev = h;
         m_byReceiver.ReplaceAt(position, h);
     }
 
@@ -174,16 +177,17 @@ void PendingMessages::BeginDelivery(Handle handle) {
 void PendingMessages::Erase(Handle handle) {
     BeginDelivery(handle);
     Slot& s = m_slots[handle];
-    if (s.prevOfReceiver != kNoSlot) {
-        m_slots[s.prevOfReceiver].nextOfReceiver = s.nextOfReceiver;
+    const Link& link = m_links[handle];
+    if (link.prev != kNoSlot) {
+        m_links[link.prev].next = link.next;
     } else {
-        const uint32_t position = FindReceiver(s.msg->GetReceiver());
-        if (s.nextOfReceiver != kNoSlot)
-            m_byReceiver.ReplaceAt(position, s.nextOfReceiver);
+        const uint32_t position = FindReceiver(link.receiver);
+        if (link.next != kNoSlot)
+            m_byReceiver.ReplaceAt(position, link.next);
         else
             m_byReceiver.EraseAt(position);
     }
-    if (s.nextOfReceiver != kNoSlot) m_slots[s.nextOfReceiver].prevOfReceiver = s.prevOfReceiver;
+    if (link.next != kNoSlot) m_links[link.next].prev = link.prev;
     s.msg.reset();
     ++s.generation;
     m_free.push_back(handle);
@@ -221,6 +225,7 @@ std::vector<const MSG_Object*> PendingMessages::InOrder() const {
 void PendingMessages::Clear() {
     m_groups.assign(1, Group());
     m_slots.clear();
+    m_links.clear();
     m_free.clear();
     m_duplicates.Clear();
     m_byReceiver.Clear();

@@ -58,7 +58,7 @@ public:
         const uint32_t position = FindReceiver(receiver);
         if (position == SlotTable::kNone) return;
         for (Handle h = m_byReceiver.SlotAt(position); h != kNoSlot;) {
-            const Handle next = m_slots[h].nextOfReceiver;
+            const Handle next = m_links[h].next;
             const MSG_Object& msg = *m_slots[h].msg;
             if (!msg.IsDelivered() && erase(msg)) Erase(h);
             h = next;
@@ -78,8 +78,15 @@ private:
         uint32_t generation = 0;  // changes when the slot is freed: stale heap entries
         uint64_t duplicateHash = 0;
         bool inDuplicateIndex = false;
-        Handle prevOfReceiver = kNoSlot;
-        Handle nextOfReceiver = kNoSlot;
+    };
+    // A slot's place in its receiver's chain, kept apart from the slots:
+    // a send or an erase reads and links random neighbours, and these
+    // dense records (12 bytes a slot) stay in the cache where the slots do
+    // not.
+    struct Link {
+        objectID receiver = 0;
+        Handle prev = kNoSlot;
+        Handle next = kNoSlot;
     };
     struct Entry {  // a binary heap element
         float time;
@@ -109,6 +116,7 @@ private:
     void Compact();
 
     std::deque<Slot> m_slots;  // stable addresses
+    std::vector<Link> m_links;  // by handle, beside m_slots
     std::vector<Handle> m_free;
     // m_groups[0]: messages any pass may deliver; m_groups[k]: those sent
     // during the k-th of the running passes, innermost last.

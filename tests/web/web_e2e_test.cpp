@@ -418,13 +418,15 @@ TEST_P(WebPage, F1ShowsTheInspectorEscapeClosesItAndF12DownloadsThePicture) {
 TEST_P(WebPage, TheMapParameterAndADroppedMapOpenTheMap) {
     const fs::path site = CopySite();
     fs::copy(fs::path(ASTAR_TEST_DATA_DIR) / "rooms40.map", site / "rooms40.map");
-    // A page that drops rooms40.map on itself at its 60th frame.
+    // A page that drops rooms40.map on itself at its 240th frame: late enough
+  // that the picture before the drop is taken on a drawn page, not on the
+  // loading screen that the first frame's report can still overlap.
     WritePageWith(site, "drop.html", R"(<script>
 (function () {
   var frameEnd = Module.postMainLoop, frames = 0;
   Module.postMainLoop = function () {
     frameEnd();
-    if (++frames !== 60) return;
+    if (++frames !== 240) return;
     fetch("rooms40.map").then(function (r) { return r.blob(); }).then(function (blob) {
       var transfer = new DataTransfer();
       transfer.items.add(new File([blob], "rooms40.map"));
@@ -455,6 +457,7 @@ TEST_P(WebPage, TheMapParameterAndADroppedMapOpenTheMap) {
     EXPECT_FALSE(m_session.WaitForReport("err: Cannot", 0.1).size()) << Joined(m_session.Report());
 
     ASSERT_FALSE(OpenAndWaitForFirstFrame("drop.html?width=640&height=480&no-help&stats&stats-report=/__report", "demo").empty());
+    Sleep(1.0);
     const PngImage open = Shot("before-drop.png");
     EXPECT_LT(CountNear(open, kWallTop, 10), 200);  // (the hero's dark pixels; the map shows thousands)
     EXPECT_FALSE(m_session.WaitForReport("out: map: rooms40.map (40 x 40)", 30).empty()) << Joined(m_session.Report());
