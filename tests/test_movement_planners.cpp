@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <list>
 #include <chrono>
 #include <map>
@@ -332,6 +333,35 @@ TEST_F(MovementPlanners, AnEditDuringASingleStepJpsSearchStartsItAgain) {
     ASSERT_TRUE(RunUntilSearchEnds());
     ASSERT_TRUE(HeroMovement().GetPlanStatistics().found);
     for (GridCoord cell : HeroMovement().GetRouteCells()) EXPECT_FALSE(GetTerrain().IsWall(cell.row, cell.col));
+}
+
+// jps+ preprocessing elsewhere: the hero's routes come from JPS until the
+// build for the map as it is now is done; a build of the map before an edit,
+// ending after it, is never searched.
+TEST_F(MovementPlanners, AnEditDuringPreprocessingLeavesTheRouteToJpsAndOnTheEditedMap) {
+    std::vector<std::function<void()>> jobs;  // run when the test says
+    HeroMovement().SetPreprocessExecutor([&](std::function<void()> job) { jobs.push_back(std::move(job)); });
+    const auto plan = [&](PlannerKind plannedBy) {
+        PlaceHero(kStart.row, kStart.col);
+        Click(PlannerKind::kJpsPlus, false);
+        ASSERT_TRUE(RunUntilSearchEnds());
+        EXPECT_EQ(HeroMovement().GetPlanStatistics().plannedBy, plannedBy);
+        ASSERT_TRUE(HeroMovement().GetPlanStatistics().found);
+        ExpectRouteOnFloor(GetTerrain(), HeroMovement().GetRouteCells(), HeroMovement().GetPath(), plannedBy);
+    };
+    plan(PlannerKind::kJps);
+    ASSERT_EQ(jobs.size(), 1u);
+    // The route walled up: the next takes another way.
+    for (GridCoord cell : HeroMovement().GetRouteCells())
+        if (cell != kStart && cell != kGoal) GetTerrain().SetWall(cell.row, cell.col, true);
+    plan(PlannerKind::kJps);
+    ASSERT_EQ(jobs.size(), 2u);
+    jobs[0]();
+    plan(PlannerKind::kJps);
+    EXPECT_TRUE(HeroMovement().IsPreprocessing());
+    jobs[1]();
+    plan(PlannerKind::kJpsPlus);
+    EXPECT_FALSE(HeroMovement().IsPreprocessing());
 }
 
 // A new map while it searches: the search starts again on it (JPS keeps a

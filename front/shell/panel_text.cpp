@@ -4,9 +4,13 @@
 
 #include "fsm/state_machine.h"
 #include "fsm/state_machine_manager.h"
+#include "path/movement.h"
 #include "path/planner_title.h"
+#include "platform/threads.h"
 #include "terrain/terrain.h"
 #include "world/database.h"
+#include "world/game_object.h"
+#include "world/world_commands.h"
 
 namespace astar::front {
 namespace {
@@ -105,8 +109,17 @@ std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
 
 std::string PlannerLine(const ShellOptions& options) {
     std::string line = std::string("Planner:                 ") + PlannerTitle(options.planner);
-    if (NeedsUniformCost(options.planner) && Terrain::HasSingleton() && Terrain::GetSingleton().HasCosts())
+    if (NeedsUniformCost(options.planner) && Terrain::HasSingleton() && Terrain::GetSingleton().HasCosts()) {
         line += std::string(" needs uniform costs: A* plans");
+    } else if (options.planner == PlannerKind::kJpsPlus || options.planner == PlannerKind::kSubgoalGraph) {
+        if (!kPlatformHasThreads) {
+            line += " preprocesses in the frame";
+        } else if (Database::HasSingleton()) {
+            const GameObject* hero = FindHero();
+            if (hero && hero->HasMovement() && hero->GetMovement()->IsPreprocessing())
+                line += " preprocessing the map: JPS plans";
+        }
+    }
     return line;
 }
 

@@ -1,8 +1,11 @@
 #include "shell/shell.h"
 
+#include <functional>
 #include <numbers>
+#include <thread>
 
 #include "fsm/msg.h"
+#include "platform/threads.h"
 #include "shell/command_table.h"
 #include "path/movement.h"
 #include "path/planner_title.h"
@@ -85,8 +88,16 @@ void Shell::NextPlanner() {
     // on with its own).
     m_options.planner = ::astar::NextPlanner(m_options.planner);
     if (Database::HasSingleton())
-        if (GameObject* hero = FindHero(); hero && hero->HasMovement())
-            hero->GetMovement()->SetPlanner(m_options.planner);
+        if (GameObject* hero = FindHero(); hero && hero->HasMovement()) {
+            Movement* movement = hero->GetMovement();
+            movement->SetPlanner(m_options.planner);
+            // jps+ and sg preprocess the map on a thread of their own, JPS
+            // planning meanwhile; without threads (the page), in the search.
+            if constexpr (kPlatformHasThreads)
+                if (m_options.planner == PlannerKind::kJpsPlus || m_options.planner == PlannerKind::kSubgoalGraph)
+                    movement->SetPreprocessExecutor(
+                        [](std::function<void()> job) { std::thread(std::move(job)).detach(); });
+        }
 }
 
 void Shell::SetHeuristicCalc(int calc) {

@@ -133,6 +133,7 @@ Planners<TerrainGrid>& Movement::PlannersForTerrain() {
                                      : std::make_unique<Planners<TerrainGrid>>(*m_plannerGrid);
         m_plannersTerrain = &terrain;
         m_plannersRevision = terrain.GetRevision();
+        if (m_preprocessRun) m_planners->SetPreprocessExecutor(m_preprocessRun);
     } else if (m_plannersRevision != terrain.GetRevision()) {
         // JPS keeps a copy of the walls, the table the routes of the old map.
         m_planners->OnGridChanged();
@@ -140,6 +141,13 @@ Planners<TerrainGrid>& Movement::PlannersForTerrain() {
     }
     return *m_planners;
 }
+
+void Movement::SetPreprocessExecutor(std::function<void(std::function<void()>)> run) {
+    m_preprocessRun = std::move(run);
+    if (m_planners && m_preprocessRun) m_planners->SetPreprocessExecutor(m_preprocessRun);
+}
+
+bool Movement::IsPreprocessing() const { return m_planners && m_planners->IsBuilding(m_planner); }
 
 void Movement::SetNodesPerFrame(int nodes) { m_nodesPerFrame = std::clamp(nodes, 1, kMaxNodesPerFrame); }
 
@@ -300,8 +308,9 @@ void Movement::StartPlan(PlannerKind kind, GridCoord goal) {
     }
     m_planStatistics.requested = kind == PlannerKind::kFloydWarshall ? m_planner : kind;
     m_planStatistics.plannedBy = begun.plannedBy;
-    if (begun.status == PlanStatus::kFellBackToAStar) {
-        // JPS and Theta* assume every step costs its length: the hero's A* plans.
+    if (begun.status == PlanStatus::kFellBackToAStar || begun.status == PlanStatus::kPreprocessing) {
+        // JPS and Theta* assume every step costs its length: the hero's A* plans;
+        // jps+ and sg preprocessing the map leave the search to JPS.
         PlanResult said = begun;
         said.requested = m_planStatistics.requested;
         DebugOutput(PlanStatusMessage(said) + "\n");

@@ -36,6 +36,7 @@
 // animation calls are skipped.
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
@@ -119,6 +120,13 @@ public:
     // leave the search to A*, with a line on the debug log. (Floyd-Warshall
     // is the table mode below, not a planner of this choice.)
     void SetPlanner(PlannerKind kind) { m_planner = kind == PlannerKind::kFloydWarshall ? m_planner : kind; }
+    // Runs the preprocessing of jps+ and sg through `run` (another thread)
+    // from now on: JPS plans the hero's routes until the build for the map
+    // as it is now is done, and a build for a map since edited is dropped.
+    // Without it they preprocess in the search that first needs it.
+    void SetPreprocessExecutor(std::function<void(std::function<void()>)> run);
+    // Whether the planner of the next search is preprocessing the map.
+    bool IsPreprocessing() const;
     // Searches in a space that outlives this Movement (shared with others,
     // one per search under way), or in one of its own again (nullptr).
     // A search under way starts again in the new space.
@@ -269,6 +277,7 @@ private:
     uint64_t m_planRevision = 0;               // terrain revision the route was planned on
     uint64_t m_planCount = 0;                  // GetPlanCount
     PlannerKind m_planner = PlannerKind::kAStar;  // the planner of the next search
+    std::function<void(std::function<void()>)> m_preprocessRun;  // empty: in the search
     PlannerKind m_requestedKind = PlannerKind::kAStar;  // what the plan under way was asked of
     SearchSpace* m_borrowedSpace = nullptr;    // a shared space to search in, or null
     SearchTurns* m_turns = nullptr;            // who grants expansions, or null: the pace

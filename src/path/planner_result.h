@@ -88,6 +88,7 @@ enum class PlanStatus {
     kPlanned,          // the planner asked for planned the query
     kFellBackToAStar,  // it needs uniform costs, the grid has dearer cells: A* planned instead
     kNoTable,          // floyd-warshall on a grid too large for its table: PlanOptions::fallback planned
+    kPreprocessing,    // jps+ or sg still preprocessing the grid as it is: JPS planned instead
 };
 
 // How a query is planned.
@@ -121,6 +122,9 @@ struct PlanResult {
 // Empty when it planned.
 inline std::string PlanStatusMessage(const PlanResult& result) {
     if (result.status == PlanStatus::kPlanned) return {};
+    if (result.status == PlanStatus::kPreprocessing)
+        return std::string(PlannerName(result.requested)) + " is preprocessing the map; planned with " +
+               PlannerName(result.plannedBy);
     if (result.status == PlanStatus::kNoTable)
         return std::string(PlannerName(result.requested)) + ": the map is too large for its table; planned with " +
                PlannerName(result.plannedBy);

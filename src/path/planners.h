@@ -54,6 +54,7 @@
 #include <memory>
 #include <utility>
 
+#include "path/background_preprocess.h"
 #include "path/best_first.h"
 #include "path/dijkstra.h"
 #include "path/floyd_warshall.h"
@@ -93,6 +94,10 @@ public:
             kind = PlannerKind::kAStar;
             if (status == PlanStatus::kPlanned) status = PlanStatus::kFellBackToAStar;
         }
+        if (IsPreprocessing(kind)) {
+            kind = PlannerKind::kJps;
+            status = PlanStatus::kPreprocessing;
+        }
         return {kind, status};
     }
 
@@ -100,6 +105,11 @@ public:
     // or the query ends at once without a route. Nothing is expanded.
     void Start(PlannerKind kind, GridCoord start, GridCoord goal, const PlanOptions& options = PlanOptions()) {
         m_requested = kind;
+        CollectPreprocessing();
+        if (m_jpsPlusBuild && kind == PlannerKind::kJpsPlus && !m_jpsPlus && !HasDearCellsCached())
+            m_jpsPlusBuild->Start(m_grid, m_revision);
+        if (m_subgoalBuild && kind == PlannerKind::kSubgoalGraph && !m_subgoals && !HasDearCellsCached())
+            m_subgoalBuild->Start(m_grid, m_revision);
         std::tie(m_running, m_status) = Resolve(kind, options);
         m_started = true;
         m_startCell = start;
@@ -246,6 +256,43 @@ public:
         m_subgoals.reset();
         m_table.reset();
         m_dear = -1;
+        ++m_revision;  // builds under way are for the walls as they were
+    }
+
+    // Has jps+ and sg preprocess through `run` (another thread, say) from
+    // now on: until a build for the grid as it is now is done, their
+    // queries are planned by JPS (PlanStatus::kPreprocessing). Without it
+    // they preprocess within the first query that needs it.
+    void SetPreprocessExecutor(PreprocessExecutor run) {
+        m_jpsPlusBuild = std::make_unique<BackgroundPreprocess<JpsPlusSearch>>(run);
+        m_subgoalBuild = std::make_unique<BackgroundPreprocess<SubgoalGraph>>(std::move(run));
+    }
+    // Takes the builds done for the grid as it is now; those for walls
+    // since changed are dropped.
+    void CollectPreprocessing() {
+        if (m_jpsPlusBuild && !m_jpsPlus)
+            if (auto built = m_jpsPlusBuild->Take(m_revision))
+                m_jpsPlus = std::make_unique<PreprocessingPlanner<JpsPlusSearch, PlannerKind::kJpsPlus>>(
+                    std::move(*built), *m_space);
+        if (m_subgoalBuild && !m_subgoals)
+            if (auto built = m_subgoalBuild->Take(m_revision))
+                m_subgoals = std::make_unique<PreprocessingPlanner<SubgoalGraph, PlannerKind::kSubgoalGraph>>(
+                    std::move(*built), *m_space);
+    }
+    // Whether a build of `kind`'s preprocessing of the grid as it is now is
+    // under way, handed to the executor and not done yet.
+    bool IsBuilding(PlannerKind kind) const {
+        if (kind == PlannerKind::kJpsPlus) return m_jpsPlusBuild && !m_jpsPlus && m_jpsPlusBuild->IsBuilding(m_revision);
+        if (kind == PlannerKind::kSubgoalGraph)
+            return m_subgoalBuild && !m_subgoals && m_subgoalBuild->IsBuilding(m_revision);
+        return false;
+    }
+    // Whether `kind` (jps+ or sg) waits for its preprocessing of the grid
+    // as it is now, handed to the executor.
+    bool IsPreprocessing(PlannerKind kind) const {
+        if (kind == PlannerKind::kJpsPlus) return m_jpsPlusBuild && !m_jpsPlus;
+        if (kind == PlannerKind::kSubgoalGraph) return m_subgoalBuild && !m_subgoals;
+        return false;
     }
 
 
@@ -346,6 +393,9 @@ private:
     std::unique_ptr<PreprocessingPlanner<JpsPlusSearch, PlannerKind::kJpsPlus>> m_jpsPlus;
     std::unique_ptr<PreprocessingPlanner<SubgoalGraph, PlannerKind::kSubgoalGraph>> m_subgoals;
     std::unique_ptr<FloydWarshallPlanner<Grid>> m_table;
+    uint64_t m_revision = 0;  // counts OnGridChanged
+    std::unique_ptr<BackgroundPreprocess<JpsPlusSearch>> m_jpsPlusBuild;
+    std::unique_ptr<BackgroundPreprocess<SubgoalGraph>> m_subgoalBuild;
 };
 
 }  // namespace astar

@@ -32,6 +32,7 @@
 
 #include <chrono>
 #include <limits>
+#include <utility>
 
 #include "path/grid_search.h"
 #include "path/planner_result.h"
@@ -97,6 +98,8 @@ public:
     PreprocessingPlanner(const Grid& grid, SearchSpace& space) : m_space(&space) {
         m_search.Preprocess(grid);
     }
+    // One on a search preprocessed elsewhere (background_preprocess.h).
+    PreprocessingPlanner(Search&& built, SearchSpace& space) : m_space(&space), m_search(std::move(built)) {}
 
     void Start(GridCoord start, GridCoord goal, const PlanOptions&, bool) {
         m_search.Start(start, goal);

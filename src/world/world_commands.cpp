@@ -8,6 +8,7 @@
 #include "fsm/msg.h"
 #include "path/movement.h"
 #include "terrain/floor_regions.h"
+#include "terrain/nearest_cell.h"
 #include "terrain/terrain.h"
 #include "world/body.h"
 #include "world/database.h"
@@ -111,37 +112,8 @@ bool TeleportHero(int row, int col) {
 }
 
 GridCoord NearestFloorCell(const Terrain& terrain, GridCoord from) {
-    const int rows = terrain.GetRows();
-    const int columns = terrain.GetColumns();
-    const GridCoord start{std::clamp(from.row, 0, rows - 1), std::clamp(from.col, 0, columns - 1)};
-    GridCoord best = kNoCell;
-    int64_t bestDistance = INT64_MAX;
-    auto consider = [&](int row, int col) {
-        if (row < 0 || row >= rows || col < 0 || col >= columns || terrain.IsWall(row, col)) return;
-        const int64_t dr = row - from.row, dc = col - from.col;
-        const int64_t distance = dr * dr + dc * dc;
-        if (distance < bestDistance || (distance == bestDistance && (row < best.row || (row == best.row && col < best.col)))) {
-            bestDistance = distance;
-            best = GridCoord{row, col};
-        }
-    };
-    // Rings of growing Chebyshev radius around the start; a cell of ring r
-    // is at least r - offset from `from`, so the search ends once the rings
-    // are farther than the best cell found.
-    const int64_t offset = std::max(std::abs(from.row - start.row), std::abs(from.col - start.col));
-    const int maxRadius = std::max(rows, columns);
-    for (int r = 0; r <= maxRadius; ++r) {
-        if (best != kNoCell && (r - offset) * (r - offset) > bestDistance) break;
-        for (int col = start.col - r; col <= start.col + r; ++col) {
-            consider(start.row - r, col);
-            if (r > 0) consider(start.row + r, col);
-        }
-        for (int row = start.row - r + 1; row <= start.row + r - 1; ++row) {
-            consider(row, start.col - r);
-            consider(row, start.col + r);
-        }
-    }
-    return best;
+    return NearestCellWhere(terrain.GetRows(), terrain.GetColumns(), from,
+                            [&](int row, int col) { return !terrain.IsWall(row, col); });
 }
 
 }  // namespace astar

@@ -2,6 +2,7 @@
 // button, with Floyd-Warshall on, and the shadowed state list.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -226,6 +227,18 @@ TEST_F(ShellPanelText, GCyclesThePlannerAndItsLineComesBelowEverything) {
         if (*c.line) expected.push_back({c.line, 5, 105, kBlack});
         EXPECT_EQ(Panel(), expected);
     }
+}
+
+// While jps+ preprocesses the map elsewhere its line says that JPS plans.
+TEST_F(ShellPanelText, ThePlannerLineSaysWhileJpsPlusPreprocesses) {
+    for (int press = 0; press < 5; ++press) m_shell.OnKeyDown(Key::G);
+    std::vector<std::function<void()>> jobs;
+    HeroMovement().SetPreprocessExecutor([&](std::function<void()> job) { jobs.push_back(std::move(job)); });
+    ClickDrawnCell(10, 10, test::WindowViewport(640, 480));
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(Panel().back(), (TextLine{"Planner:                 JPS+ preprocessing the map: JPS plans", 5, 105, kBlack}));
+    jobs[0]();
+    EXPECT_EQ(Panel().back(), (TextLine{"Planner:                 JPS+", 5, 105, kBlack}));
 }
 
 TEST_F(ShellPanelText, ThePlannerLineSaysWhenADearerMapLeavesTheSearchToAStar) {

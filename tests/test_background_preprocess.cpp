@@ -1,0 +1,78 @@
+// jps+ and sg preprocessing handed to an executor: JPS plans until a build
+// for the walls as they are now is done, and a build for walls since changed
+// is never searched.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "path/planners.h"
+#include "path/wall_grid.h"
+
+namespace astar {
+namespace {
+
+// Every cell a floor cell, each step to a neighbour without cutting a corner.
+bool IsWalkable(const WallGrid& grid, const std::vector<GridCoord>& cells) {
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (grid.IsWall(cells[i].row, cells[i].col)) return false;
+        if (i == 0) continue;
+        const int dr = cells[i].row - cells[i - 1].row, dc = cells[i].col - cells[i - 1].col;
+        if (std::abs(dr) > 1 || std::abs(dc) > 1 || (dr == 0 && dc == 0)) return false;
+        if (dr != 0 && dc != 0 &&
+            (grid.IsWall(cells[i - 1].row + dr, cells[i - 1].col) || grid.IsWall(cells[i - 1].row, cells[i - 1].col + dc)))
+            return false;
+    }
+    return true;
+}
+
+TEST(BackgroundPreprocess, AnEditDuringTheBuildLeavesJpsPlanningUntilTheBuildForTheEditedWallsIsDone) {
+    for (const PlannerKind kind : {PlannerKind::kJpsPlus, PlannerKind::kSubgoalGraph}) {
+        SCOPED_TRACE(PlannerName(kind));
+        WallGrid grid = WallGrid::FromPicture({"..........",
+                                               "..........",
+                                               "..........",
+                                               "..........",
+                                               ".........."});
+        Planners<WallGrid> planners(grid);
+        std::vector<std::function<void()>> jobs;  // run when the test says
+        planners.SetPreprocessExecutor([&](std::function<void()> job) { jobs.push_back(std::move(job)); });
+        const GridCoord start{2, 0}, goal{2, 9};
+
+        PlanResult r = planners.Plan(kind, start, goal);
+        EXPECT_EQ(r.plannedBy, PlannerKind::kJps);
+        EXPECT_EQ(r.status, PlanStatus::kPreprocessing);
+        EXPECT_TRUE(r.found);
+        ASSERT_EQ(jobs.size(), 1u);
+
+        // A wall across the middle but for the top row: JPS plans round it
+        // and a build of the edited walls starts. The build of the open map
+        // ends after that, and is dropped.
+        for (int row = 1; row < 5; ++row) grid.SetWall(row, 5, true);
+        planners.OnGridChanged();
+        for (int query = 0; query < 2; ++query) {
+            SCOPED_TRACE(query == 0 ? "before the old build ends" : "after");
+            r = planners.Plan(kind, start, goal);
+            EXPECT_EQ(r.plannedBy, PlannerKind::kJps);
+            ASSERT_TRUE(r.found);
+            EXPECT_TRUE(IsWalkable(grid, r.cells));
+            ASSERT_EQ(jobs.size(), 2u);
+            if (query == 0) jobs[0]();
+        }
+
+        // The build for the edited walls: it plans, on them, as A* does.
+        jobs[1]();
+        r = planners.Plan(kind, start, goal);
+        EXPECT_EQ(r.plannedBy, kind);
+        EXPECT_EQ(r.status, PlanStatus::kPlanned);
+        ASSERT_TRUE(r.found);
+        EXPECT_TRUE(IsWalkable(grid, r.cells));
+        EXPECT_NEAR(r.cost, planners.Plan(PlannerKind::kAStar, start, goal).cost, 1e-6);
+    }
+}
+
+}  // namespace
+}  // namespace astar
