@@ -127,9 +127,10 @@ TEST_F(PlannerViewsTest, OnlyTheHerosJpsPlusOrSgDrawsItsViewOnceBuilt) {
                         m_viewProjection);
         return DebugDrawing::GetSingleton().GetLines().size();
     };
+    EXPECT_GT(drawn(PlannerKind::kSubgoalGraph), 0u);
+    // The graph stays built, but the other planners show nothing of it.
     for (PlannerKind kind : {PlannerKind::kAStar, PlannerKind::kJps, PlannerKind::kTheta, PlannerKind::kDijkstra})
         EXPECT_EQ(drawn(kind), 0u) << static_cast<int>(kind);
-    EXPECT_GT(drawn(PlannerKind::kSubgoalGraph), 0u);
     EXPECT_GT(drawn(PlannerKind::kJpsPlus), 0u);
     // A wall placed: the build is for the old walls, nothing is drawn.
     GetTerrain().SetWall(0, 7, true);
