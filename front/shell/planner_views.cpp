@@ -13,8 +13,8 @@
 namespace astar::front {
 namespace {
 
-// Just above the tiles, below the route's lines.
-constexpr float kViewHeight = 0.004f;
+// Above the tiles (0.005), below the route's parent lines (0.008).
+constexpr float kViewHeight = 0.007f;
 
 Vector3 CentreOf(const Terrain& terrain, GridCoord cell) {
     Vector3 centre = terrain.GetCoordinates(cell.row, cell.col);
