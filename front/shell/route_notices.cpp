@@ -69,9 +69,16 @@ std::vector<std::string> RouteNotices::Observe(const Movement* movement, const T
                           Movement::kMaxFloydWarshallCells);
             lines.emplace_back(text);
         }
-        if (plan.method == PlanMethod::kAStar && plan.requested != plan.plannedBy)
-            lines.push_back(std::string(PlannerTitle(plan.requested)) +
-                            " needs uniform costs: the map has dearer cells; A* plans");
+        // A planner that left the search to another: A* stands in on dearer
+        // cells, JPS while jps+ or sg preprocess the map as it is now.
+        if (plan.method == PlanMethod::kAStar && plan.requested != plan.plannedBy) {
+            if (plan.plannedBy == PlannerKind::kAStar)
+                lines.push_back(std::string(PlannerTitle(plan.requested)) +
+                                " needs uniform costs: the map has dearer cells; A* plans");
+            else
+                lines.push_back(std::string(PlannerTitle(plan.requested)) + " is preprocessing the map; " +
+                                PlannerTitle(plan.plannedBy) + " plans until it is done");
+        }
     }
     if (!m_endSeen && plan.finished) {
         m_endSeen = true;

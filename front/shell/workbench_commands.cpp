@@ -82,7 +82,10 @@ WorkbenchState WorkbenchCommands::State() const {
     r.found = plan.finished && plan.found;
     r.planner = plan.method == PlanMethod::kFloydWarshall ? "Floyd-Warshall" : PlannerTitle(plan.plannedBy);
     if (plan.method == PlanMethod::kAStar && plan.requested != plan.plannedBy)
-        r.why = std::string(PlannerTitle(plan.requested)) + " needs uniform costs: A* planned";
+        r.why = plan.plannedBy == PlannerKind::kAStar
+                    ? std::string(PlannerTitle(plan.requested)) + " needs uniform costs: A* planned"
+                    : std::string(PlannerTitle(plan.requested)) + " was preprocessing: " +
+                          PlannerTitle(plan.plannedBy) + " planned";
     if (plan.finished && !plan.found && m_hooks.noRoute) r.why = m_hooks.noRoute();
     r.cells = plan.routeCells;
     r.cost = plan.routeCost;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,15 @@ TEST_F(RouteNoticesTest, PlannersThatLeaveTheSearchToAStarAreSaid) {
     // Within its limit the table plans, and nothing is said.
     Load(Lines(40, std::string(40, '.')));
     EXPECT_EQ(Plan({0, 0}, {39, 39}), Lines{});
+    // On uniform ground a jps+ whose tables are still being built leaves the
+    // search to JPS, and that is what is said (not that the map is dear).
+    Send(MSG_CalcFloydWarshall);  // the table's mode off again
+    std::vector<std::function<void()>> waiting;
+    HeroMovement().SetPreprocessExecutor([&](std::function<void()> job) { waiting.push_back(std::move(job)); });
+    HeroMovement().SetPlanner(PlannerKind::kJpsPlus);
+    EXPECT_EQ(Plan({0, 0}, {4, 2}), Lines{"JPS+ is preprocessing the map; JPS plans until it is done"});
+    HeroMovement().SetPreprocessExecutor(nullptr);
+    HeroMovement().SetPlanner(PlannerKind::kAStar);
 }
 
 TEST(ScreenMessages, EachLineStaysItsSecondsTheNewestLastAndOldOnesMakeRoom) {
