@@ -112,6 +112,7 @@ std::vector<Walk> Walks() {
         Pictured(C::NextPlanner, Effect::Panel),
         Pictured(C::PaceUp, Effect::Panel),
         Pictured(C::PaceDown, Effect::Panel, "1 key ]\n2 key ]\n"),
+        Skipped(C::RunOrPause, "the hero stays within its cell over the frames a walk shows; the page's toolbar test presses it"),
         Seen(C::SetGoal, "", "",
          [](const State& b, const State& a) { return b.report["goal"].kind == JsonValue::kNull && a.report["goal"].kind != JsonValue::kNull; }),
         Seen(C::DragHero, "", "",
