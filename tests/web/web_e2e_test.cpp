@@ -79,6 +79,7 @@ int CountCells(const PngImage& image, const View& view, const Rgb& color, int to
 struct MapCells {
     int width = 0, height = 0;
     std::vector<std::string> rows;
+    std::vector<std::string> written;  // the rows as the file has them (a cost is its digit)
     bool operator==(const MapCells& o) const { return width == o.width && height == o.height && rows == o.rows; }
 };
 
@@ -92,6 +93,7 @@ MapCells ReadMapCells(const fs::path& path) {
         if (cells) {
             // Passable or not, as the program reads a cell (a saved map
             // writes every blocked cell as '@').
+            map.written.push_back(line);
             for (char& c : line) c = (c == '.' || c == 'G' || c == 'S') ? '.' : '@';
             map.rows.push_back(line);
         } else if (line.rfind("width ", 0) == 0) {
@@ -1166,9 +1168,9 @@ TEST_P(WebPage, TheToolbarsCostIsTheCostTheDearGroundBrushPaints) {
     ASSERT_FALSE(saved.empty()) << Joined(m_session.Report());
     const MapCells map = ReadMapCells(Downloaded(saved.substr(std::string("out: map saved: ").size())));
     int sevens = 0;
-    for (const std::string& row : map.rows) sevens += static_cast<int>(std::count(row.begin(), row.end(), '7'));
+    for (const std::string& row : map.written) sevens += static_cast<int>(std::count(row.begin(), row.end(), '7'));
     std::string cells;
-    for (const std::string& row : map.rows) cells += row + "\n";
+    for (const std::string& row : map.written) cells += row + "\n";
     EXPECT_GE(sevens, 10) << cells << Joined(m_session.Report());
 }
 
