@@ -27,6 +27,10 @@ export DISPLAY=":$(head -n1 "$work/display")" SDL_AUDIODRIVER=dummy LIBGL_ALWAYS
 mkdir -p "$work/workbench-512"
 "$bin/astar-lab" generate rooms 512 "$work/workbench-512/rooms512.map" "$work/workbench-512/rooms512.map.scen" \
     --seed 5 --queries 1 >/dev/null
+# The 32 x 32 map of the planner-views script, generated here too.
+mkdir -p "$work/planner-views"
+"$bin/astar-lab" generate rooms 32 "$work/planner-views/rooms32.map" "$work/planner-views/rooms32.map.scen" \
+    --seed 5 --queries 1 >/dev/null
 
 for script in "$root"/scripts/readme-pictures/*.txt; do
   name="$(basename "$script" .txt)"

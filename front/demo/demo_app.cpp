@@ -71,7 +71,8 @@ void DemoApp::InitApp() {
     SceneParts parts{*m_framework, m_media, *m_cast, *m_shell, m_panel, m_inspector, *m_workbench, m_run, m_aids,
                      [this] { return m_world.get(); }, [this] { return WorkbenchLines(); },
                      [this] { return m_session->MessagesNow(); }, [this] { return m_session->UnreachableGoal(); },
-                     [this](int w, int h, const inspector::Rect& panel) { DrawWorkbenchWindow(w, h, panel); }};
+                     [this](int w, int h, const inspector::Rect& panel) { DrawWorkbenchWindow(w, h, panel); },
+                     [this] { return PointerCell(); }};
     m_scene = std::make_unique<DemoScene>(std::move(parts));
     HeroGoalDrag::Hooks drag;
     drag.viewport = [this] { return Viewport{0, 0, m_scene->Width(), m_scene->Height(), 0.0f, 1.0f}; };
@@ -251,6 +252,14 @@ bool DemoApp::OnMessage(const SDL_Event& event) {
         return true;
     }
     return m_run.TakeReportEvent(event);
+}
+
+GridCoord DemoApp::PointerCell() {
+    if (!m_input || !m_input->PointerKnown() || !Terrain::HasSingleton()) return kNoCell;
+    const std::optional<Vector3> floor = m_input->FloorAt(m_input->PointerX(), m_input->PointerY());
+    int row = 0, column = 0;
+    if (!floor || !Terrain::GetSingleton().GetRowColumn(*floor, &row, &column)) return kNoCell;
+    return GridCoord{row, column};
 }
 
 std::vector<std::string> DemoApp::WorkbenchLines() {

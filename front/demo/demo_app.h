@@ -71,6 +71,8 @@ private:
     // The workbench's panel lines: undo and redo steps, the pace, the cost
     // of the cell under the pointer on a map with dearer cells.
     std::vector<std::string> WorkbenchLines();
+    // The grid cell under the pointer; kNoCell off the grid or before the pointer moved.
+    GridCoord PointerCell();
     // The goal click at its floor point: a wall is said on the screen and
     // picks nothing.
     void PickGoal(const std::optional<Vector3>& floor);

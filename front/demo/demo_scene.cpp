@@ -30,10 +30,13 @@
 #include "shell/hero_detail.h"
 #include "shell/hint_outline.h"
 #include "shell/panel_text.h"
+#include "shell/planner_views.h"
 #include "shell/route_notices.h"
 #include "shell/shell.h"
 #include "terrain/terrain.h"
+#include "world/game_object.h"
 #include "world/world.h"
+#include "world/world_commands.h"
 
 namespace astar::front {
 namespace {
@@ -130,6 +133,7 @@ void DemoScene::Render(double elapsed) {
     anim::CTroupe& troupe = m_parts.cast.Troupe();
     troupe.SetDeferredDrawing(true);
     world.Render(nullptr, viewProjection, elapsed, eye);
+    DrawPlannerView(viewProjection);
     DrawToolHints(viewProjection);
     ImDrawData* gui = BuildGui();
 
@@ -225,6 +229,14 @@ void DemoScene::DrawToolHints(const Matrix4& viewProjection) {
         DebugDrawing::GetSingleton().DrawLine(nullptr, outline.data(), static_cast<int>(outline.size()), viewProjection,
                                               DebugDrawing::ToRgba(DEBUG_COLOR_MAGENTA), false);
     }
+}
+
+void DemoScene::DrawPlannerView(const Matrix4& viewProjection) {
+    const GameObject* hero = FindHero();
+    if (!hero || !hero->GetMovement()) return;
+    const GridCoord pointer = m_parts.pointerCell ? m_parts.pointerCell() : kNoCell;
+    front::DrawPlannerView(DebugDrawing::GetSingleton(), Terrain::GetSingleton(), *hero->GetMovement(), pointer,
+                           viewProjection);
 }
 
 void DemoScene::ReportRenderFailure(const char* call, const std::string& detail) {

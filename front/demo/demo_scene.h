@@ -59,6 +59,7 @@ struct SceneParts {
     // The GUI's windows beside the inspector's (the workbench window), built
     // after the inspector's; `panel` is the button panel they keep clear of.
     std::function<void(int width, int height, const inspector::Rect& panel)> drawWindows;
+    std::function<GridCoord()> pointerCell;  // the grid cell under the pointer; kNoCell: none
 };
 
 class DemoScene {
@@ -85,6 +86,8 @@ private:
     void RenderText();
     // Outlines the cells the workbench's tool names, in the drawing lists.
     void DrawToolHints(const Matrix4& viewProjection);
+    // What the hero's jps+ or sg worked out (shell/planner_views.h).
+    void DrawPlannerView(const Matrix4& viewProjection);
     void ReportSelfTests();
     std::string MediaFolderList() const;
     void ReportRenderFailure(const char* call, const std::string& detail = {});

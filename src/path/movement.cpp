@@ -114,6 +114,18 @@ int Movement::GetFloydWarshallVertexCount() const {
     return GetFloydWarshallTable() ? m_planners->Table().GetVertexCount() : 0;
 }
 
+const JpsPlusSearch* Movement::GetJpsPlus() const {
+    const Terrain& terrain = Terrain::GetSingleton();
+    if (!m_planners || m_plannersTerrain != &terrain || m_plannersRevision != terrain.GetRevision()) return nullptr;
+    return m_planners->GetJpsPlus();
+}
+
+const SubgoalGraph* Movement::GetSubgoalGraph() const {
+    const Terrain& terrain = Terrain::GetSingleton();
+    if (!m_planners || m_plannersTerrain != &terrain || m_plannersRevision != terrain.GetRevision()) return nullptr;
+    return m_planners->GetSubgoalGraph();
+}
+
 void Movement::UseSearchSpace(SearchSpace* space) {
     if (space == m_borrowedSpace) return;
     m_borrowedSpace = space;

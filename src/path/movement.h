@@ -55,6 +55,8 @@ namespace astar {
 class GameObject;
 class Body;
 class TerrainGrid;
+class JpsPlusSearch;
+class SubgoalGraph;
 template <class Grid>
 class Planners;
 class Movement;
@@ -221,6 +223,10 @@ public:
     // mode is off or the map is too large.
     const int32_t* GetFloydWarshallTable() const;
     int GetFloydWarshallVertexCount() const;
+    // What jps+ and sg worked out for the map in force, for a display: null
+    // until their build for its walls as they are now is done.
+    const JpsPlusSearch* GetJpsPlus() const;
+    const SubgoalGraph* GetSubgoalGraph() const;
 
 private:
     Body* GetOwnerBody() const;
