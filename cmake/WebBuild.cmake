@@ -72,7 +72,7 @@ function(astar_web_demo)
     -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=1
     -sFORCE_FILESYSTEM=1
-    "-sEXPORTED_FUNCTIONS=_main,_astar_web_drop_file,_astar_web_share_link,_astar_web_commands,_astar_web_command,_astar_web_hold_modifiers"
+    "-sEXPORTED_FUNCTIONS=_main,_astar_web_drop_file,_astar_web_share_link,_astar_web_commands,_astar_web_command,_astar_web_command_value,_astar_web_hold_modifiers"
     "-sEXPORTED_RUNTIME_METHODS=FS,ccall"
     # SDL's audio code calls two of emscripten's library functions (it
     # resumes its audio context on the first click or key with one); their

@@ -121,13 +121,18 @@ function AstarPageToolbar(Module, bar, report) {
   this.brush = "goal";
   this.shown = false;
   var kButtons = [["next-planner", "Planner"], ["pace-down", "Pace \u2212"], ["pace-up", "Pace +"], ["undo", "Undo"],
-                  ["redo", "Redo"], ["clear-map", "Clear"], ["next-map", "Map"], ["toggle-camera", "Camera"],
+                  ["redo", "Redo"], ["clear-map", "Clear"], ["run-pause", "Run / pause"], ["next-map", "Map"],
+                  ["toggle-camera", "Camera"],
                   ["share-link", "Share"], ["help", "Help"], ["workbench", "Tools"], ["inspector", "Inspector"]];
   var kBrushes = [["goal", "Goal"], ["wall", "Wall", "wall-brush"], ["cost", "Dear ground", "cost-brush"],
                   ["hero", "Hero", "place-hero"]];
   this.Invoke = function (name) {
     var done = Module.ccall("astar_web_command", "number", ["string"], [name]);
     report("toolbar: " + name + (done ? "" : " (not bound)"));
+  };
+  this.SetCost = function (cost) {
+    var done = Module.ccall("astar_web_command_value", "number", ["string", "number"], ["brush", cost]);
+    report("toolbar: cost " + cost + (done ? "" : " (not bound)"));
   };
   this.Hold = function (mods) { Module.ccall("astar_web_hold_modifiers", null, ["number"], [mods]); };
   this.Show = function () {
@@ -156,6 +161,22 @@ function AstarPageToolbar(Module, bar, report) {
       if (entry[0] === "goal") b.classList.add("on");
       brushButtons.push(b);
     });
+    // The dear ground's cost, 2 .. 9: the brush command's digits.
+    var brush = byName["brush"];
+    if (brush) {
+      var cost = document.createElement("select");
+      cost.title = brush.description + " (" + brush.key + ")";
+      cost.dataset.command = "brush";
+      for (var n = 2; n <= 9; ++n) {
+        var option = document.createElement("option");
+        option.value = String(n);
+        option.textContent = "Cost " + n;
+        if (n === 3) option.selected = true;  // the demo's first cost
+        cost.appendChild(option);
+      }
+      cost.addEventListener("change", function () { self.SetCost(Number(cost.value)); });
+      bar.appendChild(cost);
+    }
     kButtons.forEach(function (entry) {
       var c = byName[entry[0]];
       if (!c || !c.invokable) return;

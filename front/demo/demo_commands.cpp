@@ -34,6 +34,10 @@ void DemoApp::BindCommands() {
     a.Bind(CommandId::ShareLink, [this](const CommandCall& c) {
         if (!c.repeat) ShareViewLink();
     });
+    // The workbench window's run or pause (made once the window's controls are).
+    a.Bind(CommandId::RunOrPause, [this](const CommandCall& c) {
+        if (!c.repeat && m_workbenchCommands) m_workbenchCommands->RunOrPause();
+    });
     a.Bind(CommandId::Help, [this](const CommandCall&) { m_aids.help = !m_aids.help; });
     // The window itself is the workbench helper's; Tab keeps its flag.
     a.Bind(CommandId::WorkbenchWindow, [this](const CommandCall&) { m_aids.workbench = !m_aids.workbench; });

@@ -71,6 +71,20 @@ extern "C" ASTAR_PAGE_EXPORT int astar_web_command(const char* name) {
     return g_actions->Invoke(command->id, call) ? 1 : 0;
 }
 
+extern "C" ASTAR_PAGE_EXPORT int astar_web_command_value(const char* name, int value) {
+    using namespace astar::front;
+    if (!name || !g_actions) return 0;
+    const Command* command = FindCommandByName(name);
+    // Only a ranged command takes a value, and only one of its digits.
+    if (!command || command->lastKey == command->key) return 0;
+    const int first = KeyCode(command->key) - KeyCode(Key::Digit0), last = KeyCode(command->lastKey) - KeyCode(Key::Digit0);
+    if (value < first || value > last) return 0;
+    CommandCall call;
+    call.mods = command->mods;
+    call.value = value;
+    return g_actions->Invoke(command->id, call) ? 1 : 0;
+}
+
 extern "C" ASTAR_PAGE_EXPORT void astar_web_hold_modifiers(int mods) {
     using namespace astar::front;
     const int changed = mods ^ g_heldMods;

@@ -19,6 +19,9 @@ extern "C" {
 const char* astar_web_commands();
 // 1 when the command was invoked, 0 for a name that is none of the table's.
 int astar_web_command(const char* name);
+// A ranged command (brush) with one of its values (the digit's: 1 .. 9); 0
+// for a name that is no ranged command's or a value out of its range.
+int astar_web_command_value(const char* name, int value);
 // Holds (bits 1 Shift, 2 Ctrl) or lets go of the modifiers, as key events.
 void astar_web_hold_modifiers(int mods);
 }

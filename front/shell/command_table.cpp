@@ -77,6 +77,7 @@ constexpr std::array<Command, static_cast<size_t>(CommandId::Count)> kCommands =
     Pressed(C::NextPlanner, "next-planner", G::Search, Key::G, kModNone, "G", "next planner (A*, JPS..)"),
     Pressed(C::PaceUp, "pace-up", G::Search, Key::BracketRight, kModNone, "]", "twice the nodes a frame", true),
     Pressed(C::PaceDown, "pace-down", G::Search, Key::BracketLeft, kModNone, "[", "half the nodes a frame", true),
+    Pressed(C::RunOrPause, "run-pause", G::Search, Key::Space, kModNone, "Space", "pause the hero, or run"),
     // route
     Gesture(C::SetGoal, "set-goal", G::Route, I::Pointer, "left click", "the hero's goal"),
     Gesture(C::DragHero, "drag-hero", G::Route, I::Pointer, "drag the hero", "it follows the pointer"),

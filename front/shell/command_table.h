@@ -50,7 +50,7 @@ enum class CommandId : int {
     // map
     NextMap, SaveMap, ClearMap, DropMap,
     // search
-    ToggleWeight, ToggleHeuristic, ToggleSingleStep, FloydWarshall, NextPlanner, PaceUp, PaceDown,
+    ToggleWeight, ToggleHeuristic, ToggleSingleStep, FloydWarshall, NextPlanner, PaceUp, PaceDown, RunOrPause,
     // route
     SetGoal, DragHero, DragGoal, PlaceHero, ResetHero, ToggleSmoothing, ToggleRubberbanding, ToggleAgentSpeed,
     // edit

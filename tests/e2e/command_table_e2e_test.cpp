@@ -112,6 +112,10 @@ std::vector<Walk> Walks() {
         Pictured(C::NextPlanner, Effect::Panel),
         Pictured(C::PaceUp, Effect::Panel),
         Pictured(C::PaceDown, Effect::Panel, "1 key ]\n2 key ]\n"),
+        // The hero walks too slowly to leave its cell in a walk's frames; the
+        // workbench window's search button shows the pause ("pause" becomes
+        // "run"), once its planner section is folded (its header at 60 154).
+        Pictured(C::RunOrPause, Effect::Left, "1 click " + At(2, 15) + "\n2 key Tab\n4 click 60 154\n"),
         Seen(C::SetGoal, "", "",
          [](const State& b, const State& a) { return b.report["goal"].kind == JsonValue::kNull && a.report["goal"].kind != JsonValue::kNull; }),
         Seen(C::DragHero, "", "",

@@ -79,6 +79,7 @@ int CountCells(const PngImage& image, const View& view, const Rgb& color, int to
 struct MapCells {
     int width = 0, height = 0;
     std::vector<std::string> rows;
+    std::vector<std::string> written;  // the rows as the file has them (a cost is its digit)
     bool operator==(const MapCells& o) const { return width == o.width && height == o.height && rows == o.rows; }
 };
 
@@ -92,6 +93,7 @@ MapCells ReadMapCells(const fs::path& path) {
         if (cells) {
             // Passable or not, as the program reads a cell (a saved map
             // writes every blocked cell as '@').
+            map.written.push_back(line);
             for (char& c : line) c = (c == '.' || c == 'G' || c == 'S') ? '.' : '@';
             map.rows.push_back(line);
         } else if (line.rfind("width ", 0) == 0) {
@@ -1104,6 +1106,72 @@ TEST_P(WebPage, TheToolbarsWallBrushPaintsWithAFingerAndItsUndoTakesItBack) {
     EXPECT_LT(CountNear(Shot("undone.png"), kWallTop, 10), 200) << "painted: " << painted;
     // No goal was picked by the brush's finger.
     EXPECT_EQ(Joined(m_session.Report()).find("STATE_Global:MSG_SetGoal"), std::string::npos);
+}
+
+// The toolbar's cost (the brush command's digits) is the cost a finger's
+// dear-ground stroke paints, and its run or pause is the table's command.
+TEST_P(WebPage, TheToolbarsCostIsTheCostTheDearGroundBrushPaints) {
+    const fs::path site = CopySite();
+    WritePageWith(site, "cost.html", R"(<script>
+(function () {
+  var canvas = document.getElementById("canvas");
+  var params = new URLSearchParams(location.search);
+  var from = params.get("from").split(",").map(Number), to = params.get("to").split(",").map(Number);
+  function Touches(x, y) { return [new Touch({ identifier: 1, target: canvas, clientX: x, clientY: y })]; }
+  function Fire(type, now, changed) {
+    canvas.dispatchEvent(new TouchEvent(type, { touches: now, targetTouches: now, changedTouches: changed,
+                                                bubbles: true, cancelable: true }));
+  }
+  var steps = {
+    60: function () {
+      var cost = document.querySelector("#toolbar [data-command=brush]");
+      cost.value = "7";
+      cost.dispatchEvent(new Event("change"));
+      document.querySelector("#toolbar [data-brush=cost]").click();
+    },
+    90: function () { var t = Touches(from[0], from[1]); Fire("touchstart", t, t); },
+    100: function () {
+      for (var i = 1; i <= 20; ++i) {
+        var t = Touches(from[0] + (to[0] - from[0]) * i / 20, from[1] + (to[1] - from[1]) * i / 20);
+        Fire("touchmove", t, t);
+      }
+    },
+    110: function () { var t = Touches(to[0], to[1]); Fire("touchend", [], t); },
+    120: function () { document.querySelector("#toolbar [data-command=run-pause]").click(); }
+  };
+  var frameEnd = Module.postMainLoop, frames = 0;
+  Module.postMainLoop = function () {
+    frameEnd();
+    if (!steps[++frames]) return;
+    steps[frames]();
+    fetch("/__report", { method: "POST", body: "cost step: " + frames });
+  };
+})();
+</script>
+)");
+    Serve(site.string());
+    const View view = e2e::StartView();
+    const Pixel from = view.Cell(6, 2), to = view.Cell(6, 15);
+    BrowserOptions touch;
+    touch.touch = true;
+    ASSERT_FALSE(OpenAndWaitForFirstFrame("cost.html?width=640&height=480&no-help&toolbar&stats&stats-report=/__report&from=" +
+                                              std::to_string(from.x) + "," + std::to_string(from.y) +
+                                              "&to=" + std::to_string(to.x) + "," + std::to_string(to.y),
+                                          "demo", touch)
+                     .empty());
+    ASSERT_FALSE(m_session.WaitForReport("cost step: 120", 30).empty()) << Joined(m_session.Report());
+    EXPECT_FALSE(m_session.WaitForReport("toolbar: cost 7", 0).empty()) << Joined(m_session.Report());
+    EXPECT_FALSE(m_session.WaitForReport("toolbar: run-pause", 5).empty()) << Joined(m_session.Report());
+    EXPECT_TRUE(m_session.WaitForReport("(not bound)", 0).empty()) << Joined(m_session.Report());
+    ASSERT_TRUE(m_session.Key("ctrl+s"));
+    const std::string saved = m_session.WaitForReport("out: map saved: ", 20);
+    ASSERT_FALSE(saved.empty()) << Joined(m_session.Report());
+    const MapCells map = ReadMapCells(Downloaded(saved.substr(std::string("out: map saved: ").size())));
+    int sevens = 0;
+    for (const std::string& row : map.written) sevens += static_cast<int>(std::count(row.begin(), row.end(), '7'));
+    std::string cells;
+    for (const std::string& row : map.written) cells += row + "\n";
+    EXPECT_GE(sevens, 10) << cells << Joined(m_session.Report());
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, WebPage, ::testing::Values(Browser::Chromium, Browser::Firefox),
