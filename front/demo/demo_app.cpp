@@ -222,6 +222,10 @@ Result DemoApp::OnDeviceReset(int width, int height) {
     const PanelRect& panel = m_shell->GetPanelRect();
     m_panel.SetLocation(panel.x, panel.y);
     m_panel.SetSize(panel.width, panel.height);
+    for (const ButtonSpec& table : ButtonTable()) {
+        const ButtonSpec b = PlacedButton(table, width, height);
+        m_panel.PlaceButton(b.id, b.x, b.y, b.width, b.height);
+    }
     m_scene->MakeFloorMesh();
     return kResultOk;
 }
