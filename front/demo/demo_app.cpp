@@ -29,6 +29,7 @@ DemoApp::DemoApp(const DemoCommandLine& options)
 DemoApp::~DemoApp() {
     SetShareHandler(nullptr, nullptr);
     SetPageCommandActions(nullptr);
+    SetPageBrushCost(nullptr, nullptr);
     if (m_framework) m_framework->Shutdown();
 }
 
@@ -88,6 +89,12 @@ void DemoApp::InitApp() {
     BindCommands();
     SetShareHandler([](void* app) { static_cast<DemoApp*>(app)->ShareViewLink(); }, this);
     SetPageCommandActions(&m_actions);
+    SetPageBrushCost(
+        [](void* app) {
+            const DemoApp& self = *static_cast<const DemoApp*>(app);
+            return self.m_workbench ? self.m_workbench->Brush() : 0;
+        },
+        this);
     WorkbenchCommandHooks tools;
     tools.mapCount = [this] { return m_session->MapCount(); };
     tools.openMap = [this](const std::string& path) { m_session->OnDrop(path); };
