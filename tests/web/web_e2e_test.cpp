@@ -220,6 +220,20 @@ protected:
 </script>
 )");
     }
+    // Serves the site and opens `page` (a WriteTouchPage page) at 640 x 480
+    // with touch events on, `from` and `to` at the centres of those cells
+    // of the start view; true once its first frame is drawn.
+    bool OpenTouchPage(const fs::path& site, const std::string& page, const std::string& query, Pixel from,
+                       Pixel to = {0, 0}) {
+        Serve(site.string());
+        BrowserOptions touch;
+        touch.touch = true;
+        return !OpenAndWaitForFirstFrame(page + "?width=640&height=480&no-help&stats&stats-report=/__report" + query +
+                                             "&from=" + std::to_string(from.x) + "," + std::to_string(from.y) +
+                                             "&to=" + std::to_string(to.x) + "," + std::to_string(to.y),
+                                         "demo", touch)
+                    .empty();
+    }
     // A downloaded file, once the browser has finished writing it.
     fs::path Downloaded(const std::string& name) const {
         const fs::path file = fs::path(m_session.DownloadDir()) / name;
@@ -551,6 +565,44 @@ TEST_P(WebPage, TheUploadAndTheSampleMapsOpenAsADropDoes) {
                      .empty())
         << Joined(m_session.Report());
     EXPECT_TRUE(m_session.WaitForReport("exit: ", 0).empty()) << Joined(m_session.Report());
+}
+
+// The help in the page says which keys stay with the demo and which the
+// browser keeps (its last line, below the columns).
+TEST_P(WebPage, TheHelpSaysWhichKeysTheBrowserKeeps) {
+    ASSERT_FALSE(OpenAndWaitForFirstFrame(std::string(kPage) + "&stats", "demo").empty());
+    Sleep(0.5);
+    ASSERT_TRUE(m_session.Key("question"));
+    Sleep(1.0);
+    const PngImage help = Shot("help.png");
+    // The line's text in the help's key colour, across the bottom.
+    const Rgb keyColour{153, 217, 255};
+    int line = 0, columns = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (Near(help.At(x, y), keyColour, 30)) ++(y >= 436 ? line : columns);
+    EXPECT_GT(columns, 500) << "no help";
+    EXPECT_GT(line, 400);
+}
+
+// Tab's workbench window offers the page's sample maps: a click on one
+// fetches it and opens it, end to end.
+TEST_P(WebPage, ASampleMapClickedInTheWorkbenchWindowOpens) {
+    // Tall enough for the window to show its open list without scrolling.
+    ASSERT_FALSE(
+        OpenAndWaitForFirstFrame("index.html?width=1200&height=1000&no-help&stats&stats-report=/__report", "demo").empty());
+    Sleep(0.5);
+    ASSERT_TRUE(m_session.Key("Tab"));
+    Sleep(1.0);
+    // The Map section's "open" list, then its sample "rooms64" (where the
+    // window's layout puts them).
+    ASSERT_TRUE(m_session.Click(50, 584));
+    Sleep(1.0);
+    std::string error;
+    EXPECT_TRUE(m_session.Grab((m_work / "open-list.png").string(), 1200, 1000, error)) << error;
+    ASSERT_TRUE(m_session.Click(62, 669));
+    EXPECT_FALSE(m_session.WaitForReport("out: map: rooms64.map (64 x 64)", 30).empty()) << Joined(m_session.Report());
+    EXPECT_TRUE(m_session.WaitForReport("error: ", 0).empty()) << Joined(m_session.Report());
 }
 
 bool IsButtonFace(const Rgb& c) {
@@ -976,14 +1028,7 @@ TEST_P(WebPage, ATapPlansAPinchZoomsAndTwoFingersTurnTheCamera) {
     Fire("touchend", end.slice(0, 1), end.slice(1));
     Fire("touchend", [], end.slice(0, 1));
   })");
-    Serve(site.string());
-    const Pixel goal = e2e::StartView().Cell(9, 9);
-    BrowserOptions touch;
-    touch.touch = true;
-    ASSERT_FALSE(OpenAndWaitForFirstFrame("touch.html?width=640&height=480&no-help&stats&stats-report=/__report&from=" +
-                                              std::to_string(goal.x) + "," + std::to_string(goal.y),
-                                          "demo", touch)
-                     .empty());
+    ASSERT_TRUE(OpenTouchPage(site, "touch.html", "", e2e::StartView().Cell(9, 9)));
     auto shotAfter = [this](const std::string& step) {
         const std::map<std::string, int> frames = {{"before", 60}, {"tap", 120}, {"pinch", 300}, {"turn", 420}};
         EXPECT_FALSE(m_session.WaitForReport("step: " + std::to_string(frames.at(step)), 30).empty())
@@ -1080,16 +1125,7 @@ TEST_P(WebPage, TheToolbarsWallBrushPaintsWithAFingerAndItsUndoTakesItBack) {
     110: function () { Up(to); },
     200: function () { document.querySelector("#toolbar [data-command=undo]").click(); }
   })");
-    Serve(site.string());
-    const View view = e2e::StartView();
-    const Pixel from = view.Cell(6, 2), to = view.Cell(6, 15);
-    BrowserOptions touch;
-    touch.touch = true;
-    ASSERT_FALSE(OpenAndWaitForFirstFrame("brush.html?width=640&height=480&no-help&toolbar&stats&stats-report=/__report&from=" +
-                                              std::to_string(from.x) + "," + std::to_string(from.y) +
-                                              "&to=" + std::to_string(to.x) + "," + std::to_string(to.y),
-                                          "demo", touch)
-                     .empty());
+    ASSERT_TRUE(OpenTouchPage(site, "brush.html", "&toolbar", e2e::StartView().Cell(6, 2), e2e::StartView().Cell(6, 15)));
     EXPECT_FALSE(m_session.WaitForReport("toolbar: shown", 10).empty()) << Joined(m_session.Report());
     ASSERT_FALSE(m_session.WaitForReport("step: 110", 30).empty()) << Joined(m_session.Report());
     EXPECT_FALSE(m_session.WaitForReport("toolbar: brush wall", 0).empty()) << Joined(m_session.Report());
@@ -1121,16 +1157,7 @@ TEST_P(WebPage, TheToolbarsCostIsTheCostTheDearGroundBrushPaints) {
     110: function () { Up(to); },
     120: function () { document.querySelector("#toolbar [data-command=run-pause]").click(); }
   })");
-    Serve(site.string());
-    const View view = e2e::StartView();
-    const Pixel from = view.Cell(6, 2), to = view.Cell(6, 15);
-    BrowserOptions touch;
-    touch.touch = true;
-    ASSERT_FALSE(OpenAndWaitForFirstFrame("cost.html?width=640&height=480&no-help&toolbar&stats&stats-report=/__report&from=" +
-                                              std::to_string(from.x) + "," + std::to_string(from.y) +
-                                              "&to=" + std::to_string(to.x) + "," + std::to_string(to.y),
-                                          "demo", touch)
-                     .empty());
+    ASSERT_TRUE(OpenTouchPage(site, "cost.html", "&toolbar", e2e::StartView().Cell(6, 2), e2e::StartView().Cell(6, 15)));
     ASSERT_FALSE(m_session.WaitForReport("step: 120", 30).empty()) << Joined(m_session.Report());
     EXPECT_FALSE(m_session.WaitForReport("toolbar: cost 7", 0).empty()) << Joined(m_session.Report());
     EXPECT_FALSE(m_session.WaitForReport("toolbar: run-pause", 5).empty()) << Joined(m_session.Report());
@@ -1162,17 +1189,8 @@ TEST_P(WebPage, AOneFingerDragMovesTheGoal) {
     90: function () { Moves(from, to, 10); },
     100: function () { Up(to); }
   })");
-    Serve(site.string());
-    const View view = e2e::StartView();
-    const Pixel from = view.Cell(17, 17), to = view.Cell(17, 7);
-    BrowserOptions touch;
-    touch.touch = true;
-    ASSERT_FALSE(OpenAndWaitForFirstFrame("drag.html?width=640&height=480&no-help&stats&stats-report=/__report&"
-                                          "script=drag.txt&from=" + std::to_string(from.x) + "," +
-                                              std::to_string(from.y) + "&to=" + std::to_string(to.x) + "," +
-                                              std::to_string(to.y),
-                                          "demo", touch)
-                     .empty());
+    ASSERT_TRUE(OpenTouchPage(site, "drag.html", "&script=drag.txt", e2e::StartView().Cell(17, 17),
+                              e2e::StartView().Cell(17, 7)));
     ASSERT_EQ(m_session.WaitForReport("exit: ", 60), "exit: 0") << Joined(m_session.Report());
     const std::string report = ReadFile(Downloaded("dragged.json"));
     // The goal's cell as x = column, y = 19 - row.
