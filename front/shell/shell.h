@@ -28,6 +28,7 @@
 //   shell.MoveCamera(elapsed, input);         // in the frame move, after the World
 //   ViewProjection(), LightDirection(), EyePosition(), PanelText() to draw
 
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -67,8 +68,13 @@ public:
     // F10: sends MSG_Reset.
     void ResetHero();
     // G: the next planner of the cycle (A*, JPS, Theta*, Dijkstra,
-    // best-first) is the hero's.
+    // best-first, JPS+, subgoal graph) is the hero's; jps+ and sg start
+    // preprocessing the map at once, through the preprocess executor.
     void NextPlanner();
+    // How jps+ and sg preprocess the map: a thread of their own for each
+    // build where there are threads (the default), none on the page (they
+    // preprocess in the search); a test gives one that runs jobs when it says.
+    void SetPreprocessExecutor(std::function<void(std::function<void()>)> run) { m_preprocessRun = std::move(run); }
     // The heuristic by its value (grid_search.h: Euclidean, octile,
     // Manhattan, Chebyshev), for the workbench window, which offers the two
     // that H does not; sends MSG_SetHeuristicCalc as H does.
@@ -107,6 +113,7 @@ public:
 
 private:
     ShellOptions m_options;
+    std::function<void(std::function<void()>)> m_preprocessRun;  // given to the hero with jps+ or sg
     FirstPersonCamera m_camera;
     PanelRect m_panel;
 };
