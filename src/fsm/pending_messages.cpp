@@ -117,11 +117,29 @@ const PendingMessages::Entry* PendingMessages::CleanTop(Group& group) {
         }
         if (!group.near.empty() || !group.Advance()) break;
     }
+    if (&group == &m_groups.front()) CloseSpentChunks();
     const Entry* run = group.run.empty() ? nullptr : &group.run.front();
     const Entry* heap = group.near.empty() ? nullptr : &group.near.front();
     if (!run) return heap;
     if (!heap) return run;
     return Later()(*run, *heap) ? heap : run;
+}
+
+void PendingMessages::CloseSpentChunks() {
+    // Buckets before the front one take few sends (timers set again at their
+    // own time): their chunks are closed once the front has passed them.
+    const int64_t front = m_groups.front().nearBucket;
+    if (front <= m_closedBelow) return;
+    constexpr int64_t ring = static_cast<int64_t>(kOpenChunks);
+    const int64_t from = std::max(m_closedBelow, front > INT64_MIN + ring ? front - ring : INT64_MIN);
+    for (int64_t b = from; b < front; ++b) {
+        OpenChunk& open = m_openChunks[static_cast<uint64_t>(b) % kOpenChunks];
+        if (open.chunk != SlotTable::kNone && open.bucket < front) {
+            CloseChunk(open.chunk);
+            open.chunk = SlotTable::kNone;
+        }
+    }
+    m_closedBelow = front;
 }
 
 bool PendingMessages::FrontTime(float& time) {
@@ -316,6 +334,7 @@ void PendingMessages::Clear() {
     m_chunks.clear();
     m_freeChunks.clear();
     m_openChunks.assign(kOpenChunks, OpenChunk());
+    m_closedBelow = INT64_MIN;
     m_duplicates.Clear();
     m_byReceiver.Clear();
     m_live = 0;

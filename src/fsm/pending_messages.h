@@ -70,6 +70,8 @@ public:
     // Every pending message in delivery order.
     std::vector<const MSG_Object*> InOrder() const;
     void Clear();
+    // Message slots held, pending or not: what the pending messages cost in memory.
+    size_t SlotCapacity() const { return m_chunks.size() * kChunkSlots; }
 
 private:
     static constexpr Handle kNoSlot = UINT32_MAX;
@@ -127,6 +129,7 @@ private:
     void Release(Handle h);
     void CloseChunk(uint32_t chunk);
     uint32_t TakeChunk();
+    void CloseSpentChunks();
     // Drops freed entries from the front of a group; the first entry, or
     // null when the group is empty.
     const Entry* CleanTop(Group& group);
@@ -158,6 +161,7 @@ private:
     };
     static constexpr size_t kOpenChunks = 256;
     std::vector<OpenChunk> m_openChunks = std::vector<OpenChunk>(kOpenChunks);
+    int64_t m_closedBelow = INT64_MIN;  // open chunks of buckets before this one are closed
     // m_groups[0]: messages any pass may deliver; m_groups[k]: those sent
     // during the k-th of the running passes, innermost last.
     std::vector<Group> m_groups{Group()};
