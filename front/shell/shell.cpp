@@ -123,8 +123,8 @@ void Shell::OnGoalPicked(const std::optional<Vector3>& floor) {
 
 void Shell::OnReset(int width, int height) {
     if (width > 0 && height > 0)
-        m_camera.SetProjParams(kFieldOfView, static_cast<float>(width) / static_cast<float>(height), kNearPlane,
-                               kFarPlane);
+        m_camera.SetProjParams(FieldOfViewFor(width, height), static_cast<float>(width) / static_cast<float>(height),
+                               kNearPlane, kFarPlane);
     m_panel = PanelPlacement(width, height);
 }
 

@@ -41,13 +41,14 @@
 #include "shell/lh_math.h"
 #include "shell/panel_text.h"
 #include "shell/picking.h"
+#include "shell/portrait_layout.h"
 #include "shell/shell_options.h"
 
 namespace astar::front {
 
 class Shell {
 public:
-    static constexpr float kFieldOfView = std::numbers::pi_v<float> / 3.0f;  // radians, vertical
+    static constexpr float kFieldOfView = kLandscapeFieldOfView;  // radians, vertical (portrait: wider)
     static constexpr float kNearPlane = 0.001f;
     static constexpr float kFarPlane = 100.0f;
     static constexpr int kStartWidth = 640;
@@ -88,9 +89,9 @@ public:
     // The floor point under window pixel (x, y), as a click would pick it;
     // none when the pixel shows no floor plane (the sky).
     std::optional<Vector3> FloorPointAt(int x, int y, const Viewport& viewport) const;
-    // The back buffer has a new size: projection pi/3, width / height, 0.001,
-    // 100, and the panel against the new right edge. A size without area
-    // keeps the previous aspect.
+    // The back buffer has a new size: projection pi/3 (in portrait, as wide
+    // as the grid needs, portrait_layout.h), width / height, 0.001, 100, and
+    // the panel placed anew. A size without area keeps the previous aspect.
     void OnReset(int width, int height);
     void MoveCamera(double elapsed, const CameraInput& input) { m_camera.FrameMove(elapsed, input); }
 
