@@ -19,7 +19,7 @@ void JumpTable::Build(int rows, int columns, const std::vector<uint8_t>& blocked
     m_columns = m_rows > 0 ? columns : 0;
     m_blocked = blocked;
     m_blocked.resize(static_cast<size_t>(m_rows) * static_cast<size_t>(m_columns), 1);
-    m_distances.assign(m_blocked.size() * 8, 0);
+    std::vector<int16_t> distances(m_blocked.size() * 8, 0);
     const auto index = [&](int row, int col) {
         return static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(col);
     };
@@ -40,8 +40,8 @@ void JumpTable::Build(int rows, int columns, const std::vector<uint8_t>& blocked
                 for (int side : {-1, 1})
                     jumpPoint = jumpPoint || (IsOpen(nr + side * sr, nc + side * sc) &&
                                               !IsOpen(row + side * sr, col + side * sc));
-                m_distances[index(row, col) * 8 + static_cast<size_t>(direction)] =
-                    Extend(m_distances[index(nr, nc) * 8 + static_cast<size_t>(direction)], jumpPoint);
+                distances[index(row, col) * 8 + static_cast<size_t>(direction)] =
+                    Extend(distances[index(nr, nc) * 8 + static_cast<size_t>(direction)], jumpPoint);
             }
         }
     }
@@ -58,11 +58,19 @@ void JumpTable::Build(int rows, int columns, const std::vector<uint8_t>& blocked
                 const int nr = row + dr, nc = col + dc;
                 if (!IsOpen(nr, nc) || !IsOpen(row, nc) || !IsOpen(nr, col)) continue;
                 const size_t next = index(nr, nc) * 8;
-                const bool jumpPoint = m_distances[next + vertical] > 0 || m_distances[next + horizontal] > 0;
-                m_distances[index(row, col) * 8 + static_cast<size_t>(direction)] =
-                    Extend(m_distances[next + static_cast<size_t>(direction)], jumpPoint);
+                const bool jumpPoint = distances[next + vertical] > 0 || distances[next + horizontal] > 0;
+                distances[index(row, col) * 8 + static_cast<size_t>(direction)] =
+                    Extend(distances[next + static_cast<size_t>(direction)], jumpPoint);
             }
         }
+    }
+    // Stored a byte each; a long one as kFar, its rest kFarStep steps on.
+    for (int direction = 0; direction < 8; ++direction)
+        m_offsets[direction] = static_cast<ptrdiff_t>(kRowStep[direction]) * m_columns + kColStep[direction];
+    m_distances.resize(distances.size());
+    for (size_t i = 0; i < distances.size(); ++i) {
+        const int distance = distances[i];
+        m_distances[i] = static_cast<int8_t>(distance > kFarStep || distance < -kFarStep ? kFar : distance);
     }
 }
 
