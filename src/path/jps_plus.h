@@ -74,9 +74,11 @@ public:
     }
 
     // One expansion: pops the cheapest jump point; ends at the goal, or
-    // jumps in each of its pruned directions and closes it.
+    // jumps in each of its pruned directions and closes it. Compiled as
+    // one function (flatten): the jumps are short and called by the
+    // thousand.
     template <class Painter = NoPainter>
-    SearchStep Step(Painter&& painter = Painter()) {
+    __attribute__((flatten)) SearchStep Step(Painter&& painter = Painter()) {
         if (m_finished) return m_found ? SearchStep::kGoalReached : SearchStep::kExhausted;
         for (;;) {
             if (m_heap.empty()) {
