@@ -30,23 +30,26 @@
 #include "path/jump_table.h"
 #include "path/planner_result.h"
 #include "path/preprocess_figures.h"
+#include "path/preprocess_progress.h"
 
 namespace astar {
 
 class JpsPlusSearch {
 public:
     // Builds the jump distances for a grid (kept as a copy: preprocess
-    // again after the grid changes).
+    // again after the grid changes). With `progress`, says how far it has
+    // got as it goes, and Done at the end.
     template <class Grid>
-    void Preprocess(const Grid& grid) {
+    void Preprocess(const Grid& grid, PreprocessProgress* progress = nullptr) {
         const auto began = std::chrono::steady_clock::now();
-        m_table.Build(grid);
+        m_table.Build(grid, progress);
         const size_t cells = static_cast<size_t>(m_table.GetRows()) * static_cast<size_t>(m_table.GetColumns());
         m_nodes.assign(cells, Node{});
         m_links.assign(cells, Link{});
         m_search = 0;
         m_figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         m_figures.bytes = m_table.GetBytes();
+        if (progress) progress->Done();
     }
     const PreprocessFigures& GetPreprocessFigures() const { return m_figures; }
     const JumpTable& GetTable() const { return m_table; }

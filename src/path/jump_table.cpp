@@ -14,12 +14,16 @@ int16_t Extend(int16_t next, bool nextIsJumpPoint) {
 }
 }  // namespace
 
-void JumpTable::Build(int rows, int columns, const std::vector<uint8_t>& blocked) {
+void JumpTable::Build(int rows, int columns, const std::vector<uint8_t>& blocked, const ProgressStage& progress) {
     m_rows = rows > 0 && columns > 0 ? rows : 0;
     m_columns = m_rows > 0 ? columns : 0;
     m_blocked = blocked;
     m_blocked.resize(static_cast<size_t>(m_rows) * static_cast<size_t>(m_columns), 1);
     std::vector<int16_t> distances(m_blocked.size() * 8, 0);
+    // Eight passes, one a direction, each of the same share; a row at a time.
+    const auto report = [&](int pass, int rowsDone) {
+        progress.Set((pass + static_cast<double>(rowsDone) / (m_rows > 0 ? m_rows : 1)) / 8.0);
+    };
     const auto index = [&](int row, int col) {
         return static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(col);
     };
@@ -30,6 +34,7 @@ void JumpTable::Build(int rows, int columns, const std::vector<uint8_t>& blocked
         const int rowFirst = dr > 0 ? m_rows - 1 : 0, rowEnd = dr > 0 ? -1 : m_rows, rowStep = dr > 0 ? -1 : 1;
         const int colFirst = dc > 0 ? m_columns - 1 : 0, colEnd = dc > 0 ? -1 : m_columns, colStep = dc > 0 ? -1 : 1;
         for (int row = rowFirst; row != rowEnd; row += rowStep) {
+            report(direction / 2, (row - rowFirst) * rowStep);
             for (int col = colFirst; col != colEnd; col += colStep) {
                 if (!IsOpen(row, col)) continue;
                 const int nr = row + dr, nc = col + dc;
@@ -53,6 +58,7 @@ void JumpTable::Build(int rows, int columns, const std::vector<uint8_t>& blocked
         const int rowFirst = dr > 0 ? m_rows - 1 : 0, rowEnd = dr > 0 ? -1 : m_rows, rowStep = dr > 0 ? -1 : 1;
         const int colFirst = dc > 0 ? m_columns - 1 : 0, colEnd = dc > 0 ? -1 : m_columns, colStep = dc > 0 ? -1 : 1;
         for (int row = rowFirst; row != rowEnd; row += rowStep) {
+            report(4 + direction / 2, (row - rowFirst) * rowStep);
             for (int col = colFirst; col != colEnd; col += colStep) {
                 if (!IsOpen(row, col)) continue;
                 const int nr = row + dr, nc = col + dc;

@@ -27,22 +27,31 @@
 #include <cstdint>
 #include <vector>
 
+#include "path/preprocess_progress.h"
+
 namespace astar {
 
 class JumpTable {
 public:
     // Works the distances out for a grid (blocked: walls and outside).
+    // With `progress`, says how far it has got as it goes (reading the grid
+    // is the first tenth); Done is left to the caller.
     template <class Grid>
-    void Build(const Grid& grid) {
+    void Build(const Grid& grid, PreprocessProgress* progress = nullptr) {
+        const ProgressStage reading(progress, 0.0, kReadShare);
         std::vector<uint8_t> blocked(static_cast<size_t>(grid.GetRows()) * static_cast<size_t>(grid.GetColumns()));
-        for (int row = 0; row < grid.GetRows(); ++row)
+        for (int row = 0; row < grid.GetRows(); ++row) {
+            reading.Set(static_cast<double>(row) / grid.GetRows());
             for (int col = 0; col < grid.GetColumns(); ++col)
                 blocked[static_cast<size_t>(row) * static_cast<size_t>(grid.GetColumns()) + static_cast<size_t>(col)] =
                     grid.IsWall(row, col) ? 1 : 0;
-        Build(grid.GetRows(), grid.GetColumns(), blocked);
+        }
+        Build(grid.GetRows(), grid.GetColumns(), blocked, ProgressStage(progress, kReadShare, 1.0));
     }
     // The same from a row-major array of blocked flags (1 = wall).
-    void Build(int rows, int columns, const std::vector<uint8_t>& blocked);
+    void Build(int rows, int columns, const std::vector<uint8_t>& blocked, PreprocessProgress* progress = nullptr) {
+        Build(rows, columns, blocked, ProgressStage(progress, 0.0, 1.0));
+    }
 
     int GetRows() const { return m_rows; }
     int GetColumns() const { return m_columns; }
@@ -70,6 +79,9 @@ public:
     size_t GetBytes() const { return m_distances.capacity() + m_blocked.capacity(); }
 
 private:
+    static constexpr double kReadShare = 0.1;
+    void Build(int rows, int columns, const std::vector<uint8_t>& blocked, const ProgressStage& progress);
+
     int m_rows = 0;
     int m_columns = 0;
     std::vector<uint8_t> m_blocked;    // row-major
