@@ -24,10 +24,26 @@ constexpr float kWidestFieldOfView = std::numbers::pi_v<float> * 5.0f / 6.0f;
 const Vector3 kGridCorners[] = {Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f),
                                 Vector3(1.0f, 0.0f, 1.0f)};
 
-Matrix4 StartViewMatrix() {
+Matrix4 ViewMatrixOf(const CameraPreset& preset) {
     FirstPersonCamera camera;
-    camera.SetViewParams(StartView());
+    camera.SetViewParams(preset);
     return camera.GetViewMatrix();
+}
+
+Matrix4 StartViewMatrix() { return ViewMatrixOf(StartView()); }
+
+// The field of view that fits the grid's widest corner, seen from the
+// preset, to the width.
+float FittingFieldOfView(const CameraPreset& preset, int width, int height) {
+    const Matrix4 view = ViewMatrixOf(preset);
+    float widest = 0.0f;
+    for (const Vector3& corner : kGridCorners) {
+        const glm::vec4 v = Vec3Transform(corner, view);
+        if (v.z > 0.0f) widest = std::max(widest, std::fabs(v.x) / v.z);
+    }
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float yScale = kWidthFilled / widest * aspect;  // xScale = yScale / aspect
+    return 2.0f * std::atan(1.0f / yScale);
 }
 
 int Rows() { return (9 + kColumns - 1) / kColumns; }
@@ -52,20 +68,10 @@ float GridBottomAt(float fieldOfView, int width, int height) {
     return bottom;
 }
 
-float FieldOfViewFor(int width, int height) {
+float FieldOfViewFor(int width, int height, bool angled) {
     if (!IsPortrait(width, height)) return kLandscapeFieldOfView;
-    // The horizontal half-angle the grid's widest corner needs, seen from
-    // the start view; the vertical one follows from the aspect.
-    const Matrix4 view = StartViewMatrix();
-    float widest = 0.0f;
-    for (const Vector3& corner : kGridCorners) {
-        const glm::vec4 v = Vec3Transform(corner, view);
-        if (v.z > 0.0f) widest = std::max(widest, std::fabs(v.x) / v.z);
-    }
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const float yScale = kWidthFilled / widest * aspect;  // xScale = yScale / aspect
     // Never narrower than a landscape window's (a window nearly square).
-    float fieldOfView = std::max(kLandscapeFieldOfView, 2.0f * std::atan(1.0f / yScale));
+    float fieldOfView = std::max(kLandscapeFieldOfView, FittingFieldOfView(StartView(), width, height));
     // Wider still, a degree at a time, until the buttons' rows fit below the
     // grid and above the message lines (a window only a little taller than
     // wide).
@@ -73,6 +79,7 @@ float FieldOfViewFor(int width, int height) {
     constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
     while (GridBottomAt(fieldOfView, width, height) > room && fieldOfView < kWidestFieldOfView)
         fieldOfView += kDegree;
+    if (angled) fieldOfView = std::max(fieldOfView, FittingFieldOfView(AngledView(), width, height));
     return fieldOfView;
 }
 

@@ -24,8 +24,10 @@ inline constexpr float kLandscapeFieldOfView = std::numbers::pi_v<float> / 3.0f;
 bool IsPortrait(int width, int height);
 
 // The vertical field of view (radians) for a window of this size: the
-// landscape one, or in portrait the one that fits the grid to the width.
-float FieldOfViewFor(int width, int height);
+// landscape one, or in portrait the one that fits the grid to the width at
+// the start view, or with `angled` at the angled view (whose near corners
+// need more), never narrower than the start view's.
+float FieldOfViewFor(int width, int height, bool angled = false);
 
 // In portrait, the window row just below the grid's lowest corner at the
 // start view; -1 for a landscape window.

@@ -41,6 +41,7 @@ void Shell::OnGuiEvent(int controlId) {
         case IDC_TOGGLE_CAMERA:
             o.g_bAngledView = !o.g_bAngledView;
             m_camera.SetViewParams(o.g_bAngledView ? AngledView() : StartView());
+            ApplyProjection();
             break;
         case IDC_TOGGLE_WEIGHT:
             o.g_fHeuristicWeight = NextHeuristicWeight(o.g_fHeuristicWeight);
@@ -122,10 +123,17 @@ void Shell::OnGoalPicked(const std::optional<Vector3>& floor) {
 }
 
 void Shell::OnReset(int width, int height) {
-    if (width > 0 && height > 0)
-        m_camera.SetProjParams(FieldOfViewFor(width, height), static_cast<float>(width) / static_cast<float>(height),
-                               kNearPlane, kFarPlane);
+    if (width > 0 && height > 0) {
+        m_width = width;
+        m_height = height;
+        ApplyProjection();
+    }
     m_panel = PanelPlacement(width, height);
+}
+
+void Shell::ApplyProjection() {
+    m_camera.SetProjParams(FieldOfViewFor(m_width, m_height, m_options.g_bAngledView),
+                           static_cast<float>(m_width) / static_cast<float>(m_height), kNearPlane, kFarPlane);
 }
 
 std::vector<TextLine> Shell::PanelText(const std::vector<std::string>& workbenchLines) const {

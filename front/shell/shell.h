@@ -112,10 +112,15 @@ public:
     std::vector<TextLine> PanelText(const std::vector<std::string>& workbenchLines = {}) const;
 
 private:
+    // The projection for the window's size and the camera's view (in
+    // portrait the angled view needs a wider one).
+    void ApplyProjection();
+
     ShellOptions m_options;
     std::function<void(std::function<void()>)> m_preprocessRun;  // given to the hero with jps+ or sg
     FirstPersonCamera m_camera;
     PanelRect m_panel;
+    int m_width = kStartWidth, m_height = kStartHeight;
 };
 
 // The floor's world matrix: the square polygon (corners on its axes, in the

@@ -1,6 +1,7 @@
 // A window taller than wide: the whole grid across the width at the start
-// view, and the nine buttons in rows below it, inside the window; a
-// landscape window keeps its field of view and the column at the right.
+// view (and whole at the angled view), and the nine buttons in rows below
+// it, inside the window; a landscape window keeps its field of view and the
+// column at the right.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +57,12 @@ TEST(ShellPortraitLayout, TheGridFillsTheWidthAndTheButtonsFoldBelowIt) {
             placed.push_back(r);
         }
         EXPECT_LE(placed.back().y, placed.front().y + 2 * 28);  // three rows, not a column
+
+        // The angled view, nearer the grid's near edge, shows it whole too.
+        shell.OnGuiEvent(IDC_TOGGLE_CAMERA);
+        for (const Vector3& corner : {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 0, 1), Vector3(1, 0, 1)})
+            EXPECT_TRUE(DrawnPixel(corner, viewport, shell.ViewMatrix(), shell.ProjectionMatrix()).inside)
+                << "angled: " << corner.x << ", " << corner.z;
     }
 }
 
