@@ -31,10 +31,15 @@ TEST(SubgoalGraph, SubgoalsSitAtTheConvexCornersOfWalls) {
     EXPECT_EQ(graph.GetEdges().size(), 4u);
 }
 
-TEST(SubgoalGraph, OptimalRoutesOfAllowedMovesOnGeneratedMaps) {
+// Both joins of the ends: through the hub labels and by the upward searches.
+class SubgoalGraphJoin : public testing::TestWithParam<bool> {};
+
+TEST_P(SubgoalGraphJoin, OptimalRoutesOfAllowedMovesOnGeneratedMaps) {
     for (const test::NamedMap& map : test::TestMaps()) {
         SubgoalGraph graph;
+        graph.SetLabels(GetParam());
         graph.Preprocess(map.grid);
+        ASSERT_EQ(graph.HasLabels(), GetParam() && !graph.GetSubgoals().empty()) << map.name;
         for (const auto& [start, goal] : test::FloorPairs(map.grid, 60, 37)) {
             const double optimum =
                 test::OracleCosts(map.grid, start)[static_cast<size_t>(goal.row) * map.grid.GetColumns() + goal.col];
@@ -51,6 +56,9 @@ TEST(SubgoalGraph, OptimalRoutesOfAllowedMovesOnGeneratedMaps) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SubgoalGraph, SubgoalGraphJoin, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& param) { return param.param ? "Labels" : "Search"; });
 
 }  // namespace
 }  // namespace astar
