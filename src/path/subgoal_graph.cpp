@@ -29,9 +29,17 @@ int IndexOnLine(GridCoord origin, int direction, GridCoord target) {
     if (dr == 0) return target.row == origin.row && (target.col - origin.col) * dc > 0 ? std::abs(target.col - origin.col) : 0;
     return target.col == origin.col && (target.row - origin.row) * dr > 0 ? std::abs(target.row - origin.row) : 0;
 }
+// Of the contraction's time, the share its first ordering takes, and the
+// share spent by the time a fraction of the subgoals is contracted (the
+// last ones, with the most arcs, take the most).
+constexpr double kOrderShare = 0.1;
+double ContractionShare(double contracted) { return contracted; }
 }  // namespace
 
-void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>& blocked) {
+// The stages' shares of a build's time, as measured on the benchmark maps.
+constexpr double kEdgesBegin = 0.02, kContractionBegin = 0.08, kLabelsBegin = 0.85;
+
+void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>& blocked, PreprocessProgress* progress) {
     const auto began = std::chrono::steady_clock::now();
     m_rows = rows > 0 && columns > 0 ? rows : 0;
     m_columns = m_rows > 0 ? columns : 0;
@@ -39,6 +47,8 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
     m_blocked.resize(static_cast<size_t>(m_rows) * static_cast<size_t>(m_columns), 1);
     FindSubgoals();
     ComputeClearances();
+    const ProgressStage edges(progress, kEdgesBegin, kContractionBegin);
+    edges.Set(0.0);
 
     // The edges: every subgoal's walk, each pair kept once.
     std::vector<std::vector<Arc>> graph(m_subgoalCells.size());
@@ -48,6 +58,7 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
             graph[subgoal].push_back(Arc{other, -1, cost});
             graph[static_cast<size_t>(other)].push_back(Arc{static_cast<int32_t>(subgoal), -1, cost});
         });
+        if (subgoal % 1024 == 0) edges.Set(static_cast<double>(subgoal) / static_cast<double>(graph.size()));
     }
     m_edges.clear();
     for (size_t subgoal = 0; subgoal < graph.size(); ++subgoal) {
@@ -58,8 +69,8 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
         for (const Arc& arc : arcs)
             if (arc.to > static_cast<int32_t>(subgoal)) m_edges.push_back(Edge{static_cast<int32_t>(subgoal), arc.to});
     }
-    BuildHierarchy(graph);
-    BuildLabels();
+    BuildHierarchy(graph, ProgressStage(progress, kContractionBegin, kLabelsBegin));
+    BuildLabels(ProgressStage(progress, kLabelsBegin, 1.0));
     m_hubCost.assign(m_label.empty() ? 0 : m_subgoalCells.size(), kInfinity);
 
     m_labels.assign(m_subgoalCells.size(), Label{{0, 0}, {-1, -1}, {0, 0}, {0, 0}});
@@ -71,6 +82,7 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
                       m_upFirst.capacity() * sizeof(uint32_t) + m_up.capacity() * sizeof(Arc) +
                       m_labels.capacity() * sizeof(Label) + m_labelFirst.capacity() * sizeof(uint32_t) +
                       m_label.capacity() * sizeof(HubEntry) + m_hubCost.capacity() * sizeof(double);
+    if (progress) progress->Done();
 }
 
 std::vector<GridCoord> SubgoalGraph::GetSubgoals() const {
@@ -174,7 +186,7 @@ double SubgoalGraph::Explore(int32_t from, int32_t target, Reach&& reached) cons
     return direct;
 }
 
-void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph) {
+void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph, const ProgressStage& stage) {
     const int32_t count = static_cast<int32_t>(graph.size());
     std::vector<std::vector<Arc>> adjacent = graph;
     std::vector<std::vector<Arc>> up(graph.size());
@@ -188,24 +200,37 @@ void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph) {
     std::vector<uint32_t> stamp(graph.size(), 0);
     uint32_t search = 0;
     std::vector<HeapEntry> heap;
-    // Ends when every target (marked with the search's number in `target`)
-    // is settled, beyond the limit, or after the settle limit.
-    std::vector<uint32_t> target(graph.size(), 0);
-    const auto witness = [&](int32_t source, int32_t skipped, double limit, int targets) {
+    // From one neighbour to the others after it (`targets`, dearest route
+    // through the contracted subgoal first): ends when each target is
+    // settled or the search has passed the cost through the contracted one
+    // (the shortcut is then needed), or after the settle limit.
+    struct Target {
+        int32_t subgoal;
+        double via;
+    };
+    std::vector<uint32_t> target(graph.size(), 0);  // the search that has it as a target, until settled
+    const auto witness = [&](int32_t source, int32_t skipped, const Target* targets, size_t targetCount) {
         ++search;
+        for (size_t t = 0; t < targetCount; ++t) target[static_cast<size_t>(targets[t].subgoal)] = search;
         heap.clear();
         distance[static_cast<size_t>(source)] = 0.0;
         stamp[static_cast<size_t>(source)] = search;
         heap.push_back({0.0, source});
+        size_t far = 0;  // the dearest target not settled yet
         int settled = 0;
         while (!heap.empty() && settled < kWitnessSettleLimit) {
             std::pop_heap(heap.begin(), heap.end());
             const HeapEntry entry = heap.back();
             heap.pop_back();
             if (entry.key > distance[static_cast<size_t>(entry.subgoal)]) continue;
+            const double limit = targets[far].via;
             if (entry.key > limit) break;
             ++settled;
-            if (target[static_cast<size_t>(entry.subgoal)] == search && --targets == 0) break;
+            if (target[static_cast<size_t>(entry.subgoal)] == search) {
+                target[static_cast<size_t>(entry.subgoal)] = 0;
+                while (far < targetCount && target[static_cast<size_t>(targets[far].subgoal)] != search) ++far;
+                if (far == targetCount) break;
+            }
             for (const Arc& arc : adjacent[static_cast<size_t>(entry.subgoal)]) {
                 if (arc.to == skipped) continue;
                 const double next = entry.key + arc.cost;
@@ -228,21 +253,22 @@ void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph) {
         double cost;
     };
     std::vector<Shortcut> shortcuts;
-    // The shortcuts that contracting `subgoal` needs.
+    std::vector<Arc> byCost;
+    std::vector<Target> targets;
+    // The shortcuts that contracting `subgoal` needs: for each pair of its
+    // neighbours, searched from the one with the dearer arc.
     const auto simulate = [&](int32_t subgoal) {
         shortcuts.clear();
-        const std::vector<Arc>& arcs = adjacent[static_cast<size_t>(subgoal)];
-        double longest = 0.0;
-        for (const Arc& arc : arcs) longest = std::max(longest, arc.cost);
-        for (size_t i = 0; i + 1 < arcs.size(); ++i) {
-            for (size_t j = i + 1; j < arcs.size(); ++j) target[static_cast<size_t>(arcs[j].to)] = search + 1;
-            witness(arcs[i].to, subgoal, arcs[i].cost + longest, static_cast<int>(arcs.size() - i - 1));
-            for (size_t j = i + 1; j < arcs.size(); ++j) {
-                const double via = arcs[i].cost + arcs[j].cost;
-                if (distanceTo(arcs[j].to) > via + kSlack) shortcuts.push_back({arcs[i].to, arcs[j].to, via});
-            }
+        byCost = adjacent[static_cast<size_t>(subgoal)];
+        std::sort(byCost.begin(), byCost.end(), [](const Arc& a, const Arc& b) { return a.cost > b.cost; });
+        for (size_t i = 0; i + 1 < byCost.size(); ++i) {
+            targets.clear();
+            for (size_t j = i + 1; j < byCost.size(); ++j) targets.push_back({byCost[j].to, byCost[i].cost + byCost[j].cost});
+            witness(byCost[i].to, subgoal, targets.data(), targets.size());
+            for (const Target& t : targets)
+                if (distanceTo(t.subgoal) > t.via + kSlack) shortcuts.push_back({byCost[i].to, t.subgoal, t.via});
         }
-        return 2 * static_cast<int>(shortcuts.size()) - static_cast<int>(arcs.size()) +
+        return 2 * static_cast<int>(shortcuts.size()) - static_cast<int>(byCost.size()) +
                deletedNeighbours[static_cast<size_t>(subgoal)];
     };
     const auto addOrLower = [&](int32_t from, int32_t to, double cost, int32_t middle) {
@@ -263,6 +289,7 @@ void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph) {
     std::vector<int> priorityOf(graph.size(), 0);
     for (int32_t subgoal = 0; subgoal < count; ++subgoal) {
         priorityOf[static_cast<size_t>(subgoal)] = simulate(subgoal);
+        if (subgoal % 1024 == 0) stage.Set(kOrderShare * subgoal / count);
         order.push({priorityOf[static_cast<size_t>(subgoal)], subgoal});
     }
     int32_t next = 0;
@@ -277,6 +304,7 @@ void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph) {
             continue;
         }
         m_rank[static_cast<size_t>(subgoal)] = next++;
+        if (next % 256 == 0) stage.Set(kOrderShare + (1.0 - kOrderShare) * ContractionShare(static_cast<double>(next) / count));
         contracted[static_cast<size_t>(subgoal)] = 1;
         std::vector<Arc>& arcs = adjacent[static_cast<size_t>(subgoal)];
         for (const Arc& arc : arcs) {
@@ -510,7 +538,7 @@ bool SubgoalGraph::AppendHops(int32_t from, int32_t hub, std::vector<int32_t>& c
     return true;
 }
 
-void SubgoalGraph::BuildLabels() {
+void SubgoalGraph::BuildLabels(const ProgressStage& stage) {
     const size_t count = m_subgoalCells.size();
     m_labelFirst.clear();
     m_label.clear();
@@ -531,6 +559,7 @@ void SubgoalGraph::BuildLabels() {
     std::vector<uint32_t> stamp(count, 0);
     std::vector<int32_t> hubs;
     for (size_t k = count; k-- > 0;) {
+        if (k % 1024 == 0) stage.Set(static_cast<double>(count - k) / static_cast<double>(count));
         const int32_t subgoal = byRank[k];
         const uint32_t mark = static_cast<uint32_t>(k + 1);
         hubs.clear();

@@ -44,24 +44,27 @@
 #include "path/grid_search.h"
 #include "path/planner_result.h"
 #include "path/preprocess_figures.h"
+#include "path/preprocess_progress.h"
 
 namespace astar {
 
 class SubgoalGraph {
 public:
     // Builds the graph and its hierarchy for a grid (kept as a copy:
-    // preprocess again after the grid changes).
+    // preprocess again after the grid changes). `progress`, when given,
+    // grows through the stages roughly in proportion to their time and is
+    // Done at the end.
     template <class Grid>
-    void Preprocess(const Grid& grid) {
+    void Preprocess(const Grid& grid, PreprocessProgress* progress = nullptr) {
         std::vector<uint8_t> blocked(static_cast<size_t>(grid.GetRows()) * static_cast<size_t>(grid.GetColumns()));
         for (int row = 0; row < grid.GetRows(); ++row)
             for (int col = 0; col < grid.GetColumns(); ++col)
                 blocked[static_cast<size_t>(row) * static_cast<size_t>(grid.GetColumns()) + static_cast<size_t>(col)] =
                     grid.IsWall(row, col) ? 1 : 0;
-        Preprocess(grid.GetRows(), grid.GetColumns(), blocked);
+        Preprocess(grid.GetRows(), grid.GetColumns(), blocked, progress);
     }
     // The same from a row-major array of blocked flags (1 = wall).
-    void Preprocess(int rows, int columns, const std::vector<uint8_t>& blocked);
+    void Preprocess(int rows, int columns, const std::vector<uint8_t>& blocked, PreprocessProgress* progress = nullptr);
     const PreprocessFigures& GetPreprocessFigures() const { return m_figures; }
     // Whether the next Preprocess builds hub labels (on by default; they are
     // skipped anyway on graphs too large for them). Without them a query
@@ -146,10 +149,10 @@ private:
     // or a negative value when the walk does not meet it.
     template <class Reach>
     double Explore(int32_t from, int32_t target, Reach&& reached) const;
-    void BuildHierarchy(const std::vector<std::vector<Arc>>& graph);
+    void BuildHierarchy(const std::vector<std::vector<Arc>>& graph, const ProgressStage& stage);
     // The hub labels over the hierarchy; none when they would exceed the
     // entry budget (queries then search the hierarchy).
-    void BuildLabels();
+    void BuildLabels(const ProgressStage& stage);
 
     // The two ways to join the ends' subgoals: through their labels, or by
     // the upward searches. Each returns the best cost through subgoals
