@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "path/background_preprocess.h"
 #include "path/planners.h"
 #include "path/wall_grid.h"
 
@@ -72,6 +73,55 @@ TEST(BackgroundPreprocess, AnEditDuringTheBuildLeavesJpsPlanningUntilTheBuildFor
         EXPECT_TRUE(IsWalkable(grid, r.cells));
         EXPECT_NEAR(r.cost, planners.Plan(PlannerKind::kAStar, start, goal).cost, 1e-6);
     }
+}
+
+// A build that reports its progress, and lets the test look halfway.
+struct ReportingBuild {
+    static inline std::function<void()> s_halfway;
+    template <class Grid>
+    void Preprocess(const Grid&, PreprocessProgress* progress) {
+        progress->Set(0.42);
+        if (s_halfway) s_halfway();
+    }
+};
+// A build that cannot say how far it is.
+struct SilentBuild {
+    template <class Grid>
+    void Preprocess(const Grid&) {}
+};
+
+TEST(BackgroundPreprocess, TheFigureIsTheRunningBuildsForItsRevisionOnly) {
+    const WallGrid grid = WallGrid::FromPicture({"....", "...."});
+    std::vector<std::function<void()>> jobs;  // run when the test says
+    BackgroundPreprocess<ReportingBuild> build([&](std::function<void()> job) { jobs.push_back(std::move(job)); });
+    EXPECT_EQ(build.GetPercent(1), -1);
+    build.Start(grid, 1);
+    EXPECT_EQ(build.GetPercent(1), 0);
+    EXPECT_EQ(build.GetPercent(2), -1);
+    int halfway = -2;
+    ReportingBuild::s_halfway = [&] { halfway = build.GetPercent(1); };
+    jobs[0]();
+    ReportingBuild::s_halfway = nullptr;
+    EXPECT_EQ(halfway, 42);
+    EXPECT_EQ(build.GetPercent(1), -1);  // done
+    EXPECT_NE(build.Take(1), nullptr);
+
+    // A build for an edit starts from nothing, whatever the dropped one reports.
+    build.Start(grid, 2);
+    build.Start(grid, 3);
+    jobs[1]();
+    EXPECT_EQ(build.GetPercent(3), 0);
+}
+
+TEST(BackgroundPreprocess, ABuildThatCannotSayGoesFromNothingToDone) {
+    const WallGrid grid = WallGrid::FromPicture({"....", "...."});
+    std::vector<std::function<void()>> jobs;
+    BackgroundPreprocess<SilentBuild> build([&](std::function<void()> job) { jobs.push_back(std::move(job)); });
+    build.Start(grid, 1);
+    EXPECT_EQ(build.GetPercent(1), 0);
+    jobs[0]();
+    EXPECT_EQ(build.GetPercent(1), -1);
+    EXPECT_NE(build.Take(1), nullptr);
 }
 
 }  // namespace

@@ -364,6 +364,44 @@ TEST_F(MovementPlanners, AnEditDuringPreprocessingLeavesTheRouteToJpsAndOnTheEdi
     EXPECT_FALSE(HeroMovement().IsPreprocessing());
 }
 
+// With an executor, picking jps+ or sg starts its build, and so do an edit
+// and a new map while it is the planner, each in the frame it happens, not
+// at the next search; a finished build is taken in the next frame, so what
+// it worked out shows without a search.
+TEST_F(MovementPlanners, ThePickAnEditAndANewMapEachStartABuildAtOnce) {
+    for (const PlannerKind kind : {PlannerKind::kJpsPlus, PlannerKind::kSubgoalGraph}) {
+        SCOPED_TRACE(PlannerName(kind));
+        std::vector<std::function<void()>> jobs;  // run when the test says
+        HeroMovement().SetPlanner(PlannerKind::kAStar);
+        HeroMovement().SetPreprocessExecutor([&](std::function<void()> job) { jobs.push_back(std::move(job)); });
+        EXPECT_EQ(jobs.size(), 0u);
+        HeroMovement().SetPlanner(kind);
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(HeroMovement().GetPreprocessPercent(), 0);
+        jobs[0]();
+        m_world.RunFrames(1);
+        EXPECT_EQ(HeroMovement().GetPreprocessPercent(), -1);
+        const bool built = kind == PlannerKind::kJpsPlus ? HeroMovement().GetJpsPlus() != nullptr
+                                                         : HeroMovement().GetSubgoalGraph() != nullptr;
+        EXPECT_TRUE(built);
+
+        GetTerrain().SetWall(3, 3, !GetTerrain().IsWall(3, 3));
+        m_world.RunFrames(1);
+        ASSERT_EQ(jobs.size(), 2u);
+        EXPECT_TRUE(HeroMovement().IsPreprocessing());
+        GoToNextMap();
+        m_world.RunFrames(1);
+        EXPECT_EQ(jobs.size(), 3u);
+
+        // Another planner: edits start nothing.
+        HeroMovement().SetPlanner(PlannerKind::kJps);
+        GetTerrain().SetWall(4, 4, !GetTerrain().IsWall(4, 4));
+        m_world.RunFrames(1);
+        EXPECT_EQ(jobs.size(), 3u);
+        HeroMovement().SetPreprocessExecutor(nullptr);
+    }
+}
+
 // A new map while it searches: the search starts again on it (JPS keeps a
 // copy of the walls it began with), so that the route fits the new map.
 TEST_F(MovementPlanners, ANewMapDuringASingleStepJpsSearchStartsItAgainOnTheNewMap) {

@@ -134,6 +134,16 @@ function AstarPageToolbar(Module, bar, report) {
     var done = Module.ccall("astar_web_command_value", "number", ["string", "number"], ["brush", cost]);
     report("toolbar: cost " + cost + (done ? "" : " (not bound)"));
   };
+  // Each frame: the cost follows one set otherwise (a digit key, the
+  // workbench window).
+  var costSelect = null;
+  this.Follow = function () {
+    if (!costSelect) return;
+    var now = Module.ccall("astar_web_brush_cost", "number", [], []);
+    if (now < 1 || String(now) === costSelect.value) return;
+    costSelect.value = String(now);
+    report("toolbar: cost follows " + now);
+  };
   this.Hold = function (mods) { Module.ccall("astar_web_hold_modifiers", null, ["number"], [mods]); };
   this.Show = function () {
     if (self.shown || typeof Module.ccall !== "function" || !Module.calledRun) return;
@@ -161,16 +171,17 @@ function AstarPageToolbar(Module, bar, report) {
       if (entry[0] === "goal") b.classList.add("on");
       brushButtons.push(b);
     });
-    // The dear ground's cost, 2 .. 9: the brush command's digits.
+    // The dear ground's cost: the brush command's digits (1 is plain
+    // floor again).
     var brush = byName["brush"];
     if (brush) {
-      var cost = document.createElement("select");
+      var cost = costSelect = document.createElement("select");
       cost.title = brush.description + " (" + brush.key + ")";
       cost.dataset.command = "brush";
-      for (var n = 2; n <= 9; ++n) {
+      for (var n = 1; n <= 9; ++n) {
         var option = document.createElement("option");
         option.value = String(n);
-        option.textContent = "Cost " + n;
+        option.textContent = n === 1 ? "Cost 1 (plain)" : "Cost " + n;
         if (n === 3) option.selected = true;  // the demo's first cost
         cost.appendChild(option);
       }

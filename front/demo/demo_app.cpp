@@ -29,6 +29,7 @@ DemoApp::DemoApp(const DemoCommandLine& options)
 DemoApp::~DemoApp() {
     SetShareHandler(nullptr, nullptr);
     SetPageCommandActions(nullptr);
+    SetPageBrushCost(nullptr, nullptr);
     if (m_framework) m_framework->Shutdown();
 }
 
@@ -88,6 +89,12 @@ void DemoApp::InitApp() {
     BindCommands();
     SetShareHandler([](void* app) { static_cast<DemoApp*>(app)->ShareViewLink(); }, this);
     SetPageCommandActions(&m_actions);
+    SetPageBrushCost(
+        [](void* app) {
+            const DemoApp& self = *static_cast<const DemoApp*>(app);
+            return self.m_workbench ? self.m_workbench->Brush() : 0;
+        },
+        this);
     WorkbenchCommandHooks tools;
     tools.mapCount = [this] { return m_session->MapCount(); };
     tools.openMap = [this](const std::string& path) { m_session->OnDrop(path); };
@@ -222,6 +229,10 @@ Result DemoApp::OnDeviceReset(int width, int height) {
     const PanelRect& panel = m_shell->GetPanelRect();
     m_panel.SetLocation(panel.x, panel.y);
     m_panel.SetSize(panel.width, panel.height);
+    for (const ButtonSpec& table : ButtonTable()) {
+        const ButtonSpec b = PlacedButton(table, width, height);
+        m_panel.PlaceButton(b.id, b.x, b.y, b.width, b.height);
+    }
     m_scene->MakeFloorMesh();
     return kResultOk;
 }

@@ -199,7 +199,7 @@ ImDrawData* DemoScene::BuildGui() {
     // below the panel's 220 pixels, and no inspector window may cover it.
     const PanelRect panel = PanelPlacement(m_width, m_height);
     int right = panel.x + panel.width, bottom = panel.y + panel.height;
-    for (const ButtonSpec& b : ButtonTable()) {
+    for (const PanelButton& b : m_parts.panel.Buttons()) {
         right = std::max(right, panel.x + b.x + b.width);
         bottom = std::max(bottom, panel.y + b.y + b.height);
     }

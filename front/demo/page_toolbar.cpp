@@ -18,6 +18,10 @@ namespace {
 
 const CommandActions* g_actions = nullptr;
 int g_heldMods = 0;
+int (*g_brushCost)(void*) = nullptr;
+void* g_brushCostContext = nullptr;
+
+int PageBrushCost() { return g_brushCost ? g_brushCost(g_brushCostContext) : 0; }
 
 std::string Quoted(std::string_view text) {
     std::string out = "\"";
@@ -42,6 +46,11 @@ void PushModifierKey(SDL_Keycode key, SDL_Scancode scancode, bool down) {
 }  // namespace
 
 void SetPageCommandActions(const CommandActions* actions) { g_actions = actions; }
+
+void SetPageBrushCost(int (*cost)(void* context), void* context) {
+    g_brushCost = cost;
+    g_brushCostContext = context;
+}
 
 }  // namespace astar::front
 
@@ -84,6 +93,8 @@ extern "C" ASTAR_PAGE_EXPORT int astar_web_command_value(const char* name, int v
     call.value = value;
     return g_actions->Invoke(command->id, call) ? 1 : 0;
 }
+
+extern "C" ASTAR_PAGE_EXPORT int astar_web_brush_cost() { return astar::front::PageBrushCost(); }
 
 extern "C" ASTAR_PAGE_EXPORT void astar_web_hold_modifiers(int mods) {
     using namespace astar::front;

@@ -11,6 +11,9 @@ class CommandActions;
 
 // The actions the page's toolbar invokes; null when the demo is gone.
 void SetPageCommandActions(const CommandActions* actions);
+// The brush cost in force (the digits' and the workbench's), which the
+// toolbar's cost follows; null when the demo is gone.
+void SetPageBrushCost(int (*cost)(void* context), void* context);
 
 }  // namespace astar::front
 
@@ -24,4 +27,6 @@ int astar_web_command(const char* name);
 int astar_web_command_value(const char* name, int value);
 // Holds (bits 1 Shift, 2 Ctrl) or lets go of the modifiers, as key events.
 void astar_web_hold_modifiers(int mods);
+// The brush cost in force, 1 .. 9; 0 while there is no demo.
+int astar_web_brush_cost();
 }

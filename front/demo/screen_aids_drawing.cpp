@@ -9,6 +9,7 @@
 
 #include "platform/web_page.h"
 #include "shell/controls.h"
+#include "shell/portrait_layout.h"
 
 namespace astar::front {
 namespace {
@@ -19,12 +20,49 @@ float TextWidth(ImFont* font, float size, const std::string& text) {
     return font->CalcTextSizeA(size, 1.0e6f, 0.0f, text.c_str()).x;
 }
 
+// In portrait the help's columns would overlap: they go one below the
+// other across the whole width, the text as small as makes them fit, and
+// the browser's keys wrap.
+void DrawPortraitHelp(ImDrawList* draw, ImFont* font, float line, int width, int height) {
+    const ImU32 white = Colour(1.0f, 1.0f, 1.0f, 1.0f);
+    const ImU32 heading = Colour(1.0f, 0.85f, 0.2f, 1.0f);
+    const ImU32 key = Colour(0.6f, 0.85f, 1.0f, 1.0f);
+    constexpr float kMargin = 8.0f;
+    const std::vector<std::vector<HelpLine>> columns = HelpColumns();
+    float lines = 1.0f + (kInBrowserPage ? 3.0f : 0.0f);  // the title; the browser's keys
+    for (const std::vector<HelpLine>& column : columns) lines += static_cast<float>(column.size());
+    const float size = std::min(line, (static_cast<float>(height) - 24.0f) / lines);
+    const float wrap = static_cast<float>(width) - 2.0f * kMargin;
+    draw->AddText(font, size, ImVec2(kMargin, 8.0f), white, kHelpTitle, nullptr, wrap);
+    float y = 8.0f + size;
+    float keyWidth = 0.0f;
+    for (const std::vector<HelpLine>& column : columns)
+        for (const HelpLine& l : column)
+            if (!l.heading) keyWidth = std::max(keyWidth, TextWidth(font, size, l.key));
+    for (const std::vector<HelpLine>& column : columns)
+        for (const HelpLine& l : column) {
+            if (l.heading) {
+                draw->AddText(font, size, ImVec2(kMargin, y), heading, l.key.c_str());
+            } else {
+                draw->AddText(font, size, ImVec2(kMargin + 6.0f, y), key, l.key.c_str());
+                draw->AddText(font, size, ImVec2(std::floor(kMargin + 14.0f + keyWidth), y), white,
+                              l.description.c_str());
+            }
+            y += size;
+        }
+    if (kInBrowserPage) draw->AddText(font, size, ImVec2(kMargin, y + 4.0f), key, kHelpBrowserKeys, nullptr, wrap);
+}
+
 void DrawHelp(ImDrawList* draw, ImFont* font, float line, int width, int height) {
     const ImU32 white = Colour(1.0f, 1.0f, 1.0f, 1.0f);
     const ImU32 heading = Colour(1.0f, 0.85f, 0.2f, 1.0f);
     const ImU32 key = Colour(0.6f, 0.85f, 1.0f, 1.0f);
     draw->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(static_cast<float>(width), static_cast<float>(height)),
                         Colour(0.0f, 0.0f, 0.0f, 0.88f));
+    if (IsPortrait(width, height)) {
+        DrawPortraitHelp(draw, font, line, width, height);
+        return;
+    }
     constexpr float kMargin = 16.0f;
     draw->AddText(font, line, ImVec2(kMargin, 8.0f), white, kHelpTitle);
     const std::vector<std::vector<HelpLine>> columns = HelpColumns();
@@ -58,8 +96,10 @@ void DrawCard(ImDrawList* draw, ImFont* font, float line, int width, int height)
     constexpr float kPad = 10.0f;
     const float w = textWidth + 2.0f * kPad;
     const float h = line * static_cast<float>(card.size()) + 2.0f * kPad;
-    // Centred in the room left of the button panel.
-    const float x0 = std::floor(std::max(0.0f, (static_cast<float>(PanelPlacement(width, height).x) - w) * 0.5f));
+    // Centred in the room left of the button panel (in portrait the panel
+    // is below the grid: centred in the window).
+    const float room = static_cast<float>(IsPortrait(width, height) ? width : PanelPlacement(width, height).x);
+    const float x0 = std::floor(std::max(0.0f, (room - w) * 0.5f));
     const float y0 = std::floor((static_cast<float>(height) - h) * 0.5f);  // clear of the hero at the start
     draw->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + w, y0 + h), Colour(0.0f, 0.0f, 0.0f, 0.75f));
     draw->AddRect(ImVec2(x0, y0), ImVec2(x0 + w, y0 + h), Colour(1.0f, 1.0f, 1.0f, 0.6f));

@@ -116,6 +116,7 @@ void WorkbenchWindow::DrawPlanner(const WorkbenchState& state, WorkbenchControls
         ImGui::SameLine(125.0f);
         ImGui::TextColored(kDim, "%s", PlannerDescription(kind));
     }
+    if (!state.preprocessing.empty()) ImGui::TextColored(kDim, "%s", state.preprocessing.c_str());
     bool floyd = state.floydWarshall;
     if (ImGui::Checkbox("Floyd-Warshall table", &floyd)) controls.SetFloydWarshall(floyd);
     Note("floyd-warshall");

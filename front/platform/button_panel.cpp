@@ -26,6 +26,16 @@ const PanelButton* ButtonPanel::ButtonAt(int x, int y) const {
     return nullptr;
 }
 
+void ButtonPanel::PlaceButton(int id, int x, int y, int width, int height) {
+    for (PanelButton& b : m_buttons)
+        if (b.id == id) {
+            b.x = x;
+            b.y = y;
+            b.width = width;
+            b.height = height;
+        }
+}
+
 void ButtonPanel::Fire(int id) {
     if (m_callback) m_callback(id);
 }

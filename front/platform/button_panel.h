@@ -35,6 +35,9 @@ public:
     void SetFont(ImFont* font) { m_font = font; }
     void AddButton(PanelButton button) { m_buttons.push_back(std::move(button)); }
     const std::vector<PanelButton>& Buttons() const { return m_buttons; }
+    // A new place and size for the button with this id (a portrait window
+    // folds the column into rows); nothing for an unknown id.
+    void PlaceButton(int id, int x, int y, int width, int height);
 
     void SetLocation(int x, int y) {
         m_x = x;

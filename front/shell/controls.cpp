@@ -1,6 +1,7 @@
 #include "shell/controls.h"
 
 #include "shell/command_table.h"
+#include "shell/portrait_layout.h"
 
 namespace astar::front {
 namespace {
@@ -39,8 +40,20 @@ const ButtonSpec* FindButtonByHotkey(int keyCode) {
     return nullptr;
 }
 
-PanelRect PanelPlacement(int backBufferWidth, int /*backBufferHeight*/) {
+PanelRect PanelPlacement(int backBufferWidth, int backBufferHeight) {
+    if (IsPortrait(backBufferWidth, backBufferHeight)) return PortraitPanelPlacement(backBufferWidth, backBufferHeight);
     return PanelRect{backBufferWidth - kPanelWidth, 0, kPanelWidth, kPanelHeight};
+}
+
+ButtonSpec PlacedButton(const ButtonSpec& button, int backBufferWidth, int backBufferHeight) {
+    if (!IsPortrait(backBufferWidth, backBufferHeight)) return button;
+    const PortraitButtonPlace place = PortraitButton(button.id - IDC_NEXT_MAP, backBufferWidth);
+    ButtonSpec placed = button;
+    placed.x = place.x;
+    placed.y = place.y;
+    placed.width = place.width;
+    placed.height = place.height;
+    return placed;
 }
 
 }  // namespace astar::front

@@ -41,8 +41,13 @@ struct PanelRect {
     bool Contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
 };
 
-// The panel, 170 x 220, against the back buffer's right edge at the top.
+// The panel, 170 x 220, against the back buffer's right edge at the top;
+// in portrait, below the grid in rows of three (portrait_layout.h).
 // Placed again at every device reset (window resize).
 PanelRect PanelPlacement(int backBufferWidth, int backBufferHeight);
+
+// The button's place within the panel for a back buffer of this size: the
+// table's, or in portrait its place in the rows of three.
+ButtonSpec PlacedButton(const ButtonSpec& button, int backBufferWidth, int backBufferHeight);
 
 }  // namespace astar::front

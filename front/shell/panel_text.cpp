@@ -107,6 +107,11 @@ std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
     return addExtras();
 }
 
+std::string PreprocessingNote(int percent) {
+    if (percent < 0) return {};
+    return " preprocessing the map (" + std::to_string(percent) + " %): JPS plans";
+}
+
 std::string PlannerLine(const ShellOptions& options) {
     std::string line = std::string("Planner:                 ") + PlannerTitle(options.planner);
     if (NeedsUniformCost(options.planner) && Terrain::HasSingleton() && Terrain::GetSingleton().HasCosts()) {
@@ -116,8 +121,7 @@ std::string PlannerLine(const ShellOptions& options) {
             line += " preprocesses in the frame";
         } else if (Database::HasSingleton()) {
             const GameObject* hero = FindHero();
-            if (hero && hero->HasMovement() && hero->GetMovement()->IsPreprocessing())
-                line += " preprocessing the map: JPS plans";
+            if (hero && hero->HasMovement()) line += PreprocessingNote(hero->GetMovement()->GetPreprocessPercent());
         }
     }
     return line;

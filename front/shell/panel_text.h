@@ -53,5 +53,9 @@ std::vector<TextLine> BuildPanelText(const ShellOptions& options, int mapIndex,
 // "Planner:                 JPS", or for JPS and Theta* on a map with
 // dearer cells "Planner:                 JPS needs uniform costs: A* plans".
 std::string PlannerLine(const ShellOptions& options);
+// What follows a preprocessing planner's title while its build runs, from
+// the build's percent (-1: none under way, and nothing to say):
+// " preprocessing the map (42 %): JPS plans".
+std::string PreprocessingNote(int percent);
 
 }  // namespace astar::front

@@ -28,6 +28,8 @@ Shell::Shell() : m_panel(PanelPlacement(kStartWidth, kStartHeight)) {
     m_camera.SetScalers(FirstPersonCamera::kDefaultRotationScaler, FirstPersonCamera::kDefaultMoveScaler);
     m_camera.SetProjParams(kFieldOfView, static_cast<float>(kStartWidth) / static_cast<float>(kStartHeight),
                            kNearPlane, kFarPlane);
+    if constexpr (kPlatformHasThreads)
+        m_preprocessRun = [](std::function<void()> job) { std::thread(std::move(job)).detach(); };
 }
 
 void Shell::OnGuiEvent(int controlId) {
@@ -39,6 +41,7 @@ void Shell::OnGuiEvent(int controlId) {
         case IDC_TOGGLE_CAMERA:
             o.g_bAngledView = !o.g_bAngledView;
             m_camera.SetViewParams(o.g_bAngledView ? AngledView() : StartView());
+            ApplyProjection();
             break;
         case IDC_TOGGLE_WEIGHT:
             o.g_fHeuristicWeight = NextHeuristicWeight(o.g_fHeuristicWeight);
@@ -90,13 +93,13 @@ void Shell::NextPlanner() {
     if (Database::HasSingleton())
         if (GameObject* hero = FindHero(); hero && hero->HasMovement()) {
             Movement* movement = hero->GetMovement();
-            movement->SetPlanner(m_options.planner);
             // jps+ and sg preprocess the map on a thread of their own, JPS
             // planning meanwhile; without threads (the page), in the search.
-            if constexpr (kPlatformHasThreads)
-                if (m_options.planner == PlannerKind::kJpsPlus || m_options.planner == PlannerKind::kSubgoalGraph)
-                    movement->SetPreprocessExecutor(
-                        [](std::function<void()> job) { std::thread(std::move(job)).detach(); });
+            // The executor is given once (a new one would drop the builds
+            // made so far); picking the planner then starts its build.
+            if (NeedsPreprocessing(m_options.planner) && m_preprocessRun && !movement->HasPreprocessExecutor())
+                movement->SetPreprocessExecutor(m_preprocessRun);
+            movement->SetPlanner(m_options.planner);
         }
 }
 
@@ -120,10 +123,17 @@ void Shell::OnGoalPicked(const std::optional<Vector3>& floor) {
 }
 
 void Shell::OnReset(int width, int height) {
-    if (width > 0 && height > 0)
-        m_camera.SetProjParams(kFieldOfView, static_cast<float>(width) / static_cast<float>(height), kNearPlane,
-                               kFarPlane);
+    if (width > 0 && height > 0) {
+        m_width = width;
+        m_height = height;
+        ApplyProjection();
+    }
     m_panel = PanelPlacement(width, height);
+}
+
+void Shell::ApplyProjection() {
+    m_camera.SetProjParams(FieldOfViewFor(m_width, m_height, m_options.g_bAngledView),
+                           static_cast<float>(m_width) / static_cast<float>(m_height), kNearPlane, kFarPlane);
 }
 
 std::vector<TextLine> Shell::PanelText(const std::vector<std::string>& workbenchLines) const {

@@ -28,6 +28,7 @@
 //   shell.MoveCamera(elapsed, input);         // in the frame move, after the World
 //   ViewProjection(), LightDirection(), EyePosition(), PanelText() to draw
 
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -40,13 +41,14 @@
 #include "shell/lh_math.h"
 #include "shell/panel_text.h"
 #include "shell/picking.h"
+#include "shell/portrait_layout.h"
 #include "shell/shell_options.h"
 
 namespace astar::front {
 
 class Shell {
 public:
-    static constexpr float kFieldOfView = std::numbers::pi_v<float> / 3.0f;  // radians, vertical
+    static constexpr float kFieldOfView = kLandscapeFieldOfView;  // radians, vertical (portrait: wider)
     static constexpr float kNearPlane = 0.001f;
     static constexpr float kFarPlane = 100.0f;
     static constexpr int kStartWidth = 640;
@@ -66,8 +68,13 @@ public:
     // F10: sends MSG_Reset.
     void ResetHero();
     // G: the next planner of the cycle (A*, JPS, Theta*, Dijkstra,
-    // best-first) is the hero's.
+    // best-first, JPS+, subgoal graph) is the hero's; jps+ and sg start
+    // preprocessing the map at once, through the preprocess executor.
     void NextPlanner();
+    // How jps+ and sg preprocess the map: a thread of their own for each
+    // build where there are threads (the default), none on the page (they
+    // preprocess in the search); a test gives one that runs jobs when it says.
+    void SetPreprocessExecutor(std::function<void(std::function<void()>)> run) { m_preprocessRun = std::move(run); }
     // The heuristic by its value (grid_search.h: Euclidean, octile,
     // Manhattan, Chebyshev), for the workbench window, which offers the two
     // that H does not; sends MSG_SetHeuristicCalc as H does.
@@ -82,9 +89,9 @@ public:
     // The floor point under window pixel (x, y), as a click would pick it;
     // none when the pixel shows no floor plane (the sky).
     std::optional<Vector3> FloorPointAt(int x, int y, const Viewport& viewport) const;
-    // The back buffer has a new size: projection pi/3, width / height, 0.001,
-    // 100, and the panel against the new right edge. A size without area
-    // keeps the previous aspect.
+    // The back buffer has a new size: projection pi/3 (in portrait, as wide
+    // as the grid needs, portrait_layout.h), width / height, 0.001, 100, and
+    // the panel placed anew. A size without area keeps the previous aspect.
     void OnReset(int width, int height);
     void MoveCamera(double elapsed, const CameraInput& input) { m_camera.FrameMove(elapsed, input); }
 
@@ -105,9 +112,15 @@ public:
     std::vector<TextLine> PanelText(const std::vector<std::string>& workbenchLines = {}) const;
 
 private:
+    // The projection for the window's size and the camera's view (in
+    // portrait the angled view needs a wider one).
+    void ApplyProjection();
+
     ShellOptions m_options;
+    std::function<void(std::function<void()>)> m_preprocessRun;  // given to the hero with jps+ or sg
     FirstPersonCamera m_camera;
     PanelRect m_panel;
+    int m_width = kStartWidth, m_height = kStartHeight;
 };
 
 // The floor's world matrix: the square polygon (corners on its axes, in the

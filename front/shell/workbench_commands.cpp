@@ -9,6 +9,7 @@
 #include "path/movement.h"
 #include "path/planner_title.h"
 #include "shell/edit_tools.h"
+#include "shell/panel_text.h"
 #include "shell/shell.h"
 #include "terrain/terrain.h"
 #include "world/body.h"
@@ -53,6 +54,10 @@ WorkbenchState WorkbenchCommands::State() const {
     const ShellOptions& o = m_shell.GetOptions();
     WorkbenchState s;
     s.planner = o.planner;
+    if (const GameObject* hero = FindHero(); hero && hero->HasMovement() && NeedsPreprocessing(o.planner)) {
+        const std::string note = PreprocessingNote(hero->GetMovement()->GetPreprocessPercent());
+        if (!note.empty()) s.preprocessing = PlannerTitle(o.planner) + note;
+    }
     s.floydWarshall = o.g_bFloydWarshall;
     s.weight = o.g_fHeuristicWeight;
     s.heuristic = HeuristicOf(o.g_iHeuristicCalc);

@@ -40,6 +40,9 @@ struct WorkbenchRoute {
 
 struct WorkbenchState {
     PlannerKind planner = PlannerKind::kAStar;
+    // While jps+ or sg preprocess the map: "JPS+ preprocessing the map
+    // (42 %): JPS plans"; empty otherwise.
+    std::string preprocessing;
     bool floydWarshall = false;
     float weight = 1.0f;
     int heuristic = 0;  // kHeuristicEuclidean .. kHeuristicChebyshev

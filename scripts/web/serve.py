@@ -11,13 +11,17 @@ the page reports there. Nothing else is ever written.
 Every answer carries the cross-origin isolation headers (the page's clock
 then has microsecond resolution), and a file with a precompressed FILE.gz
 beside it (make web writes them) goes out gzipped to a browser that takes
-gzip, as a static host's "gzip_static" does.
+gzip, as a static host's "gzip_static" does: the twin itself while it is not
+older than the file, else the file compressed afresh (an edited file is never
+served as its stale twin).
 """
 import argparse
 import email.utils
 import errno
 import functools
+import gzip
 import http.server
+import io
 import os
 import sys
 import threading
@@ -44,34 +48,39 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         path = self.translate_path(self.path)
         packed = path + ".gz"
         accepts = "gzip" in self.headers.get("Accept-Encoding", "")
-        # The precompressed twin only while it is not older than the file
-        # (a test may write a new file beside an old twin).
-        if (accepts and os.path.isfile(path) and os.path.isfile(packed)
-                and os.path.getmtime(packed) >= os.path.getmtime(path)):
-            modified = os.path.getmtime(path)
-            since = self.headers.get("If-Modified-Since")
-            if since:
-                try:
-                    if email.utils.parsedate_to_datetime(since).timestamp() >= int(modified):
-                        self.send_response(304)
-                        self.send_header("Vary", "Accept-Encoding")
-                        self.end_headers()
-                        return None
-                except (TypeError, ValueError, IndexError, OverflowError):
-                    pass  # a date that does not parse: the whole file
+        if not (accepts and os.path.isfile(path) and os.path.isfile(packed)):
+            return super().send_head()
+        modified = os.path.getmtime(path)
+        since = self.headers.get("If-Modified-Since")
+        if since:
             try:
-                f = open(packed, "rb")
-            except OSError:
-                return super().send_head()
-            self.send_response(200)
-            self.send_header("Last-Modified", self.date_time_string(int(modified)))
-            self.send_header("Content-Type", self.guess_type(path))
-            self.send_header("Content-Encoding", "gzip")
-            self.send_header("Vary", "Accept-Encoding")
-            self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
-            self.end_headers()
-            return f
-        return super().send_head()
+                if email.utils.parsedate_to_datetime(since).timestamp() >= int(modified):
+                    self.send_response(304)
+                    self.send_header("Vary", "Accept-Encoding")
+                    self.end_headers()
+                    return None
+            except (TypeError, ValueError, IndexError, OverflowError):
+                pass  # a date that does not parse: the whole file
+        try:
+            # The precompressed twin while it is not older than the file;
+            # after an edit of the file (a twin left older) the file is
+            # compressed afresh, so that what goes out is never stale.
+            if os.path.getmtime(packed) >= modified:
+                with open(packed, "rb") as f:
+                    body = f.read()
+            else:
+                with open(path, "rb") as f:
+                    body = gzip.compress(f.read(), compresslevel=6, mtime=0)
+        except OSError:
+            return super().send_head()
+        self.send_response(200)
+        self.send_header("Last-Modified", self.date_time_string(int(modified)))
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        return io.BytesIO(body)
 
     def do_POST(self):
         if self.path != "/__report" or self.report_file is None:

@@ -6,8 +6,14 @@
 // started on; only a build for the revision asked for is handed out, so a
 // search never runs on walls that have changed since.
 //
+// Each build has a PreprocessProgress of its own, handed to the Search's
+// Preprocess(grid, progress) where the Search has that form; a Search
+// without it goes from 0 to done. GetPercent reads the figure of the build
+// for a revision while it runs, from any thread.
+//
 //   BackgroundPreprocess<JpsPlusSearch> build(run);
 //   build.Start(grid, revision);                 // after an edit: again
+//   int percent = build.GetPercent(revision);    // -1 once done (or none)
 //   if (auto search = build.Take(revision)) ...  // done for this revision
 
 #include <cstddef>
@@ -17,6 +23,8 @@
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include "path/preprocess_progress.h"
 
 namespace astar {
 
@@ -56,18 +64,25 @@ public:
     // is dropped when it ends.
     template <class Grid>
     void Start(const Grid& grid, uint64_t revision) {
+        std::shared_ptr<PreprocessProgress> progress;
         {
             std::lock_guard<std::mutex> lock(m_slot->mutex);
             if (m_slot->wanted == revision && m_slot->started) return;
             m_slot->wanted = revision;
             m_slot->started = true;
             m_slot->built.reset();
+            m_slot->progress = std::make_shared<PreprocessProgress>();
+            progress = m_slot->progress;
         }
         auto slot = m_slot;
         auto walls = std::make_shared<WallCopy>(grid);
-        m_run([slot, walls, revision] {
+        m_run([slot, walls, revision, progress] {
             auto built = std::make_unique<Search>();
-            built->Preprocess(*walls);
+            if constexpr (requires { built->Preprocess(*walls, progress.get()); })
+                built->Preprocess(*walls, progress.get());
+            else
+                built->Preprocess(*walls);
+            progress->Done();
             std::lock_guard<std::mutex> lock(slot->mutex);
             if (slot->wanted == revision) slot->built = std::move(built);
         });
@@ -87,6 +102,14 @@ public:
         return m_slot->started && m_slot->wanted == revision && !m_slot->built;
     }
 
+    // How far the build for `revision` has got, 0 to 100, while IsBuilding;
+    // -1 otherwise.
+    int GetPercent(uint64_t revision) const {
+        std::lock_guard<std::mutex> lock(m_slot->mutex);
+        if (!m_slot->started || m_slot->wanted != revision || m_slot->built) return -1;
+        return m_slot->progress->GetPercent();
+    }
+
 private:
     // Shared with the jobs, which may outlive this object.
     struct Slot {
@@ -94,6 +117,7 @@ private:
         uint64_t wanted = 0;  // the revision of the latest build started
         bool started = false;
         std::unique_ptr<Search> built;
+        std::shared_ptr<PreprocessProgress> progress;  // of the latest build started
     };
     PreprocessExecutor m_run;
     std::shared_ptr<Slot> m_slot = std::make_shared<Slot>();

@@ -154,12 +154,34 @@ Planners<TerrainGrid>& Movement::PlannersForTerrain() {
     return *m_planners;
 }
 
+void Movement::SetPlanner(PlannerKind kind) {
+    if (kind != PlannerKind::kFloydWarshall) m_planner = kind;
+    StartPreprocessing();
+}
+
 void Movement::SetPreprocessExecutor(std::function<void(std::function<void()>)> run) {
     m_preprocessRun = std::move(run);
     if (m_planners && m_preprocessRun) m_planners->SetPreprocessExecutor(m_preprocessRun);
+    StartPreprocessing();
 }
 
 bool Movement::IsPreprocessing() const { return m_planners && m_planners->IsBuilding(m_planner); }
+
+int Movement::GetPreprocessPercent() const { return m_planners ? m_planners->GetPreprocessPercent(m_planner) : -1; }
+
+void Movement::StartPreprocessing() {
+    if (!NeedsPreprocessing(m_planner) || !m_preprocessRun || !Terrain::HasSingleton()) return;
+    PlannersForTerrain().StartPreprocessing(m_planner);
+}
+
+void Movement::KeepPreprocessingCurrent() {
+    if (!NeedsPreprocessing(m_planner) || !m_preprocessRun || !Terrain::HasSingleton()) return;
+    const Terrain& terrain = Terrain::GetSingleton();
+    if (!m_planners || m_plannersTerrain != &terrain || m_plannersRevision != terrain.GetRevision())
+        StartPreprocessing();  // an edit or a new map: the build for it starts now, not at the next search
+    else
+        m_planners->CollectPreprocessing();
+}
 
 void Movement::SetNodesPerFrame(int nodes) { m_nodesPerFrame = std::clamp(nodes, 1, kMaxNodesPerFrame); }
 
@@ -234,6 +256,7 @@ void Movement::SetJogSpeed() {
 void Movement::SendArrived() { Database::GetSingleton().SendMsgToObject(m_owner, MSG_Arrived, MSG_Data()); }
 
 void Movement::Update(double elapsed) {
+    KeepPreprocessingCurrent();
     Body* body = GetOwnerBody();
     if (!body) return;
     const bool hasModel = m_owner->HasModel();

@@ -121,14 +121,21 @@ public:
     // Theta*'s parents as lines); JPS and Theta* on a map with dearer cells
     // leave the search to A*, with a line on the debug log. (Floyd-Warshall
     // is the table mode below, not a planner of this choice.)
-    void SetPlanner(PlannerKind kind) { m_planner = kind == PlannerKind::kFloydWarshall ? m_planner : kind; }
+    // With a preprocess executor, picking jps+ or sg starts its build.
+    void SetPlanner(PlannerKind kind);
     // Runs the preprocessing of jps+ and sg through `run` (another thread)
     // from now on: JPS plans the hero's routes until the build for the map
     // as it is now is done, and a build for a map since edited is dropped.
+    // The build starts when jps+ or sg is picked, and again in the first
+    // Update after an edit or a new map while one of them is the planner;
+    // each Update takes a finished build, so that its view shows at once.
     // Without it they preprocess in the search that first needs it.
     void SetPreprocessExecutor(std::function<void(std::function<void()>)> run);
+    bool HasPreprocessExecutor() const { return static_cast<bool>(m_preprocessRun); }
     // Whether the planner of the next search is preprocessing the map.
     bool IsPreprocessing() const;
+    // How far that preprocessing has got, 0 to 100; -1 when it is not under way.
+    int GetPreprocessPercent() const;
     // Searches in a space that outlives this Movement (shared with others,
     // one per search under way), or in one of its own again (nullptr).
     // A search under way starts again in the new space.
@@ -238,6 +245,11 @@ private:
     static float ArrivalRadius();
     // The planners for the terrain in force, made or told of its changes.
     Planners<TerrainGrid>& PlannersForTerrain();
+    // With an executor and jps+ or sg the planner: starts its build for the
+    // map in force unless started; KeepPreprocessingCurrent does so when the
+    // map changed since, else takes a finished build.
+    void StartPreprocessing();
+    void KeepPreprocessingCurrent();
     // Starts planning to a goal with a planner (Floyd-Warshall reads its
     // route at once; a search goes on in Update).
     void StartPlan(PlannerKind kind, GridCoord goal);

@@ -105,11 +105,7 @@ public:
     // or the query ends at once without a route. Nothing is expanded.
     void Start(PlannerKind kind, GridCoord start, GridCoord goal, const PlanOptions& options = PlanOptions()) {
         m_requested = kind;
-        CollectPreprocessing();
-        if (m_jpsPlusBuild && kind == PlannerKind::kJpsPlus && !m_jpsPlus && !HasDearCellsCached())
-            m_jpsPlusBuild->Start(m_grid, m_revision);
-        if (m_subgoalBuild && kind == PlannerKind::kSubgoalGraph && !m_subgoals && !HasDearCellsCached())
-            m_subgoalBuild->Start(m_grid, m_revision);
+        StartPreprocessing(kind);
         std::tie(m_running, m_status) = Resolve(kind, options);
         m_started = true;
         m_startCell = start;
@@ -278,6 +274,23 @@ public:
             if (auto built = m_subgoalBuild->Take(m_revision))
                 m_subgoals = std::make_unique<PreprocessingPlanner<SubgoalGraph, PlannerKind::kSubgoalGraph>>(
                     std::move(*built), *m_space);
+    }
+    // Takes the builds done, then starts a build of `kind`'s preprocessing
+    // (jps+ or sg) of the grid as it is now through the executor, unless it
+    // is done, started already, or the grid has dear cells (A* plans then).
+    // Nothing for the other planners, or without an executor.
+    void StartPreprocessing(PlannerKind kind) {
+        CollectPreprocessing();
+        if (m_jpsPlusBuild && kind == PlannerKind::kJpsPlus && !m_jpsPlus && !HasDearCellsCached())
+            m_jpsPlusBuild->Start(m_grid, m_revision);
+        if (m_subgoalBuild && kind == PlannerKind::kSubgoalGraph && !m_subgoals && !HasDearCellsCached())
+            m_subgoalBuild->Start(m_grid, m_revision);
+    }
+    // How far that build has got (0 to 100) while IsBuilding(kind); else -1.
+    int GetPreprocessPercent(PlannerKind kind) const {
+        if (!IsBuilding(kind)) return -1;
+        return kind == PlannerKind::kJpsPlus ? m_jpsPlusBuild->GetPercent(m_revision)
+                                             : m_subgoalBuild->GetPercent(m_revision);
     }
     // Whether a build of `kind`'s preprocessing of the grid as it is now is
     // under way, handed to the executor and not done yet.

@@ -17,14 +17,15 @@ extern char** environ;
 
 namespace astar::e2e {
 
-bool VirtualDisplay::Start(std::string& error, const std::vector<std::string>& extraArguments) {
+bool VirtualDisplay::Start(std::string& error, const std::vector<std::string>& extraArguments,
+                           const std::string& screen) {
     int fds[2];
     if (pipe(fds) != 0) {
         error = "pipe failed";
         return false;
     }
     const std::string fdText = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fdText, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fdText, "-screen", "0", screen + "x24", "-nolisten", "tcp",
                                      "-noreset"};
     args.insert(args.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;

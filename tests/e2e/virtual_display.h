@@ -16,10 +16,12 @@ public:
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    // Starts Xvfb with one 1280x1024x24 screen (and any further server
-    // options, such as a font path); false (with a reason) when it cannot
+    // Starts Xvfb with one screen of 24-bit pixels, 1280x1024 unless
+    // `screen` says otherwise ("WIDTHxHEIGHT"), and any further server
+    // options, such as a font path; false (with a reason) when it cannot
     // start.
-    bool Start(std::string& error, const std::vector<std::string>& extraArguments = {});
+    bool Start(std::string& error, const std::vector<std::string>& extraArguments = {},
+               const std::string& screen = "1280x1024");
     void Stop();
     const std::string& Name() const { return m_name; }  // ":N"
 

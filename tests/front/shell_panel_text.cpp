@@ -216,8 +216,9 @@ TEST_F(ShellPanelText, GCyclesThePlannerAndItsLineComesBelowEverything) {
                           Case{PlannerKind::kTheta, "Planner:                 Theta*"},
                           Case{PlannerKind::kDijkstra, "Planner:                 Dijkstra"},
                           Case{PlannerKind::kBestFirst, "Planner:                 Best-first"},
-                          Case{PlannerKind::kJpsPlus, "Planner:                 JPS+"},
-                          Case{PlannerKind::kSubgoalGraph, "Planner:                 Subgoal graph"},
+                          Case{PlannerKind::kJpsPlus, "Planner:                 JPS+ preprocessing the map (0 %): JPS plans"},
+                          Case{PlannerKind::kSubgoalGraph,
+                               "Planner:                 Subgoal graph preprocessing the map (0 %): JPS plans"},
                           Case{PlannerKind::kAStar, ""}}) {
         SCOPED_TRACE(PlannerName(c.planner));
         m_shell.OnKeyDown(Key::G);
@@ -229,16 +230,20 @@ TEST_F(ShellPanelText, GCyclesThePlannerAndItsLineComesBelowEverything) {
     }
 }
 
-// While jps+ preprocesses the map elsewhere its line says that JPS plans.
+// G picking jps+ starts its build at once; while it runs elsewhere the line
+// says how far it is and that JPS plans; an edit starts another at once.
 TEST_F(ShellPanelText, ThePlannerLineSaysWhileJpsPlusPreprocesses) {
     for (int press = 0; press < 5; ++press) m_shell.OnKeyDown(Key::G);
-    std::vector<std::function<void()>> jobs;
-    HeroMovement().SetPreprocessExecutor([&](std::function<void()> job) { jobs.push_back(std::move(job)); });
-    ClickDrawnCell(10, 10, test::WindowViewport(640, 480));
-    ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(Panel().back(), (TextLine{"Planner:                 JPS+ preprocessing the map: JPS plans", 5, 105, kBlack}));
-    jobs[0]();
+    ASSERT_EQ(m_preprocessJobs.size(), 1u);
+    EXPECT_EQ(Panel().back(),
+              (TextLine{"Planner:                 JPS+ preprocessing the map (0 %): JPS plans", 5, 105, kBlack}));
+    m_preprocessJobs[0]();
     EXPECT_EQ(Panel().back(), (TextLine{"Planner:                 JPS+", 5, 105, kBlack}));
+    GetTerrain().SetWall(3, 3, true);
+    m_world.RunFrames(1);
+    ASSERT_EQ(m_preprocessJobs.size(), 2u);
+    EXPECT_EQ(Panel().back(),
+              (TextLine{"Planner:                 JPS+ preprocessing the map (0 %): JPS plans", 5, 105, kBlack}));
 }
 
 TEST_F(ShellPanelText, ThePlannerLineSaysWhenADearerMapLeavesTheSearchToAStar) {

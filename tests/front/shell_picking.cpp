@@ -26,7 +26,8 @@ TEST(ShellPicking, AClickOnTheDrawnCentreOfACellPicksThatCell) {
     const Case cases[] = {
         {"start view 640 x 480", false, 640, 480, 400},   {"angled view 640 x 480", true, 640, 480, 400},
         {"start view 800 x 450", false, 800, 450, 400},   {"angled view 800 x 450", true, 800, 450, 400},
-        {"start view 480 x 640", false, 480, 640, 200},   {"angled view 1024 x 300", true, 1024, 300, 200},
+        {"start view 480 x 640", false, 480, 640, 400},   {"angled view 1024 x 300", true, 1024, 300, 200},
+        {"start view 390 x 844", false, 390, 844, 400},   {"start view 360 x 740", false, 360, 740, 400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

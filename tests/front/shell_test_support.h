@@ -65,6 +65,11 @@ inline Vector3 CellCentre(int row, int col) {
 // The hero's world with a Shell in front of it, as the running program has.
 class ShellWorld : public astar::test::HeroWorld {
 protected:
+    // The builds of jps+ and sg wait here until a test runs them, instead
+    // of on threads of their own.
+    ShellWorld() {
+        m_shell.SetPreprocessExecutor([this](std::function<void()> job) { m_preprocessJobs.push_back(std::move(job)); });
+    }
     // A second object whose queue 0 machine records every message.
     MessageRecorder& AddRecorder() {
         Database& database = Database::GetSingleton();
@@ -87,6 +92,7 @@ protected:
     }
 
     Shell m_shell;
+    std::vector<std::function<void()>> m_preprocessJobs;
 };
 
 }  // namespace astar::front::test

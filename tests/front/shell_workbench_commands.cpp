@@ -163,5 +163,16 @@ TEST_F(WorkbenchCommandsTest, ARouteNotFoundShowsWhyInTheWindowsState) {
     EXPECT_EQ(route.why, "no route from (0, 3) to (4, 0): they lie in separate regions");
 }
 
+// The window's radio button picks sg as G does (passing jps+, whose build
+// starts too), its build starts at once, and the window says so until the
+// build is done.
+TEST_F(WorkbenchCommandsTest, TheWindowSaysWhileSgPreprocesses) {
+    m_commands.SetPlanner(PlannerKind::kSubgoalGraph);
+    ASSERT_EQ(m_preprocessJobs.size(), 2u);
+    EXPECT_EQ(m_commands.State().preprocessing, "Subgoal graph preprocessing the map (0 %): JPS plans");
+    m_preprocessJobs[1]();
+    EXPECT_EQ(m_commands.State().preprocessing, "");
+}
+
 }  // namespace
 }  // namespace astar::front

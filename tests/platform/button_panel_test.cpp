@@ -87,5 +87,16 @@ TEST_F(ButtonPanelTest, ButtonsMoveWithThePanel) {
     EXPECT_EQ(m_panel.ButtonAt(630 + 50, 12)->id, 13);
 }
 
+TEST_F(ButtonPanelTest, APlacedButtonIsPressedAtItsNewPlaceOnly) {
+    // As a portrait window's rows place it: beside the first, narrower.
+    m_panel.PlaceButton(14, 130, 10, 100, 24);
+    m_panel.PlaceButton(99, 0, 0, 500, 500);  // no such button: nothing moves
+    EXPECT_EQ(m_panel.ButtonAt(470 + 50, 40), nullptr);
+    ASSERT_NE(m_panel.ButtonAt(470 + 225, 20), nullptr);
+    EXPECT_EQ(m_panel.ButtonAt(470 + 225, 20)->id, 14);
+    EXPECT_EQ(m_panel.ButtonAt(470 + 235, 20), nullptr);  // past its new width
+    EXPECT_EQ(m_panel.ButtonAt(470 + 50, 12)->id, 13);
+}
+
 }  // namespace
 }  // namespace astar::front

@@ -120,7 +120,7 @@ pid_t BrowserSession::Spawn(const std::vector<std::string>& args, const std::str
 bool BrowserSession::Start(const std::string& siteDir, const std::string& workDir, std::string& error) {
     m_workDir = workDir;
     std::filesystem::create_directories(workDir);
-    if (!m_display.Start(error)) return false;
+    if (!m_display.Start(error, {}, std::to_string(m_screenWidth) + "x" + std::to_string(m_screenHeight))) return false;
     m_reportPath = workDir + "/report.txt";
     const std::string portFile = workDir + "/port.txt";
     std::filesystem::remove(m_reportPath);
@@ -170,8 +170,11 @@ std::vector<std::string> BrowserSession::ChromiumArguments(const std::string& pr
     if (options.scale != 1.0) args.push_back("--force-device-scale-factor=" + std::to_string(options.scale));
     if (options.touch) args.push_back("--touch-events=enabled");
     if (geteuid() == 0) args.push_back("--no-sandbox");  // Chromium refuses its sandbox as root
+    // The whole screen at once (Xvfb has no window manager); the size is in
+    // the page's pixels.
+    const auto pagePixels = [&options](int pixels) { return std::to_string(static_cast<int>(pixels / options.scale)); };
     args.insert(args.end(), {"--kiosk", "--window-position=0,0",
-                             "--window-size=1280,1024"});  // the whole screen at once (Xvfb has no window manager)
+                             "--window-size=" + pagePixels(m_screenWidth) + "," + pagePixels(m_screenHeight)});
     return args;
 }
 
@@ -212,8 +215,8 @@ std::vector<std::string> BrowserSession::FirefoxArguments(const std::string& pro
     if (options.scale != 1.0) pref("layout.css.devPixelsPerPx", quoted(std::to_string(options.scale)));
     if (options.touch) pref("dom.w3c_touch_events.enabled", "1");
     prefs.close();
-    return {"firefox-esr", "--kiosk", "--no-remote", "--new-instance", "--profile", profile, "--width", "1280",
-            "--height", "1024"};
+    return {"firefox-esr", "--kiosk", "--no-remote", "--new-instance", "--profile", profile, "--width",
+            std::to_string(m_screenWidth), "--height", std::to_string(m_screenHeight)};
 }
 
 bool BrowserSession::Open(const std::string& pathAndQuery, std::string& error, const BrowserOptions& options) {

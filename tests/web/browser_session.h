@@ -36,6 +36,12 @@ public:
     BrowserSession(const BrowserSession&) = delete;
     BrowserSession& operator=(const BrowserSession&) = delete;
 
+    // The screen's size in pixels for the next Start (1280 x 1024 unless
+    // set); the kiosk window fills it (a phone's screen, upright).
+    void SetScreen(int width, int height) {
+        m_screenWidth = width;
+        m_screenHeight = height;
+    }
     // Starts the X server and the web server for `siteDir`; false with a
     // reason when either cannot start. `workDir` receives the report,
     // Chromium's profile and the grabs.
@@ -77,6 +83,7 @@ private:
     std::string m_reportPath;
     std::string m_url;  // http://127.0.0.1:PORT/
     int m_profiles = 0;
+    int m_screenWidth = 1280, m_screenHeight = 1024;
 };
 
 }  // namespace astar::web

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -174,6 +175,64 @@ protected:
         std::string page = ReadFile(site / "index.html");
         page.insert(first ? page.find("<script src=\"page-stats.js\">") : page.rfind("</body>"), script);
         std::ofstream(site / name) << page;
+    }
+    // Writes `name`: the page with touch events that the page makes on its
+    // canvas (as a touchscreen's) at the frames `steps` names, a JavaScript
+    // object of frame -> function; the functions may use Touches([[x, y],
+    // ...]), Fire(type, touches, changed), Down([x, y]), Moves(a, b, moves),
+    // Up([x, y]), Tap([x, y]) and from and to, the query's `from` and `to`
+    // ("x,y"). Each step is
+    // reported as "step: FRAME". `more` runs once at the start, beside them.
+    static void WriteTouchPage(const fs::path& site, const std::string& name, const std::string& steps,
+                               const std::string& more = "") {
+        WritePageWith(site, name, std::string(R"(<script>
+(function () {
+  var canvas = document.getElementById("canvas");
+  var params = new URLSearchParams(location.search);
+  function Point(name) { return (params.get(name) || "0,0").split(",").map(Number); }
+  var from = Point("from"), to = Point("to");
+  function Touches(points) {
+    return points.map(function (p, i) { return new Touch({ identifier: i + 1, target: canvas, clientX: p[0], clientY: p[1] }); });
+  }
+  function Fire(type, now, changed) {
+    canvas.dispatchEvent(new TouchEvent(type, { touches: now, targetTouches: now, changedTouches: changed,
+                                                bubbles: true, cancelable: true }));
+  }
+  function Down(p) { var t = Touches([p]); Fire("touchstart", t, t); }
+  function Moves(a, b, moves) {  // one finger from a to b, in that many moves
+    for (var i = 1; i <= moves; ++i) {
+      var t = Touches([[a[0] + (b[0] - a[0]) * i / moves, a[1] + (b[1] - a[1]) * i / moves]]);
+      Fire("touchmove", t, t);
+    }
+  }
+  function Up(p) { Fire("touchend", [], Touches([p])); }
+  function Tap(p) { Down(p); Up(p); }
+  var steps = )") + steps + R"(;
+  var frameEnd = Module.postMainLoop, frames = 0;
+  Module.postMainLoop = function () {
+    frameEnd();
+    if (!steps[++frames]) return;
+    steps[frames]();
+    fetch("/__report", { method: "POST", body: "step: " + frames });
+  };
+)" + more + R"(
+})();
+</script>
+)");
+    }
+    // Serves the site and opens `page` (a WriteTouchPage page) at 640 x 480
+    // with touch events on, `from` and `to` at the centres of those cells
+    // of the start view; true once its first frame is drawn.
+    bool OpenTouchPage(const fs::path& site, const std::string& page, const std::string& query, Pixel from,
+                       Pixel to = {0, 0}) {
+        Serve(site.string());
+        BrowserOptions touch;
+        touch.touch = true;
+        return !OpenAndWaitForFirstFrame(page + "?width=640&height=480&no-help&stats&stats-report=/__report" + query +
+                                             "&from=" + std::to_string(from.x) + "," + std::to_string(from.y) +
+                                             "&to=" + std::to_string(to.x) + "," + std::to_string(to.y),
+                                         "demo", touch)
+                    .empty();
     }
     // A downloaded file, once the browser has finished writing it.
     fs::path Downloaded(const std::string& name) const {
@@ -506,6 +565,44 @@ TEST_P(WebPage, TheUploadAndTheSampleMapsOpenAsADropDoes) {
                      .empty())
         << Joined(m_session.Report());
     EXPECT_TRUE(m_session.WaitForReport("exit: ", 0).empty()) << Joined(m_session.Report());
+}
+
+// The help in the page says which keys stay with the demo and which the
+// browser keeps (its last line, below the columns).
+TEST_P(WebPage, TheHelpSaysWhichKeysTheBrowserKeeps) {
+    ASSERT_FALSE(OpenAndWaitForFirstFrame(std::string(kPage) + "&stats", "demo").empty());
+    Sleep(0.5);
+    ASSERT_TRUE(m_session.Key("question"));
+    Sleep(1.0);
+    const PngImage help = Shot("help.png");
+    // The line's text in the help's key colour, across the bottom.
+    const Rgb keyColour{153, 217, 255};
+    int line = 0, columns = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (Near(help.At(x, y), keyColour, 30)) ++(y >= 436 ? line : columns);
+    EXPECT_GT(columns, 500) << "no help";
+    EXPECT_GT(line, 400);
+}
+
+// Tab's workbench window offers the page's sample maps: a click on one
+// fetches it and opens it, end to end.
+TEST_P(WebPage, ASampleMapClickedInTheWorkbenchWindowOpens) {
+    // Tall enough for the window to show its open list without scrolling.
+    ASSERT_FALSE(
+        OpenAndWaitForFirstFrame("index.html?width=1200&height=1000&no-help&stats&stats-report=/__report", "demo").empty());
+    Sleep(0.5);
+    ASSERT_TRUE(m_session.Key("Tab"));
+    Sleep(1.0);
+    // The Map section's "open" list, then its sample "rooms64" (where the
+    // window's layout puts them).
+    ASSERT_TRUE(m_session.Click(50, 584));
+    Sleep(1.0);
+    std::string error;
+    EXPECT_TRUE(m_session.Grab((m_work / "open-list.png").string(), 1200, 1000, error)) << error;
+    ASSERT_TRUE(m_session.Click(62, 669));
+    EXPECT_FALSE(m_session.WaitForReport("out: map: rooms64.map (64 x 64)", 30).empty()) << Joined(m_session.Report());
+    EXPECT_TRUE(m_session.WaitForReport("error: ", 0).empty()) << Joined(m_session.Report());
 }
 
 bool IsButtonFace(const Rgb& c) {
@@ -910,19 +1007,13 @@ TEST_P(WebPage, AtPixelRatioTwoTheCanvasHasTwiceThePixelsAndThePanelKeepsItsSize
 // zoom in, two fingers dragged together turn the camera.
 TEST_P(WebPage, ATapPlansAPinchZoomsAndTwoFingersTurnTheCamera) {
     const fs::path site = CopySite();
-    WritePageWith(site, "touch.html", R"(<script>
-(function () {
-  var canvas = document.getElementById("canvas");
-  var params = new URLSearchParams(location.search);
-  var tx = Number(params.get("tx")), ty = Number(params.get("ty"));
-  var id = 0;
-  function Touches(points) {
-    return points.map(function (p, i) { return new Touch({ identifier: i + 1, target: canvas, clientX: p[0], clientY: p[1] }); });
-  }
-  function Fire(type, now, changed) {
-    canvas.dispatchEvent(new TouchEvent(type, { touches: now, targetTouches: now, changedTouches: changed,
-                                                bubbles: true, cancelable: true }));
-  }
+    WriteTouchPage(site, "touch.html", R"({
+    60: function () {},
+    120: function () { Tap(from); },
+    300: function () { Two([[270, 300], [330, 300]], [[150, 300], [450, 300]]); },
+    420: function () { Two([[250, 300], [330, 300]], [[330, 300], [410, 300]]); }
+  })",
+                   R"(
   function Two(from, to) {  // two fingers from one pair of points to another, in ten moves
     var start = Touches(from);
     Fire("touchstart", start.slice(0, 1), start.slice(0, 1));
@@ -936,35 +1027,12 @@ TEST_P(WebPage, ATapPlansAPinchZoomsAndTwoFingersTurnTheCamera) {
     var end = Touches(to);
     Fire("touchend", end.slice(0, 1), end.slice(1));
     Fire("touchend", [], end.slice(0, 1));
-  }
-  var steps = {
-    60: function () {},
-    120: function () { var t = Touches([[tx, ty]]); Fire("touchstart", t, t); Fire("touchend", [], t); },
-    300: function () { Two([[270, 300], [330, 300]], [[150, 300], [450, 300]]); },
-    420: function () { Two([[250, 300], [330, 300]], [[330, 300], [410, 300]]); }
-  };
-  var names = { 60: "before", 120: "tap", 300: "pinch", 420: "turn" };
-  var frameEnd = Module.postMainLoop, frames = 0;
-  Module.postMainLoop = function () {
-    frameEnd();
-    ++frames;
-    if (!steps[frames]) return;
-    steps[frames]();
-    fetch("/__report", { method: "POST", body: "touch step: " + names[frames] });
-  };
-})();
-</script>
-)");
-    Serve(site.string());
-    const Pixel goal = e2e::StartView().Cell(9, 9);
-    BrowserOptions touch;
-    touch.touch = true;
-    ASSERT_FALSE(OpenAndWaitForFirstFrame("touch.html?width=640&height=480&no-help&stats&stats-report=/__report&tx=" +
-                                              std::to_string(goal.x) + "&ty=" + std::to_string(goal.y),
-                                          "demo", touch)
-                     .empty());
+  })");
+    ASSERT_TRUE(OpenTouchPage(site, "touch.html", "", e2e::StartView().Cell(9, 9)));
     auto shotAfter = [this](const std::string& step) {
-        EXPECT_FALSE(m_session.WaitForReport("touch step: " + step, 30).empty()) << Joined(m_session.Report());
+        const std::map<std::string, int> frames = {{"before", 60}, {"tap", 120}, {"pinch", 300}, {"turn", 420}};
+        EXPECT_FALSE(m_session.WaitForReport("step: " + std::to_string(frames.at(step)), 30).empty())
+            << Joined(m_session.Report());
         Sleep(0.8);
         return Shot(step + ".png");
     };
@@ -1050,57 +1118,21 @@ TEST_P(WebPage, ASharedLinkRestoresTheSamePictureAndADamagedOneIsRefused) {
 // finger's drag into walls, its Undo takes the stroke back.
 TEST_P(WebPage, TheToolbarsWallBrushPaintsWithAFingerAndItsUndoTakesItBack) {
     const fs::path site = CopySite();
-    WritePageWith(site, "brush.html", R"(<script>
-(function () {
-  var canvas = document.getElementById("canvas");
-  var params = new URLSearchParams(location.search);
-  var from = params.get("from").split(",").map(Number), to = params.get("to").split(",").map(Number);
-  function Touches(x, y) { return [new Touch({ identifier: 1, target: canvas, clientX: x, clientY: y })]; }
-  function Fire(type, now, changed) {
-    canvas.dispatchEvent(new TouchEvent(type, { touches: now, targetTouches: now, changedTouches: changed,
-                                                bubbles: true, cancelable: true }));
-  }
-  var steps = {
+    WriteTouchPage(site, "brush.html", R"({
     60: function () { document.querySelector("#toolbar [data-brush=wall]").click(); },
-    90: function () { var t = Touches(from[0], from[1]); Fire("touchstart", t, t); },
-    100: function () {
-      for (var i = 1; i <= 20; ++i) {
-        var t = Touches(from[0] + (to[0] - from[0]) * i / 20, from[1] + (to[1] - from[1]) * i / 20);
-        Fire("touchmove", t, t);
-      }
-    },
-    110: function () { var t = Touches(to[0], to[1]); Fire("touchend", [], t); },
+    90: function () { Down(from); },
+    100: function () { Moves(from, to, 20); },
+    110: function () { Up(to); },
     200: function () { document.querySelector("#toolbar [data-command=undo]").click(); }
-  };
-  var names = { 60: "brush", 90: "down", 100: "drag", 110: "up", 200: "undo" };
-  var frameEnd = Module.postMainLoop, frames = 0;
-  Module.postMainLoop = function () {
-    frameEnd();
-    ++frames;
-    if (!steps[frames]) return;
-    steps[frames]();
-    fetch("/__report", { method: "POST", body: "brush step: " + names[frames] });
-  };
-})();
-</script>
-)");
-    Serve(site.string());
-    const View view = e2e::StartView();
-    const Pixel from = view.Cell(6, 2), to = view.Cell(6, 15);
-    BrowserOptions touch;
-    touch.touch = true;
-    ASSERT_FALSE(OpenAndWaitForFirstFrame("brush.html?width=640&height=480&no-help&toolbar&stats&stats-report=/__report&from=" +
-                                              std::to_string(from.x) + "," + std::to_string(from.y) +
-                                              "&to=" + std::to_string(to.x) + "," + std::to_string(to.y),
-                                          "demo", touch)
-                     .empty());
+  })");
+    ASSERT_TRUE(OpenTouchPage(site, "brush.html", "&toolbar", e2e::StartView().Cell(6, 2), e2e::StartView().Cell(6, 15)));
     EXPECT_FALSE(m_session.WaitForReport("toolbar: shown", 10).empty()) << Joined(m_session.Report());
-    ASSERT_FALSE(m_session.WaitForReport("brush step: up", 30).empty()) << Joined(m_session.Report());
+    ASSERT_FALSE(m_session.WaitForReport("step: 110", 30).empty()) << Joined(m_session.Report());
     EXPECT_FALSE(m_session.WaitForReport("toolbar: brush wall", 0).empty()) << Joined(m_session.Report());
     Sleep(0.8);
     const int painted = CountNear(Shot("painted.png"), kWallTop, 10);
     EXPECT_GT(painted, 1500);
-    ASSERT_FALSE(m_session.WaitForReport("brush step: undo", 30).empty()) << Joined(m_session.Report());
+    ASSERT_FALSE(m_session.WaitForReport("step: 200", 30).empty()) << Joined(m_session.Report());
     EXPECT_FALSE(m_session.WaitForReport("toolbar: undo", 5).empty()) << Joined(m_session.Report());
     Sleep(0.8);
     EXPECT_LT(CountNear(Shot("undone.png"), kWallTop, 10), 200) << "painted: " << painted;
@@ -1109,60 +1141,30 @@ TEST_P(WebPage, TheToolbarsWallBrushPaintsWithAFingerAndItsUndoTakesItBack) {
 }
 
 // The toolbar's cost (the brush command's digits) is the cost a finger's
-// dear-ground stroke paints, and its run or pause is the table's command.
+// dear-ground stroke paints, and follows a cost set with a digit key; its
+// run or pause is the table's command.
 TEST_P(WebPage, TheToolbarsCostIsTheCostTheDearGroundBrushPaints) {
     const fs::path site = CopySite();
-    WritePageWith(site, "cost.html", R"(<script>
-(function () {
-  var canvas = document.getElementById("canvas");
-  var params = new URLSearchParams(location.search);
-  var from = params.get("from").split(",").map(Number), to = params.get("to").split(",").map(Number);
-  function Touches(x, y) { return [new Touch({ identifier: 1, target: canvas, clientX: x, clientY: y })]; }
-  function Fire(type, now, changed) {
-    canvas.dispatchEvent(new TouchEvent(type, { touches: now, targetTouches: now, changedTouches: changed,
-                                                bubbles: true, cancelable: true }));
-  }
-  var steps = {
+    WriteTouchPage(site, "cost.html", R"({
     60: function () {
       var cost = document.querySelector("#toolbar [data-command=brush]");
       cost.value = "7";
       cost.dispatchEvent(new Event("change"));
       document.querySelector("#toolbar [data-brush=cost]").click();
     },
-    90: function () { var t = Touches(from[0], from[1]); Fire("touchstart", t, t); },
-    100: function () {
-      for (var i = 1; i <= 20; ++i) {
-        var t = Touches(from[0] + (to[0] - from[0]) * i / 20, from[1] + (to[1] - from[1]) * i / 20);
-        Fire("touchmove", t, t);
-      }
-    },
-    110: function () { var t = Touches(to[0], to[1]); Fire("touchend", [], t); },
+    90: function () { Down(from); },
+    100: function () { Moves(from, to, 20); },
+    110: function () { Up(to); },
     120: function () { document.querySelector("#toolbar [data-command=run-pause]").click(); }
-  };
-  var frameEnd = Module.postMainLoop, frames = 0;
-  Module.postMainLoop = function () {
-    frameEnd();
-    if (!steps[++frames]) return;
-    steps[frames]();
-    fetch("/__report", { method: "POST", body: "cost step: " + frames });
-  };
-})();
-</script>
-)");
-    Serve(site.string());
-    const View view = e2e::StartView();
-    const Pixel from = view.Cell(6, 2), to = view.Cell(6, 15);
-    BrowserOptions touch;
-    touch.touch = true;
-    ASSERT_FALSE(OpenAndWaitForFirstFrame("cost.html?width=640&height=480&no-help&toolbar&stats&stats-report=/__report&from=" +
-                                              std::to_string(from.x) + "," + std::to_string(from.y) +
-                                              "&to=" + std::to_string(to.x) + "," + std::to_string(to.y),
-                                          "demo", touch)
-                     .empty());
-    ASSERT_FALSE(m_session.WaitForReport("cost step: 120", 30).empty()) << Joined(m_session.Report());
+  })");
+    ASSERT_TRUE(OpenTouchPage(site, "cost.html", "&toolbar", e2e::StartView().Cell(6, 2), e2e::StartView().Cell(6, 15)));
+    ASSERT_FALSE(m_session.WaitForReport("step: 120", 30).empty()) << Joined(m_session.Report());
     EXPECT_FALSE(m_session.WaitForReport("toolbar: cost 7", 0).empty()) << Joined(m_session.Report());
     EXPECT_FALSE(m_session.WaitForReport("toolbar: run-pause", 5).empty()) << Joined(m_session.Report());
     EXPECT_TRUE(m_session.WaitForReport("(not bound)", 0).empty()) << Joined(m_session.Report());
+    // A cost set with a digit key shows in the toolbar's cost.
+    ASSERT_TRUE(m_session.Key("5"));
+    EXPECT_FALSE(m_session.WaitForReport("toolbar: cost follows 5", 10).empty()) << Joined(m_session.Report());
     ASSERT_TRUE(m_session.Key("ctrl+s"));
     const std::string saved = m_session.WaitForReport("out: map saved: ", 20);
     ASSERT_FALSE(saved.empty()) << Joined(m_session.Report());
@@ -1172,6 +1174,167 @@ TEST_P(WebPage, TheToolbarsCostIsTheCostTheDearGroundBrushPaints) {
     std::string cells;
     for (const std::string& row : map.written) cells += row + "\n";
     EXPECT_GE(sevens, 10) << cells << Joined(m_session.Report());
+}
+
+// A finger on the goal's ring drags the goal: at the release the hero
+// walks to the cell where the finger left it.
+TEST_P(WebPage, AOneFingerDragMovesTheGoal) {
+    const fs::path site = CopySite();
+    // The whole search at once (P); the ring dragged from row 17, column 17
+    // to column 7; the program's report once the hero walks.
+    std::ofstream(site / "drag.txt") << "1 key P\n150 report dragged.json\n151 quit\n";
+    WriteTouchPage(site, "drag.html", R"({
+    40: function () { Tap(from); },
+    80: function () { Down(from); },
+    90: function () { Moves(from, to, 10); },
+    100: function () { Up(to); }
+  })");
+    ASSERT_TRUE(OpenTouchPage(site, "drag.html", "&script=drag.txt", e2e::StartView().Cell(17, 17),
+                              e2e::StartView().Cell(17, 7)));
+    ASSERT_EQ(m_session.WaitForReport("exit: ", 60), "exit: 0") << Joined(m_session.Report());
+    const std::string report = ReadFile(Downloaded("dragged.json"));
+    // The goal's cell as x = column, y = 19 - row.
+    EXPECT_NE(report.find(R"("goal": {"x": 7, "y": 2})"), std::string::npos) << report;
+    EXPECT_NE(report.find("STATE_MoveToGoal"), std::string::npos) << report;
+}
+
+// A phone held upright (its screen at its pixel ratio, touch on, the
+// toolbar shown): the whole grid across the width and the nine buttons in
+// rows below it; a tap near each edge of the grid plans to the cell under
+// the finger, and a tap on a button presses it.
+TEST_P(WebPage, OnAnUprightPhoneTheGridFillsTheWidthAndTapsReachItsEdgesAndTheButtons) {
+    const fs::path site = CopySite();
+    // The taps the test asks for by writing tap-N.txt ("x y", the page's
+    // pixels) into the site.
+    WriteTouchPage(site, "phone.html", "{}", R"(
+  var taps = 0, asking = false;
+  setInterval(function () {
+    if (asking) return;
+    asking = true;
+    fetch("tap-" + (taps + 1) + ".txt", { cache: "no-store" }).then(function (r) { return r.ok ? r.text() : ""; })
+      .then(function (text) {
+        asking = false;
+        var p = text.trim().split(" ").map(Number);
+        if (p.length !== 2 || isNaN(p[0]) || isNaN(p[1])) return;
+        Tap(p);
+        fetch("/__report", { method: "POST", body: "tapped " + (++taps) });
+      }, function () { asking = false; });
+  }, 150);)");
+    struct Phone {
+        int width, height, scale;
+    };
+    for (const Phone phone : {Phone{360, 740, 2}, Phone{390, 844, 3}}) {
+        const std::string name = std::to_string(phone.width) + "x" + std::to_string(phone.height);
+        SCOPED_TRACE(name);
+        const int screenWidth = phone.width * phone.scale, screenHeight = phone.height * phone.scale;
+        m_session.SetScreen(screenWidth, screenHeight);
+        Serve(site.string());
+        BrowserOptions options;
+        options.scale = phone.scale;
+        options.touch = true;
+        // The canvas as wide as the phone (Chromium's window is never
+        // narrower than 500 of its pixels), above the toolbar's row.
+        const int canvasHeight = phone.height - 80;
+        ASSERT_FALSE(OpenAndWaitForFirstFrame("phone.html?no-help&toolbar&stats&stats-report=/__report&width=" +
+                                                  std::to_string(phone.width) + "&height=" + std::to_string(canvasHeight),
+                                              "demo", options)
+                         .empty());
+        ASSERT_FALSE(m_session.WaitForReport("toolbar: shown", 10).empty()) << Joined(m_session.Report());
+        Sleep(1.5);
+        const int width = screenWidth, height = canvasHeight * phone.scale;
+        EXPECT_EQ(m_session.WaitForReport("canvas: ", 5), "canvas: " + std::to_string(width) + "x" +
+                                                              std::to_string(height) + " for " + std::to_string(phone.width) +
+                                                              "x" + std::to_string(canvasHeight) + " at ratio " +
+                                                              std::to_string(phone.scale));
+        auto grab = [&](const std::string& shot) {
+            std::string error;
+            const std::string path = (m_work / (name + "-" + shot + ".png")).string();
+            EXPECT_TRUE(m_session.Grab(path, screenWidth, screenHeight, error)) << error;
+            PngImage image;
+            EXPECT_TRUE(image.Load(path)) << path;
+            return image;
+        };
+        const PngImage start = grab("start");
+        // The grid: the rows where white tiles take a third of the width.
+        auto whiteIn = [&](int y, int& left, int& right) {
+            int count = 0;
+            for (int x = 0; x < width; ++x)
+                if (Near(start.At(x, y), kWhite, 8)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    ++count;
+                }
+            return count;
+        };
+        int top = -1, bottom = -1, left = width, right = 0;
+        for (int y = 0; y < height; ++y) {
+            int l = width, r = 0;
+            if (whiteIn(y, l, r) < width / 3) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            left = std::min(left, l);
+            right = std::max(right, r);
+        }
+        ASSERT_GT(top, 0) << "no grid";
+        EXPECT_GT(left, 0);
+        EXPECT_LT(right, width - 1);
+        EXPECT_GE(right - left, width * 9 / 10) << left << " .. " << right;
+        EXPECT_LT(bottom, height - 1);
+        // The buttons: rows of button faces below the grid, inside the canvas.
+        int faceTop = -1, faceBottom = -1, faceLeft = width, faceRight = 0;
+        for (int y = 0; y < height; ++y) {
+            int count = 0;
+            for (int x = 0; x < width; ++x)
+                if (IsButtonFace(start.At(x, y))) {
+                    ++count;
+                    faceLeft = std::min(faceLeft, x);
+                    faceRight = std::max(faceRight, x);
+                }
+            if (count < width / 2) continue;
+            if (faceTop < 0) faceTop = y;
+            faceBottom = y;
+        }
+        EXPECT_GT(faceTop, bottom);
+        EXPECT_LT(faceBottom - faceTop, 3 * 28 * phone.scale) << faceTop << " .. " << faceBottom;
+        EXPECT_GE(faceRight - faceLeft, width * 9 / 10);
+        // Taps near the middle of each edge, half a cell in (the middle
+        // column's centre half a cell off the grid's middle line).
+        int midLeft = width, midRight = 0;
+        const int middle = (top + bottom) / 2;
+        whiteIn(middle, midLeft, midRight);
+        const int inset = (right - left) / 40, centre = (midLeft + midRight) / 2 + inset;
+        const Pixel taps[] = {{midLeft + inset, middle}, {midRight - inset, middle}, {centre, top + inset},
+                              {centre, bottom - inset}};
+        auto blueAround = [&](const PngImage& image, Pixel at) {
+            int count = 0;
+            for (int y = at.y - 2; y <= at.y + 2; ++y)
+                for (int x = at.x - 2; x <= at.x + 2; ++x)
+                    if (Near(image.At(x, y), kBlue, 40)) ++count;
+            return count;
+        };
+        int tapped = 0;
+        auto tap = [&](Pixel at) {
+            std::ofstream(site / ("tap-" + std::to_string(++tapped) + ".txt"))
+                << at.x / phone.scale << " " << at.y / phone.scale << "\n";
+            EXPECT_FALSE(m_session.WaitForReport("tapped " + std::to_string(tapped), 10).empty())
+                << Joined(m_session.Report());
+        };
+        for (const Pixel& at : taps) {
+            SCOPED_TRACE(::testing::Message() << "tap at " << at.x << ", " << at.y);
+            EXPECT_EQ(blueAround(start, at), 0);
+            tap(at);
+            Sleep(0.5);
+            // The goal's cell, painted blue under its white rings.
+            EXPECT_GE(blueAround(grab("tap-" + std::to_string(tapped)), at), 6);
+        }
+        // The top right button, Toggle (W)eight.
+        tap(Pixel{faceRight - (faceRight - faceLeft) / 6, faceTop + 12 * phone.scale});
+        EXPECT_FALSE(m_session.WaitForReport("out: ", 0).empty());
+        Sleep(0.5);
+        const std::string report = Joined(m_session.Report());
+        EXPECT_NE(report.find("MSG_SetHeuristicWeight"), std::string::npos) << report;
+        for (int i = 1; i <= tapped; ++i) fs::remove(site / ("tap-" + std::to_string(i) + ".txt"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, WebPage, ::testing::Values(Browser::Chromium, Browser::Firefox),
@@ -1219,6 +1382,31 @@ TEST_F(WebServer, SendsThePageCompressedWithinTwoMegabytesAndCrossOriginIsolated
     }
     std::printf("compressed download: %.2f MB\n", compressed / 1e6);
     EXPECT_LE(compressed, 2u * 1000u * 1000u);
+}
+
+// A file edited after make web (its twin left older) goes out as it is
+// now, compressed afresh, never as the stale twin.
+TEST_F(WebServer, AFileNewerThanItsCompressedTwinGoesOutAsItIsNow) {
+    const fs::path site = m_work / "site";
+    fs::create_directories(site);
+    std::ofstream(site / "index.html") << "<!doctype html>";
+    std::ofstream(site / "page.js") << "var edited = true;\n";
+    std::ofstream(site / "stale.txt") << "var edited = false;\n";
+    ASSERT_EQ(std::system(("gzip -9 -n -c '" + (site / "stale.txt").string() + "' > '" + (site / "page.js.gz").string() +
+                           "'")
+                              .c_str()),
+              0);
+    fs::last_write_time(site / "page.js", fs::last_write_time(site / "page.js.gz") + std::chrono::seconds(10));
+    m_session.Stop();
+    std::string error;
+    ASSERT_TRUE(m_session.Start(site.string(), m_work.string(), error)) << error;
+    const fs::path body = m_work / "body";
+    const std::string headers = Fetch("page.js", body);
+    ASSERT_NE(headers.find(" 200 "), std::string::npos) << headers;
+    EXPECT_NE(headers.find("Content-Encoding: gzip"), std::string::npos) << headers;
+    const std::string unpacked = (m_work / "unpacked").string();
+    ASSERT_EQ(std::system(("gzip -dc '" + body.string() + "' > '" + unpacked + "'").c_str()), 0);
+    EXPECT_EQ(ReadFile(unpacked), "var edited = true;\n");
 }
 
 TEST_F(WebServer, APortAlreadyTakenIsSaidSoWithExitCodeOne) {
