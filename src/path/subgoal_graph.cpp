@@ -29,11 +29,8 @@ int IndexOnLine(GridCoord origin, int direction, GridCoord target) {
     if (dr == 0) return target.row == origin.row && (target.col - origin.col) * dc > 0 ? std::abs(target.col - origin.col) : 0;
     return target.col == origin.col && (target.row - origin.row) * dr > 0 ? std::abs(target.row - origin.row) : 0;
 }
-// Of the contraction's time, the share its first ordering takes, and the
-// share spent by the time a fraction of the subgoals is contracted (the
-// last ones, with the most arcs, take the most).
+// Of the contraction's time, the share its first ordering takes.
 constexpr double kOrderShare = 0.1;
-double ContractionShare(double contracted) { return contracted; }
 }  // namespace
 
 // The stages' shares of a build's time, as measured on the benchmark maps.
@@ -58,7 +55,7 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
             graph[subgoal].push_back(Arc{other, -1, cost});
             graph[static_cast<size_t>(other)].push_back(Arc{static_cast<int32_t>(subgoal), -1, cost});
         });
-        if (subgoal % 1024 == 0) edges.Set(static_cast<double>(subgoal) / static_cast<double>(graph.size()));
+        if (subgoal % 64 == 0) edges.Set(static_cast<double>(subgoal) / static_cast<double>(graph.size()));
     }
     m_edges.clear();
     for (size_t subgoal = 0; subgoal < graph.size(); ++subgoal) {
@@ -289,7 +286,7 @@ void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph, co
     std::vector<int> priorityOf(graph.size(), 0);
     for (int32_t subgoal = 0; subgoal < count; ++subgoal) {
         priorityOf[static_cast<size_t>(subgoal)] = simulate(subgoal);
-        if (subgoal % 1024 == 0) stage.Set(kOrderShare * subgoal / count);
+        if (subgoal % 64 == 0) stage.Set(kOrderShare * subgoal / count);
         order.push({priorityOf[static_cast<size_t>(subgoal)], subgoal});
     }
     int32_t next = 0;
@@ -304,7 +301,7 @@ void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph, co
             continue;
         }
         m_rank[static_cast<size_t>(subgoal)] = next++;
-        if (next % 256 == 0) stage.Set(kOrderShare + (1.0 - kOrderShare) * ContractionShare(static_cast<double>(next) / count));
+        if (next % 64 == 0) stage.Set(kOrderShare + (1.0 - kOrderShare) * static_cast<double>(next) / count);
         contracted[static_cast<size_t>(subgoal)] = 1;
         std::vector<Arc>& arcs = adjacent[static_cast<size_t>(subgoal)];
         for (const Arc& arc : arcs) {
@@ -559,7 +556,7 @@ void SubgoalGraph::BuildLabels(const ProgressStage& stage) {
     std::vector<uint32_t> stamp(count, 0);
     std::vector<int32_t> hubs;
     for (size_t k = count; k-- > 0;) {
-        if (k % 1024 == 0) stage.Set(static_cast<double>(count - k) / static_cast<double>(count));
+        if (k % 64 == 0) stage.Set(static_cast<double>(count - 1 - k) / static_cast<double>(count));
         const int32_t subgoal = byRank[k];
         const uint32_t mark = static_cast<uint32_t>(k + 1);
         hubs.clear();
