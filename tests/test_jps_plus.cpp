@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "path/jps_plus.h"
 #include "test_planner_support.h"
@@ -35,6 +36,17 @@ TEST(JumpTable, DistancesStopAtJumpPointsAndWalls) {
     EXPECT_EQ(table.Distance(at(1, 3), 3), 0);
 }
 
+TEST(JumpTable, DistancesLongerThanAByteReadWhole) {
+    // Row 1 is walled up to column 199: moving east along row 0, (0,200)
+    // is the jump point; row 1 runs on to the edge.
+    const WallGrid grid = WallGrid::FromPicture({std::string(300, '.'), std::string(200, '#') + std::string(100, '.')});
+    JumpTable table;
+    table.Build(grid);
+    EXPECT_EQ(table.Distance(0, 2), 200);
+    EXPECT_EQ(table.Distance(299, 6), -299);
+    EXPECT_EQ(table.Distance(300 + 200, 2), -99);
+}
+
 TEST(JpsPlus, OptimalRoutesOfAllowedMovesOnGeneratedMaps) {
     for (const test::NamedMap& map : test::TestMaps()) {
         JpsPlusSearch search;
@@ -54,6 +66,32 @@ TEST(JpsPlus, OptimalRoutesOfAllowedMovesOnGeneratedMaps) {
             EXPECT_NEAR(result.cost, optimum, 1e-4 * std::max(1.0, optimum)) << what;
         }
     }
+}
+
+// A grid that notes how far the build says it is each time a row is read.
+struct WatchedGrid {
+    const WallGrid& grid;
+    const PreprocessProgress& progress;
+    std::vector<double>* seen;
+    int GetRows() const { return grid.GetRows(); }
+    int GetColumns() const { return grid.GetColumns(); }
+    bool IsWall(int row, int col) const {
+        if (col == 0) seen->push_back(progress.Get());
+        return grid.IsWall(row, col);
+    }
+};
+
+TEST(JpsPlus, PreprocessingSaysHowFarItIsAndEndsDone) {
+    const std::vector<test::NamedMap> maps = test::TestMaps();
+    const test::NamedMap& map = maps.front();
+    PreprocessProgress progress;
+    std::vector<double> seen;
+    JpsPlusSearch search;
+    search.Preprocess(WatchedGrid{map.grid, progress, &seen}, &progress);
+    ASSERT_EQ(seen.size(), static_cast<size_t>(map.grid.GetRows()));
+    EXPECT_GT(seen.back(), seen.front()) << "the figure grows as the grid is read";
+    EXPECT_LT(seen.back(), 1.0) << "not done before the table is built";
+    EXPECT_EQ(progress.GetPercent(), 100);
 }
 
 }  // namespace

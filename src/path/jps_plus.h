@@ -30,21 +30,26 @@
 #include "path/jump_table.h"
 #include "path/planner_result.h"
 #include "path/preprocess_figures.h"
+#include "path/preprocess_progress.h"
 
 namespace astar {
 
 class JpsPlusSearch {
 public:
     // Builds the jump distances for a grid (kept as a copy: preprocess
-    // again after the grid changes).
+    // again after the grid changes). With `progress`, says how far it has
+    // got as it goes, and Done at the end.
     template <class Grid>
-    void Preprocess(const Grid& grid) {
+    void Preprocess(const Grid& grid, PreprocessProgress* progress = nullptr) {
         const auto began = std::chrono::steady_clock::now();
-        m_table.Build(grid);
-        m_nodes.assign(static_cast<size_t>(m_table.GetRows()) * static_cast<size_t>(m_table.GetColumns()), Node{});
+        m_table.Build(grid, progress);
+        const size_t cells = static_cast<size_t>(m_table.GetRows()) * static_cast<size_t>(m_table.GetColumns());
+        m_nodes.assign(cells, Node{});
+        m_links.assign(cells, Link{});
         m_search = 0;
         m_figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         m_figures.bytes = m_table.GetBytes();
+        if (progress) progress->Done();
     }
     const PreprocessFigures& GetPreprocessFigures() const { return m_figures; }
     const JumpTable& GetTable() const { return m_table; }
@@ -72,9 +77,11 @@ public:
     }
 
     // One expansion: pops the cheapest jump point; ends at the goal, or
-    // jumps in each of its pruned directions and closes it.
+    // jumps in each of its pruned directions and closes it. Compiled as
+    // one function (flatten): the jumps are short and called by the
+    // thousand.
     template <class Painter = NoPainter>
-    SearchStep Step(Painter&& painter = Painter()) {
+    __attribute__((flatten)) SearchStep Step(Painter&& painter = Painter()) {
         if (m_finished) return m_found ? SearchStep::kGoalReached : SearchStep::kExhausted;
         for (;;) {
             if (m_heap.empty()) {
@@ -82,10 +89,13 @@ public:
                 return SearchStep::kExhausted;
             }
             const Entry entry = PopEntry();
-            Node& node = m_nodes[entry.index];
-            if (node.stamp == ClosedStamp() || entry.given != node.given) continue;  // a stale entry
+            Node& node = m_nodes[entry.Index()];
+            // A node is listed again each time its cost falls, and the
+            // cheapest of its entries comes off first: the others find it
+            // closed.
+            if (node.stamp == ClosedStamp()) continue;
             ++m_expansions;
-            const int32_t index = static_cast<int32_t>(entry.index);
+            const int32_t index = static_cast<int32_t>(entry.Index());
             if (index == Index(m_goal)) {
                 m_finished = m_found = true;
                 return SearchStep::kGoalReached;
@@ -108,9 +118,9 @@ public:
         result.scanned = m_scanned;
         if (!m_found) return result;
         std::vector<GridCoord> corners;
-        for (int32_t index = Index(m_goal); index >= 0; index = m_nodes[static_cast<size_t>(index)].parent) {
+        for (int32_t index = Index(m_goal); index >= 0; index = m_links[static_cast<size_t>(index)].parent) {
             corners.push_back(CellOf(index));
-            const int32_t turn = m_nodes[static_cast<size_t>(index)].turn;
+            const int32_t turn = m_links[static_cast<size_t>(index)].turn;
             if (turn >= 0) corners.push_back(CellOf(turn));
         }
         result.waypoints.assign(corners.rbegin(), corners.rend());
@@ -127,24 +137,24 @@ public:
     }
 
 private:
+    // What a search reads of every cell it reaches, kept apart from the
+    // links it only writes, so that more of it stays in the cache.
     struct Node {
         float given = 0.0f;
+        uint32_t stamp = 0;  // twice the search that last wrote it, plus 1 once that search closed it
+    };
+    struct Link {
         int32_t parent = -1;  // the jump point it was reached from
         int32_t turn = -1;    // the diagonal cell where the jump to it turned; -1 when straight
-        uint32_t stamp = 0;   // twice the search that last wrote it, plus 1 once that search closed it
     };
-    // An open list entry: the total in the high half of the key, the given
-    // cost inverted in the low half (both as float bits, which order as
-    // the values for positive floats), so one integer comparison orders by
-    // total and then the deeper node first.
+    // An open list entry: the total's float bits (which order as the values
+    // for positive floats) in the high half, the node in the low half.
     struct Entry {
         uint64_t key;
-        uint32_t index;
-        float given;
+        uint32_t Index() const { return static_cast<uint32_t>(key); }
     };
-    static Entry MakeEntry(double total, double given, uint32_t index) {
-        const float t = static_cast<float>(total), g = static_cast<float>(given);
-        return Entry{(uint64_t{std::bit_cast<uint32_t>(t)} << 32) | uint64_t{~std::bit_cast<uint32_t>(g)}, index, g};
+    static Entry MakeEntry(float total, uint32_t index) {
+        return Entry{(uint64_t{std::bit_cast<uint32_t>(total)} << 32) | index};
     }
     static constexpr double kDiagonal = 1.4142135623730951;
     static constexpr uint32_t kLastSearch = 0x7FFFFFFFu;
@@ -163,8 +173,8 @@ private:
         const int lo = dr < dc ? dr : dc, hi = dr < dc ? dc : dr;
         return kDiagonal * lo + (hi - lo);
     }
-    // Whether `a` comes off the heap after `b`: larger total, or the same
-    // total and less given cost (ties go to the deeper node).
+    // Whether `a` comes off the heap after `b`: a larger total (equal
+    // totals by node index, an arbitrary but fixed order).
     static bool After(const Entry& a, const Entry& b) { return a.key > b.key; }
     // A four-way heap: half the depth of a binary one, and the four
     // children of a node share a cache line or two.
@@ -185,19 +195,27 @@ private:
         m_heap.pop_back();
         const size_t count = m_heap.size();
         if (count == 0) return top;
+        Entry* const heap = m_heap.data();
         size_t hole = 0;
         for (;;) {
             const size_t first = 4 * hole + 1;
-            if (first >= count) break;
             size_t best = first;
-            const size_t end = first + 4 < count ? first + 4 : count;
-            for (size_t child = first + 1; child < end; ++child)
-                if (After(m_heap[best], m_heap[child])) best = child;
-            if (!After(last, m_heap[best])) break;
-            m_heap[hole] = m_heap[best];
+            if (first + 4 <= count) {
+                // All four children: the least of them chosen without a
+                // branch (which of them it is is a coin toss).
+                const size_t left = first + (heap[first + 1].key < heap[first].key);
+                const size_t right = first + 2 + (heap[first + 3].key < heap[first + 2].key);
+                best = heap[right].key < heap[left].key ? right : left;
+            } else {
+                if (first >= count) break;
+                for (size_t child = first + 1; child < count; ++child)
+                    if (After(heap[best], heap[child])) best = child;
+            }
+            if (!After(last, heap[best])) break;
+            heap[hole] = heap[best];
             hole = best;
         }
-        m_heap[hole] = last;
+        heap[hole] = last;
         return top;
     }
 
@@ -212,10 +230,9 @@ private:
             node.stamp = m_search << 1;
         }
         node.given = given;
-        node.parent = parent;
-        node.turn = turn;
+        m_links[static_cast<size_t>(index)] = Link{parent, turn};
         ++m_touched;
-        PushEntry(MakeEntry(given + Octile(cell), given, static_cast<uint32_t>(index)));
+        PushEntry(MakeEntry(given + static_cast<float>(Octile(cell)), static_cast<uint32_t>(index)));
         m_pendingOpened = index;
     }
 
@@ -245,7 +262,8 @@ private:
     void Expand(int32_t index, Painter& painter) {
         const Node& node = m_nodes[static_cast<size_t>(index)];
         const double given = node.given;
-        const int32_t from = node.turn >= 0 ? node.turn : node.parent;
+        const Link& link = m_links[static_cast<size_t>(index)];
+        const int32_t from = link.turn >= 0 ? link.turn : link.parent;
         const GridCoord cell = CellOf(index);
         if (from < 0) {  // the start: every direction
             for (int direction = 0; direction < 8; ++direction) Jump(index, cell, given, direction, painter);
@@ -363,6 +381,7 @@ private:
 
     JumpTable m_table;
     std::vector<Node> m_nodes;
+    std::vector<Link> m_links;
     std::vector<Entry> m_heap;
     uint32_t m_search = 0;
     GridCoord m_start = kNoCell;

@@ -14,12 +14,16 @@ int16_t Extend(int16_t next, bool nextIsJumpPoint) {
 }
 }  // namespace
 
-void JumpTable::Build(int rows, int columns, const std::vector<uint8_t>& blocked) {
+void JumpTable::Build(int rows, int columns, const std::vector<uint8_t>& blocked, const ProgressStage& progress) {
     m_rows = rows > 0 && columns > 0 ? rows : 0;
     m_columns = m_rows > 0 ? columns : 0;
     m_blocked = blocked;
     m_blocked.resize(static_cast<size_t>(m_rows) * static_cast<size_t>(m_columns), 1);
-    m_distances.assign(m_blocked.size() * 8, 0);
+    std::vector<int16_t> distances(m_blocked.size() * 8, 0);
+    // Eight passes, one a direction, each of the same share; a row at a time.
+    const auto report = [&](int pass, int rowsDone) {
+        progress.Set((pass + static_cast<double>(rowsDone) / (m_rows > 0 ? m_rows : 1)) / 8.0);
+    };
     const auto index = [&](int row, int col) {
         return static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(col);
     };
@@ -30,6 +34,7 @@ void JumpTable::Build(int rows, int columns, const std::vector<uint8_t>& blocked
         const int rowFirst = dr > 0 ? m_rows - 1 : 0, rowEnd = dr > 0 ? -1 : m_rows, rowStep = dr > 0 ? -1 : 1;
         const int colFirst = dc > 0 ? m_columns - 1 : 0, colEnd = dc > 0 ? -1 : m_columns, colStep = dc > 0 ? -1 : 1;
         for (int row = rowFirst; row != rowEnd; row += rowStep) {
+            report(direction / 2, (row - rowFirst) * rowStep);
             for (int col = colFirst; col != colEnd; col += colStep) {
                 if (!IsOpen(row, col)) continue;
                 const int nr = row + dr, nc = col + dc;
@@ -40,8 +45,8 @@ void JumpTable::Build(int rows, int columns, const std::vector<uint8_t>& blocked
                 for (int side : {-1, 1})
                     jumpPoint = jumpPoint || (IsOpen(nr + side * sr, nc + side * sc) &&
                                               !IsOpen(row + side * sr, col + side * sc));
-                m_distances[index(row, col) * 8 + static_cast<size_t>(direction)] =
-                    Extend(m_distances[index(nr, nc) * 8 + static_cast<size_t>(direction)], jumpPoint);
+                distances[index(row, col) * 8 + static_cast<size_t>(direction)] =
+                    Extend(distances[index(nr, nc) * 8 + static_cast<size_t>(direction)], jumpPoint);
             }
         }
     }
@@ -53,16 +58,25 @@ void JumpTable::Build(int rows, int columns, const std::vector<uint8_t>& blocked
         const int rowFirst = dr > 0 ? m_rows - 1 : 0, rowEnd = dr > 0 ? -1 : m_rows, rowStep = dr > 0 ? -1 : 1;
         const int colFirst = dc > 0 ? m_columns - 1 : 0, colEnd = dc > 0 ? -1 : m_columns, colStep = dc > 0 ? -1 : 1;
         for (int row = rowFirst; row != rowEnd; row += rowStep) {
+            report(4 + direction / 2, (row - rowFirst) * rowStep);
             for (int col = colFirst; col != colEnd; col += colStep) {
                 if (!IsOpen(row, col)) continue;
                 const int nr = row + dr, nc = col + dc;
                 if (!IsOpen(nr, nc) || !IsOpen(row, nc) || !IsOpen(nr, col)) continue;
                 const size_t next = index(nr, nc) * 8;
-                const bool jumpPoint = m_distances[next + vertical] > 0 || m_distances[next + horizontal] > 0;
-                m_distances[index(row, col) * 8 + static_cast<size_t>(direction)] =
-                    Extend(m_distances[next + static_cast<size_t>(direction)], jumpPoint);
+                const bool jumpPoint = distances[next + vertical] > 0 || distances[next + horizontal] > 0;
+                distances[index(row, col) * 8 + static_cast<size_t>(direction)] =
+                    Extend(distances[next + static_cast<size_t>(direction)], jumpPoint);
             }
         }
+    }
+    // Stored a byte each; a long one as kFar, its rest kFarStep steps on.
+    for (int direction = 0; direction < 8; ++direction)
+        m_offsets[direction] = static_cast<ptrdiff_t>(kRowStep[direction]) * m_columns + kColStep[direction];
+    m_distances.resize(distances.size());
+    for (size_t i = 0; i < distances.size(); ++i) {
+        const int distance = distances[i];
+        m_distances[i] = static_cast<int8_t>(distance > kFarStep || distance < -kFarStep ? kFar : distance);
     }
 }
 

@@ -12,8 +12,12 @@
 // point when a straight jump along one of the diagonal's two components
 // finds a jump point from it.
 //
-// Distances are 16-bit: grids of at most 32767 cells a side (the lab reads
-// at most 16384, the demo shows at most 1024).
+// Distances are stored as one byte each, eight bytes a cell, so that more
+// of the table stays in the cache. A distance too long for a byte is kept
+// as kFar: "more than kFarStep steps, read again kFarStep steps on",
+// where the rest of it is stored. Distance() follows these for the caller.
+// Grids of at most 32767 cells a side (the lab reads at most 16384, the
+// demo shows at most 1024).
 //
 //   JumpTable table;
 //   table.Build(grid);                  // any grid with GetRows, GetColumns, IsWall
@@ -23,42 +27,66 @@
 #include <cstdint>
 #include <vector>
 
+#include "path/preprocess_progress.h"
+
 namespace astar {
 
 class JumpTable {
 public:
     // Works the distances out for a grid (blocked: walls and outside).
+    // With `progress`, says how far it has got as it goes (reading the grid
+    // is the first tenth); Done is left to the caller.
     template <class Grid>
-    void Build(const Grid& grid) {
+    void Build(const Grid& grid, PreprocessProgress* progress = nullptr) {
+        const ProgressStage reading(progress, 0.0, kReadShare);
         std::vector<uint8_t> blocked(static_cast<size_t>(grid.GetRows()) * static_cast<size_t>(grid.GetColumns()));
-        for (int row = 0; row < grid.GetRows(); ++row)
+        for (int row = 0; row < grid.GetRows(); ++row) {
+            reading.Set(static_cast<double>(row) / grid.GetRows());
             for (int col = 0; col < grid.GetColumns(); ++col)
                 blocked[static_cast<size_t>(row) * static_cast<size_t>(grid.GetColumns()) + static_cast<size_t>(col)] =
                     grid.IsWall(row, col) ? 1 : 0;
-        Build(grid.GetRows(), grid.GetColumns(), blocked);
+        }
+        Build(grid.GetRows(), grid.GetColumns(), blocked, ProgressStage(progress, kReadShare, 1.0));
     }
     // The same from a row-major array of blocked flags (1 = wall).
-    void Build(int rows, int columns, const std::vector<uint8_t>& blocked);
+    void Build(int rows, int columns, const std::vector<uint8_t>& blocked, PreprocessProgress* progress = nullptr) {
+        Build(rows, columns, blocked, ProgressStage(progress, 0.0, 1.0));
+    }
 
     int GetRows() const { return m_rows; }
     int GetColumns() const { return m_columns; }
     // The distance from a cell (row-major index) in direction 0..7 (the
     // directions of GridCoord::Neighbor).
-    int Distance(size_t index, int direction) const { return m_distances[index * 8 + static_cast<size_t>(direction)]; }
-    const int16_t* DistancesOf(size_t index) const { return m_distances.data() + index * 8; }
+    int Distance(size_t index, int direction) const {
+        int along = 0;
+        for (;;) {
+            const int stored = m_distances[index * 8 + static_cast<size_t>(direction)];
+            if (stored != kFar) return stored > 0 ? along + stored : stored - along;
+            along += kFarStep;
+            index = static_cast<size_t>(static_cast<ptrdiff_t>(index) + kFarStep * m_offsets[direction]);
+        }
+    }
+    // The eight stored bytes of a cell, one per direction, some maybe kFar.
+    const int8_t* StoredOf(size_t index) const { return m_distances.data() + index * 8; }
+    static constexpr int kFar = -128;
+    static constexpr int kFarStep = 127;
     bool IsOpen(int row, int col) const {
         return static_cast<unsigned>(row) < static_cast<unsigned>(m_rows) &&
                static_cast<unsigned>(col) < static_cast<unsigned>(m_columns) &&
                m_blocked[static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(col)] == 0;
     }
     // The memory the table holds, in bytes.
-    size_t GetBytes() const { return m_distances.capacity() * sizeof(int16_t) + m_blocked.capacity(); }
+    size_t GetBytes() const { return m_distances.capacity() + m_blocked.capacity(); }
 
 private:
+    static constexpr double kReadShare = 0.1;
+    void Build(int rows, int columns, const std::vector<uint8_t>& blocked, const ProgressStage& progress);
+
     int m_rows = 0;
     int m_columns = 0;
     std::vector<uint8_t> m_blocked;    // row-major
-    std::vector<int16_t> m_distances;  // eight per cell, row-major
+    std::vector<int8_t> m_distances;   // eight per cell, row-major
+    ptrdiff_t m_offsets[8] = {};       // one step in each direction, in cells
 };
 
 }  // namespace astar
