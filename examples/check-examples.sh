@@ -132,6 +132,11 @@ for entry in "${examples[@]}"; do
     "${pc_flags[@]}" || fail "$name does not build with pkg-config's flags"
   run_and_compare "$name-pkg-config" "$work/$name-pkg-config" "$folder" "$arguments" "$example_source/expected.txt"
 done
+# route's usage names every planner a command line may name, those that
+# preprocess too.
+"$work/route/route" 2>"$work/route-usage.txt" && fail "route without arguments exited with 0"
+grep -q "^PLANNER: astar, jps, theta, dijkstra, best-first, jps+, sg$" "$work/route-usage.txt" ||
+  fail "route's usage does not list every planner: $(cat "$work/route-usage.txt")"
 # The competition entry: one driver per planner, each calling the entry's
 # four functions as the harness does.
 competition=$work/grid-competition

@@ -402,6 +402,38 @@ TEST_F(MovementPlanners, ThePickAnEditAndANewMapEachStartABuildAtOnce) {
     }
 }
 
+// The builds on threads of their own, as on the desktop, while the hero
+// plans and the map is edited: every route lies on the floor of the map as
+// it is then, and once the build for it is in, jps+ and sg plan on it as A*
+// does. (The thread-sanitizer build, `make check-threads`, runs this.)
+TEST_F(MovementPlanners, BuildsOnThreadsWhileTheMapIsEditedNeverGiveAStaleRoute) {
+    std::vector<std::thread> threads;  // started and joined on this thread
+    HeroMovement().SetPreprocessExecutor([&](std::function<void()> job) { threads.emplace_back(std::move(job)); });
+    const auto plan = [&](PlannerKind kind) {
+        PlaceHero(kStart.row, kStart.col);
+        Click(kind, false);
+        ASSERT_TRUE(RunUntilSearchEnds());
+        ASSERT_TRUE(HeroMovement().GetPlanStatistics().found);
+        ExpectRouteOnFloor(GetTerrain(), HeroMovement().GetRouteCells(), HeroMovement().GetPath(),
+                           HeroMovement().GetPlanStatistics().plannedBy);
+    };
+    for (const PlannerKind kind : {PlannerKind::kJpsPlus, PlannerKind::kSubgoalGraph}) {
+        SCOPED_TRACE(PlannerName(kind));
+        HeroMovement().SetPlanner(kind);
+        for (int edit = 0; edit < 4; ++edit) {
+            GetTerrain().SetWall(12 + edit, 4, !GetTerrain().IsWall(12 + edit, 4));
+            plan(kind);
+            EXPECT_GE(HeroMovement().GetPreprocessPercent(), -1);
+        }
+        ASSERT_TRUE(m_world.RunUntil([&] { return !HeroMovement().IsPreprocessing(); }, 1000000));
+        plan(kind);
+        EXPECT_EQ(HeroMovement().GetPlanStatistics().plannedBy, kind);
+        EXPECT_NEAR(HeroMovement().GetPlanStatistics().routeCost, Expected(PlannerKind::kAStar).cost, 1e-4);
+    }
+    for (std::thread& thread : threads) thread.join();
+    HeroMovement().SetPreprocessExecutor(nullptr);
+}
+
 // A new map while it searches: the search starts again on it (JPS keeps a
 // copy of the walls it began with), so that the route fits the new map.
 TEST_F(MovementPlanners, ANewMapDuringASingleStepJpsSearchStartsItAgainOnTheNewMap) {

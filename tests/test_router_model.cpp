@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "fsm/pending_messages.h"
 #include "fsm_fixture.h"
 
 namespace astar::test {
@@ -158,6 +159,39 @@ TEST_P(RouterModelTest, EveryDeliveryMatchesTheReferenceInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RouterModelTest, ::testing::Values(1u, 2u, 3u, 4u));
+
+// A long run of steady traffic: random delays, a third of the messages
+// cancelled before they are due. The slots held settle to a level set by what
+// is pending, not by how many messages have passed.
+TEST(PendingMessagesMemory, StaysBoundedInALongRun) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> delay(0.05f, 0.5f);
+    PendingMessages pending;
+    float now = 0.0f;
+    int payload = 0;
+    size_t settled = 0;
+    for (int frame = 1; frame <= 3000; ++frame) {
+        now = static_cast<float>(frame) / 60.0f;
+        for (int i = 0; i < 400; ++i) {
+            const objectID receiver = 1 + static_cast<objectID>(rng() % 100);
+            const MSG_Object msg(now + delay(rng), MSG_UnitTestMessage, 0, receiver, NO_SCOPE, 0,
+                                 STATE_MACHINE_QUEUE_0, MSG_Data(payload++), false, false);
+            pending.Insert(msg, false);
+        }
+        for (objectID cancelled = 1 + frame % 10; cancelled <= 100; cancelled += 10)
+            pending.EraseForReceiver(cancelled, [&](const MSG_Object& m) { return m.GetMsgData().GetInt() % 3 == 0; });
+        pending.BeginPass();
+        PendingMessages::Handle next;
+        while (pending.NextDue(next) && pending.Message(next).GetDeliveryTime() <= now) {
+            pending.BeginDelivery(next);
+            pending.Erase(next);
+        }
+        pending.EndPass();
+        if (frame == 300) settled = pending.SlotCapacity();
+    }
+    EXPECT_LT(pending.Size(), 20000u);
+    EXPECT_LE(pending.SlotCapacity(), settled * 3 / 2) << "settled at " << settled;
+}
 
 }  // namespace
 }  // namespace astar::test

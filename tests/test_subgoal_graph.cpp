@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <thread>
 
+#include "moving_ai_files.h"
 #include "path/subgoal_graph.h"
 #include "test_planner_support.h"
 
@@ -31,10 +36,15 @@ TEST(SubgoalGraph, SubgoalsSitAtTheConvexCornersOfWalls) {
     EXPECT_EQ(graph.GetEdges().size(), 4u);
 }
 
-TEST(SubgoalGraph, OptimalRoutesOfAllowedMovesOnGeneratedMaps) {
+// Both joins of the ends: through the hub labels and by the upward searches.
+class SubgoalGraphJoin : public testing::TestWithParam<bool> {};
+
+TEST_P(SubgoalGraphJoin, OptimalRoutesOfAllowedMovesOnGeneratedMaps) {
     for (const test::NamedMap& map : test::TestMaps()) {
         SubgoalGraph graph;
+        graph.SetLabels(GetParam());
         graph.Preprocess(map.grid);
+        ASSERT_EQ(graph.HasLabels(), GetParam() && !graph.GetSubgoals().empty()) << map.name;
         for (const auto& [start, goal] : test::FloorPairs(map.grid, 60, 37)) {
             const double optimum =
                 test::OracleCosts(map.grid, start)[static_cast<size_t>(goal.row) * map.grid.GetColumns() + goal.col];
@@ -51,6 +61,37 @@ TEST(SubgoalGraph, OptimalRoutesOfAllowedMovesOnGeneratedMaps) {
         }
     }
 }
+
+// The figure a screen shows while a real map is preprocessed: watched from
+// another thread, it moves through several values on the way and ends at 100.
+TEST(SubgoalGraph, ProgressGrowsThroughTheStagesAndEndsAtHundred) {
+    if (!std::filesystem::is_directory(ASTAR_MOVINGAI_DIR)) GTEST_SKIP() << "no folder " << ASTAR_MOVINGAI_DIR;
+    test::MovingAiCase map;
+    std::string error;
+    ASSERT_TRUE(test::ReadMovingAiCase(ASTAR_MOVINGAI_DIR, "AR0011SR", map, error)) << error;
+    PreprocessProgress progress;
+    std::atomic<bool> done{false};
+    std::vector<int> seen;
+    std::thread watcher([&] {
+        while (!done.load()) {
+            const int percent = progress.GetPercent();
+            if (seen.empty() || seen.back() != percent) seen.push_back(percent);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    SubgoalGraph graph;
+    graph.Preprocess(map.grid, &progress);
+    const int atEnd = progress.GetPercent();
+    done = true;
+    watcher.join();
+    EXPECT_EQ(atEnd, 100);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    const auto between = std::count_if(seen.begin(), seen.end(), [](int percent) { return percent > 0 && percent < 100; });
+    EXPECT_GE(between, 8) << "values seen on the way: " << testing::PrintToString(seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(SubgoalGraph, SubgoalGraphJoin, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& param) { return param.param ? "Labels" : "Search"; });
 
 }  // namespace
 }  // namespace astar

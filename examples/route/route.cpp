@@ -5,7 +5,9 @@
 //   route MAPFILE START_X START_Y GOAL_X GOAL_Y [PLANNER PLANNER]
 //
 // x is the column and y the row, as in Moving AI scenario files. The
-// planners are astar, dijkstra, best-first, jps and theta. In the map, '.',
+// planners are those of kAllPlanners: astar, jps, theta, dijkstra,
+// best-first, jps+ and sg (the last two preprocess the map before their
+// query). In the map, '.',
 // 'G' and 'S' are floor, the digits '2' to '9' dearer floor, anything else
 // a wall.
 
@@ -34,11 +36,20 @@ bool ReadCell(const char* xText, const char* yText, const WallGrid& grid, GridCo
     return !grid.IsWall(cell.row, cell.col);
 }
 
+// "astar, jps, ..., sg": every planner a command line may name.
+std::string PlannerNames() {
+    std::string names;
+    for (PlannerKind kind : kAllPlanners) names += (names.empty() ? "" : ", ") + std::string(PlannerName(kind));
+    return names;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 6 && argc != 8) {
-        std::fprintf(stderr, "usage: route MAPFILE START_X START_Y GOAL_X GOAL_Y [PLANNER PLANNER]\n");
+        std::fprintf(stderr, "usage: route MAPFILE START_X START_Y GOAL_X GOAL_Y [PLANNER PLANNER]\n"
+                             "PLANNER: %s\n",
+                     PlannerNames().c_str());
         return 2;
     }
     WallGrid grid;
@@ -56,7 +67,7 @@ int main(int argc, char** argv) {
     for (int i = 6; i < argc; ++i) {
         const std::optional<PlannerKind> kind = PlannerFromName(argv[i]);
         if (!kind) {
-            std::fprintf(stderr, "route: unknown planner '%s' (astar, dijkstra, best-first, jps, theta)\n", argv[i]);
+            std::fprintf(stderr, "route: unknown planner '%s' (%s)\n", argv[i], PlannerNames().c_str());
             return 2;
         }
         kinds[static_cast<size_t>(i - 6)] = *kind;

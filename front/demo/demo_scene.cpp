@@ -232,11 +232,12 @@ void DemoScene::DrawToolHints(const Matrix4& viewProjection) {
 }
 
 void DemoScene::DrawPlannerView(const Matrix4& viewProjection) {
+    m_plannerViewNote.clear();
     const GameObject* hero = FindHero();
     if (!hero || !hero->GetMovement()) return;
     const GridCoord pointer = m_parts.pointerCell ? m_parts.pointerCell() : kNoCell;
-    front::DrawPlannerView(DebugDrawing::GetSingleton(), Terrain::GetSingleton(), *hero->GetMovement(), pointer,
-                           viewProjection);
+    m_plannerViewNote = front::DrawPlannerView(DebugDrawing::GetSingleton(), Terrain::GetSingleton(),
+                                               *hero->GetMovement(), pointer, viewProjection);
 }
 
 void DemoScene::ReportRenderFailure(const char* call, const std::string& detail) {
@@ -255,7 +256,9 @@ void DemoScene::RenderText() {
         writer.DrawTextLine(line.text);
     }
     // The messages at the bottom left, the newest lowest, shadowed to read on any ground.
-    const std::vector<std::string> messages = m_parts.messages();
+    // The planner view's note, when it left some out, below them.
+    std::vector<std::string> messages = m_parts.messages();
+    if (!m_plannerViewNote.empty()) messages.push_back(m_plannerViewNote);
     for (size_t i = 0; i < messages.size(); ++i) {
         const int y = m_height - static_cast<int>(kTextCellHeight) * static_cast<int>(messages.size() - i) - 5;
         writer.SetInsertionPos(kPanelTextLeft + 1, y + 1);

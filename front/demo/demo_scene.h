@@ -103,6 +103,7 @@ private:
     int m_height = 0;
     FrameDamage m_damage;  // what the kept back buffer shows, to redraw only what changed
     bool m_renderFailureReported = false;
+    std::string m_plannerViewNote;  // what the planner view left out this frame, for the screen
     bool m_selfTestsReported = false;  // the last self-test session's lines are on the debugger output
 };
 

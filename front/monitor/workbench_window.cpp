@@ -61,8 +61,8 @@ const char* PlannerDescription(PlannerKind planner) {
         case PlannerKind::kTheta: return "any angle, by line of sight";
         case PlannerKind::kDijkstra: return "every way alike; shortest";
         case PlannerKind::kBestFirst: return "the estimate alone; quick";
-        case PlannerKind::kJpsPlus: return "JPS with jumps worked out first";
-        case PlannerKind::kSubgoalGraph: return "A* over corner subgoals found first";
+        case PlannerKind::kJpsPlus: return "JPS, its jumps found first";
+        case PlannerKind::kSubgoalGraph: return "A* over corner subgoals";
         case PlannerKind::kFloydWarshall: return "every route worked out first";
     }
     return "";

@@ -16,6 +16,11 @@ constexpr int kColStep[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 // A witness search of the contraction settles at most this many subgoals:
 // beyond, the shortcut is added (never wrong, only one arc more).
 constexpr int kWitnessSettleLimit = 200;
+// Hub labels are kept up to this many entries (16 bytes each), and built
+// only for graphs of at most so many subgoals (beyond, their labels grow
+// past the budget and the build would be wasted).
+constexpr size_t kLabelEntryLimit = size_t{4} << 20;
+constexpr size_t kLabelSubgoalLimit = 32768;
 
 // Index along a line from `origin` in a straight direction at which
 // `target` lies (1 and on), or 0 when it is not on that side of the line.
@@ -24,9 +29,14 @@ int IndexOnLine(GridCoord origin, int direction, GridCoord target) {
     if (dr == 0) return target.row == origin.row && (target.col - origin.col) * dc > 0 ? std::abs(target.col - origin.col) : 0;
     return target.col == origin.col && (target.row - origin.row) * dr > 0 ? std::abs(target.row - origin.row) : 0;
 }
+// Of the contraction's time, the share its first ordering takes.
+constexpr double kOrderShare = 0.1;
 }  // namespace
 
-void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>& blocked) {
+// The stages' shares of a build's time, as measured on the benchmark maps.
+constexpr double kEdgesBegin = 0.02, kContractionBegin = 0.08, kLabelsBegin = 0.85;
+
+void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>& blocked, PreprocessProgress* progress) {
     const auto began = std::chrono::steady_clock::now();
     m_rows = rows > 0 && columns > 0 ? rows : 0;
     m_columns = m_rows > 0 ? columns : 0;
@@ -34,6 +44,8 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
     m_blocked.resize(static_cast<size_t>(m_rows) * static_cast<size_t>(m_columns), 1);
     FindSubgoals();
     ComputeClearances();
+    const ProgressStage edges(progress, kEdgesBegin, kContractionBegin);
+    edges.Set(0.0);
 
     // The edges: every subgoal's walk, each pair kept once.
     std::vector<std::vector<Arc>> graph(m_subgoalCells.size());
@@ -43,6 +55,7 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
             graph[subgoal].push_back(Arc{other, -1, cost});
             graph[static_cast<size_t>(other)].push_back(Arc{static_cast<int32_t>(subgoal), -1, cost});
         });
+        if (subgoal % 64 == 0) edges.Set(static_cast<double>(subgoal) / static_cast<double>(graph.size()));
     }
     m_edges.clear();
     for (size_t subgoal = 0; subgoal < graph.size(); ++subgoal) {
@@ -53,7 +66,9 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
         for (const Arc& arc : arcs)
             if (arc.to > static_cast<int32_t>(subgoal)) m_edges.push_back(Edge{static_cast<int32_t>(subgoal), arc.to});
     }
-    BuildHierarchy(graph);
+    BuildHierarchy(graph, ProgressStage(progress, kContractionBegin, kLabelsBegin));
+    BuildLabels(ProgressStage(progress, kLabelsBegin, 1.0));
+    m_hubCost.assign(m_label.empty() ? 0 : m_subgoalCells.size(), kInfinity);
 
     m_labels.assign(m_subgoalCells.size(), Label{{0, 0}, {-1, -1}, {0, 0}, {0, 0}});
     m_query = 0;
@@ -62,7 +77,9 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
                       m_subgoalCells.capacity() * sizeof(int32_t) + m_clearance.capacity() * sizeof(uint16_t) +
                       m_edges.capacity() * sizeof(Edge) + m_rank.capacity() * sizeof(int32_t) +
                       m_upFirst.capacity() * sizeof(uint32_t) + m_up.capacity() * sizeof(Arc) +
-                      m_labels.capacity() * sizeof(Label);
+                      m_labels.capacity() * sizeof(Label) + m_labelFirst.capacity() * sizeof(uint32_t) +
+                      m_label.capacity() * sizeof(HubEntry) + m_hubCost.capacity() * sizeof(double);
+    if (progress) progress->Done();
 }
 
 std::vector<GridCoord> SubgoalGraph::GetSubgoals() const {
@@ -166,7 +183,7 @@ double SubgoalGraph::Explore(int32_t from, int32_t target, Reach&& reached) cons
     return direct;
 }
 
-void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph) {
+void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph, const ProgressStage& stage) {
     const int32_t count = static_cast<int32_t>(graph.size());
     std::vector<std::vector<Arc>> adjacent = graph;
     std::vector<std::vector<Arc>> up(graph.size());
@@ -180,24 +197,37 @@ void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph) {
     std::vector<uint32_t> stamp(graph.size(), 0);
     uint32_t search = 0;
     std::vector<HeapEntry> heap;
-    // Ends when every target (marked with the search's number in `target`)
-    // is settled, beyond the limit, or after the settle limit.
-    std::vector<uint32_t> target(graph.size(), 0);
-    const auto witness = [&](int32_t source, int32_t skipped, double limit, int targets) {
+    // From one neighbour to the others after it (`targets`, dearest route
+    // through the contracted subgoal first): ends when each target is
+    // settled or the search has passed the cost through the contracted one
+    // (the shortcut is then needed), or after the settle limit.
+    struct Target {
+        int32_t subgoal;
+        double via;
+    };
+    std::vector<uint32_t> target(graph.size(), 0);  // the search that has it as a target, until settled
+    const auto witness = [&](int32_t source, int32_t skipped, const Target* targets, size_t targetCount) {
         ++search;
+        for (size_t t = 0; t < targetCount; ++t) target[static_cast<size_t>(targets[t].subgoal)] = search;
         heap.clear();
         distance[static_cast<size_t>(source)] = 0.0;
         stamp[static_cast<size_t>(source)] = search;
         heap.push_back({0.0, source});
+        size_t far = 0;  // the dearest target not settled yet
         int settled = 0;
         while (!heap.empty() && settled < kWitnessSettleLimit) {
             std::pop_heap(heap.begin(), heap.end());
             const HeapEntry entry = heap.back();
             heap.pop_back();
             if (entry.key > distance[static_cast<size_t>(entry.subgoal)]) continue;
+            const double limit = targets[far].via;
             if (entry.key > limit) break;
             ++settled;
-            if (target[static_cast<size_t>(entry.subgoal)] == search && --targets == 0) break;
+            if (target[static_cast<size_t>(entry.subgoal)] == search) {
+                target[static_cast<size_t>(entry.subgoal)] = 0;
+                while (far < targetCount && target[static_cast<size_t>(targets[far].subgoal)] != search) ++far;
+                if (far == targetCount) break;
+            }
             for (const Arc& arc : adjacent[static_cast<size_t>(entry.subgoal)]) {
                 if (arc.to == skipped) continue;
                 const double next = entry.key + arc.cost;
@@ -220,21 +250,22 @@ void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph) {
         double cost;
     };
     std::vector<Shortcut> shortcuts;
-    // The shortcuts that contracting `subgoal` needs.
+    std::vector<Arc> byCost;
+    std::vector<Target> targets;
+    // The shortcuts that contracting `subgoal` needs: for each pair of its
+    // neighbours, searched from the one with the dearer arc.
     const auto simulate = [&](int32_t subgoal) {
         shortcuts.clear();
-        const std::vector<Arc>& arcs = adjacent[static_cast<size_t>(subgoal)];
-        double longest = 0.0;
-        for (const Arc& arc : arcs) longest = std::max(longest, arc.cost);
-        for (size_t i = 0; i + 1 < arcs.size(); ++i) {
-            for (size_t j = i + 1; j < arcs.size(); ++j) target[static_cast<size_t>(arcs[j].to)] = search + 1;
-            witness(arcs[i].to, subgoal, arcs[i].cost + longest, static_cast<int>(arcs.size() - i - 1));
-            for (size_t j = i + 1; j < arcs.size(); ++j) {
-                const double via = arcs[i].cost + arcs[j].cost;
-                if (distanceTo(arcs[j].to) > via + kSlack) shortcuts.push_back({arcs[i].to, arcs[j].to, via});
-            }
+        byCost = adjacent[static_cast<size_t>(subgoal)];
+        std::sort(byCost.begin(), byCost.end(), [](const Arc& a, const Arc& b) { return a.cost > b.cost; });
+        for (size_t i = 0; i + 1 < byCost.size(); ++i) {
+            targets.clear();
+            for (size_t j = i + 1; j < byCost.size(); ++j) targets.push_back({byCost[j].to, byCost[i].cost + byCost[j].cost});
+            witness(byCost[i].to, subgoal, targets.data(), targets.size());
+            for (const Target& t : targets)
+                if (distanceTo(t.subgoal) > t.via + kSlack) shortcuts.push_back({byCost[i].to, t.subgoal, t.via});
         }
-        return 2 * static_cast<int>(shortcuts.size()) - static_cast<int>(arcs.size()) +
+        return 2 * static_cast<int>(shortcuts.size()) - static_cast<int>(byCost.size()) +
                deletedNeighbours[static_cast<size_t>(subgoal)];
     };
     const auto addOrLower = [&](int32_t from, int32_t to, double cost, int32_t middle) {
@@ -255,6 +286,7 @@ void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph) {
     std::vector<int> priorityOf(graph.size(), 0);
     for (int32_t subgoal = 0; subgoal < count; ++subgoal) {
         priorityOf[static_cast<size_t>(subgoal)] = simulate(subgoal);
+        if (subgoal % 64 == 0) stage.Set(kOrderShare * subgoal / count);
         order.push({priorityOf[static_cast<size_t>(subgoal)], subgoal});
     }
     int32_t next = 0;
@@ -269,6 +301,7 @@ void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph) {
             continue;
         }
         m_rank[static_cast<size_t>(subgoal)] = next++;
+        if (next % 64 == 0) stage.Set(kOrderShare + (1.0 - kOrderShare) * static_cast<double>(next) / count);
         contracted[static_cast<size_t>(subgoal)] = 1;
         std::vector<Arc>& arcs = adjacent[static_cast<size_t>(subgoal)];
         for (const Arc& arc : arcs) {
@@ -335,6 +368,22 @@ void SubgoalGraph::Solve() {
         if (direct >= 0.0) best = std::min(best, direct);
     }
     const double directCost = best;
+    m_chain.clear();
+    best = m_label.empty() ? JoinBySearch(best) : JoinByLabels(best);
+    if (best == kInfinity) return;
+    m_found = true;
+    m_cells.push_back(m_start);
+    if (m_chain.empty() || directCost <= best + kSlack) {
+        AppendRefined(ends[0], ends[1], m_cells);
+    } else {
+        AppendRefined(ends[0], m_subgoalCells[static_cast<size_t>(m_chain.front())], m_cells);
+        for (size_t i = 1; i < m_chain.size(); ++i) AppendUnpacked(m_chain[i - 1], m_chain[i], m_cells);
+        AppendRefined(m_subgoalCells[static_cast<size_t>(m_chain.back())], ends[1], m_cells);
+    }
+    m_cost = CellRouteCost(*this, m_cells);
+}
+
+double SubgoalGraph::JoinBySearch(double best) {
     int32_t meeting = -1;
     for (int side = 0; side < 2; ++side) {
         m_heap[side].clear();
@@ -395,23 +444,161 @@ void SubgoalGraph::Solve() {
             ++m_touched;
         }
     }
-    if (best == kInfinity) return;
-    m_found = true;
-    m_cells.push_back(m_start);
-    if (meeting < 0 || directCost <= best + kSlack) {
-        AppendRefined(ends[0], ends[1], m_cells);
-    } else {
-        std::vector<int32_t> chain;  // start side first
-        for (int32_t s = meeting; s >= 0; s = m_labels[static_cast<size_t>(s)].parent[0]) chain.push_back(s);
-        std::reverse(chain.begin(), chain.end());
-        for (int32_t s = m_labels[static_cast<size_t>(meeting)].parent[1]; s >= 0;
-             s = m_labels[static_cast<size_t>(s)].parent[1])
-            chain.push_back(s);
-        AppendRefined(ends[0], m_subgoalCells[static_cast<size_t>(chain.front())], m_cells);
-        for (size_t i = 1; i < chain.size(); ++i) AppendUnpacked(chain[i - 1], chain[i], m_cells);
-        AppendRefined(m_subgoalCells[static_cast<size_t>(chain.back())], ends[1], m_cells);
+    if (meeting < 0) return best;
+    for (int32_t s = meeting; s >= 0; s = m_labels[static_cast<size_t>(s)].parent[0]) m_chain.push_back(s);
+    std::reverse(m_chain.begin(), m_chain.end());
+    for (int32_t s = m_labels[static_cast<size_t>(meeting)].parent[1]; s >= 0; s = m_labels[static_cast<size_t>(s)].parent[1])
+        m_chain.push_back(s);
+    return best;
+}
+
+double SubgoalGraph::JoinByLabels(double best) {
+    // Every hub the start's subgoals reach, at its cheapest.
+    const std::vector<Reached>& starts = m_reached[0];
+    for (const Reached& reached : starts) {
+        const uint32_t first = m_labelFirst[static_cast<size_t>(reached.subgoal)];
+        const uint32_t last = m_labelFirst[static_cast<size_t>(reached.subgoal) + 1];
+        for (uint32_t i = first; i < last; ++i) {
+            double& hub = m_hubCost[static_cast<size_t>(m_label[i].hub)];
+            hub = std::min(hub, reached.cost + m_label[i].cost);
+        }
+        m_touched += last - first;
     }
-    m_cost = CellRouteCost(*this, m_cells);
+    // Then each subgoal of the goal: its cheapest hub met from the start.
+    int32_t meetTo = -1;
+    for (const Reached& reached : m_reached[1]) {
+        const uint32_t first = m_labelFirst[static_cast<size_t>(reached.subgoal)];
+        const uint32_t last = m_labelFirst[static_cast<size_t>(reached.subgoal) + 1];
+        double cheapest[2] = {kInfinity, kInfinity};  // two chains of minima, run side by side
+        uint32_t i = first;
+        for (; i + 1 < last; i += 2) {
+            cheapest[0] = std::min(cheapest[0], m_hubCost[static_cast<size_t>(m_label[i].hub)] + m_label[i].cost);
+            cheapest[1] = std::min(cheapest[1], m_hubCost[static_cast<size_t>(m_label[i + 1].hub)] + m_label[i + 1].cost);
+        }
+        if (i < last) cheapest[0] = std::min(cheapest[0], m_hubCost[static_cast<size_t>(m_label[i].hub)] + m_label[i].cost);
+        const double cheapestHub = std::min(cheapest[0], cheapest[1]);
+        m_touched += last - first;
+        if (cheapestHub + reached.cost < best) {
+            best = cheapestHub + reached.cost;
+            meetTo = static_cast<int32_t>(&reached - m_reached[1].data());
+        }
+    }
+    m_expansions += static_cast<long>(starts.size() + m_reached[1].size());
+    for (const Reached& reached : starts) m_settled.push_back(reached.subgoal);
+    for (const Reached& reached : m_reached[1]) m_settled.push_back(reached.subgoal);
+    // The route: the goal's subgoal, the hub it met at, and the start's
+    // subgoal that gave that hub its cost.
+    int32_t meetHub = -1, meetFrom = -1;
+    if (meetTo >= 0) {
+        const Reached& to = m_reached[1][static_cast<size_t>(meetTo)];
+        const uint32_t last = m_labelFirst[static_cast<size_t>(to.subgoal) + 1];
+        for (uint32_t i = m_labelFirst[static_cast<size_t>(to.subgoal)]; i < last && meetHub < 0; ++i)
+            if (m_hubCost[static_cast<size_t>(m_label[i].hub)] + m_label[i].cost + to.cost == best) meetHub = m_label[i].hub;
+        for (size_t k = 0; k < starts.size() && meetFrom < 0 && meetHub >= 0; ++k) {
+            const HubEntry* entry = FindEntry(starts[k].subgoal, meetHub);
+            if (entry != nullptr && starts[k].cost + entry->cost == m_hubCost[static_cast<size_t>(meetHub)])
+                meetFrom = starts[k].subgoal;
+        }
+        meetTo = to.subgoal;
+    }
+    for (const Reached& reached : starts) {
+        const uint32_t last = m_labelFirst[static_cast<size_t>(reached.subgoal) + 1];
+        for (uint32_t i = m_labelFirst[static_cast<size_t>(reached.subgoal)]; i < last; ++i)
+            m_hubCost[static_cast<size_t>(m_label[i].hub)] = kInfinity;
+    }
+    if (meetTo < 0) return best;
+    std::vector<int32_t>& chain = m_chain;
+    std::vector<int32_t> down;
+    if (meetFrom < 0 || !AppendHops(meetFrom, meetHub, chain) || !AppendHops(meetTo, meetHub, down)) {
+        chain.clear();
+        return JoinBySearch(kInfinity);  // a label that does not lead to its hub: never expected
+    }
+    chain.insert(chain.end(), down.rbegin() + 1, down.rend());
+    return best;
+}
+
+const SubgoalGraph::HubEntry* SubgoalGraph::FindEntry(int32_t subgoal, int32_t hub) const {
+    const auto first = m_label.begin() + m_labelFirst[static_cast<size_t>(subgoal)];
+    const auto last = m_label.begin() + m_labelFirst[static_cast<size_t>(subgoal) + 1];
+    const auto at = std::lower_bound(first, last, hub, [](const HubEntry& e, int32_t h) { return e.hub < h; });
+    return at != last && at->hub == hub ? &*at : nullptr;
+}
+
+bool SubgoalGraph::AppendHops(int32_t from, int32_t hub, std::vector<int32_t>& chain) const {
+    chain.push_back(from);
+    for (int32_t at = from; at != hub;) {
+        const HubEntry* entry = FindEntry(at, hub);
+        if (entry == nullptr || entry->hop == at) return false;
+        at = entry->hop;
+        chain.push_back(at);
+    }
+    return true;
+}
+
+void SubgoalGraph::BuildLabels(const ProgressStage& stage) {
+    const size_t count = m_subgoalCells.size();
+    m_labelFirst.clear();
+    m_label.clear();
+    if (!m_wantLabels || count > kLabelSubgoalLimit) return;
+    std::vector<int32_t> byRank(count);
+    for (size_t subgoal = 0; subgoal < count; ++subgoal) byRank[static_cast<size_t>(m_rank[subgoal])] = static_cast<int32_t>(subgoal);
+    // Built from the top down: a subgoal's label is its own entry and the
+    // labels of the subgoals just above it, each hub at its cheapest; then
+    // an entry goes when another hub of the label leads to it more cheaply
+    // (its distance is not exact, so no shortest route peaks there).
+    struct Span {
+        uint32_t first, size;
+    };
+    std::vector<Span> spans(count, Span{0, 0});
+    std::vector<HubEntry> entries;
+    std::vector<double> cost(count, kInfinity);
+    std::vector<int32_t> hop(count, -1);
+    std::vector<uint32_t> stamp(count, 0);
+    std::vector<int32_t> hubs;
+    for (size_t k = count; k-- > 0;) {
+        if (k % 64 == 0) stage.Set(static_cast<double>(count - 1 - k) / static_cast<double>(count));
+        const int32_t subgoal = byRank[k];
+        const uint32_t mark = static_cast<uint32_t>(k + 1);
+        hubs.clear();
+        const auto offer = [&](int32_t hub, double c, int32_t via) {
+            const size_t h = static_cast<size_t>(hub);
+            if (stamp[h] == mark && !(c < cost[h] - kSlack)) return;
+            if (stamp[h] != mark) hubs.push_back(hub);
+            stamp[h] = mark;
+            cost[h] = c;
+            hop[h] = via;
+        };
+        offer(subgoal, 0.0, subgoal);
+        const uint32_t lastArc = m_upFirst[static_cast<size_t>(subgoal) + 1];
+        for (uint32_t a = m_upFirst[static_cast<size_t>(subgoal)]; a < lastArc; ++a) {
+            const Arc& arc = m_up[a];
+            const size_t w = static_cast<size_t>(arc.to);
+            for (uint32_t i = spans[w].first; i < spans[w].first + spans[w].size; ++i)
+                offer(entries[i].hub, arc.cost + entries[i].cost, arc.to);
+        }
+        spans[static_cast<size_t>(subgoal)].first = static_cast<uint32_t>(entries.size());
+        for (int32_t hub : hubs) {
+            const size_t h = static_cast<size_t>(hub);
+            bool exact = true;
+            for (uint32_t i = spans[h].first; i < spans[h].first + spans[h].size && exact; ++i) {
+                const size_t via = static_cast<size_t>(entries[i].hub);
+                exact = !(stamp[via] == mark && via != h && cost[via] + entries[i].cost < cost[h] - kSlack);
+            }
+            if (exact) entries.push_back(HubEntry{hub, hop[h], cost[h]});
+        }
+        spans[static_cast<size_t>(subgoal)].size = static_cast<uint32_t>(entries.size()) - spans[static_cast<size_t>(subgoal)].first;
+        std::sort(entries.begin() + spans[static_cast<size_t>(subgoal)].first, entries.end(),
+                  [](const HubEntry& a, const HubEntry& b) { return a.hub < b.hub; });
+        if (entries.size() > kLabelEntryLimit) return;  // too large for the budget: queries search instead
+    }
+    // Stored by subgoal number.
+    m_labelFirst.assign(count + 1, 0);
+    m_label.reserve(entries.size());
+    for (size_t subgoal = 0; subgoal < count; ++subgoal) {
+        m_labelFirst[subgoal] = static_cast<uint32_t>(m_label.size());
+        m_label.insert(m_label.end(), entries.begin() + spans[subgoal].first, entries.begin() + spans[subgoal].first + spans[subgoal].size);
+    }
+    m_labelFirst[count] = static_cast<uint32_t>(m_label.size());
 }
 
 PlanResult SubgoalGraph::Result() const {

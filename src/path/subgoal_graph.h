@@ -23,14 +23,18 @@
 // subgoals one by one, least important first, adding a shortcut between
 // two neighbours wherever the contracted subgoal lay on their only short
 // route (a contraction hierarchy, after Geisberger et al.; its use over
-// subgoals after Harabor, Uras, Stuckey and Koenig, 2019). A query walks
-// from the start and from the goal to the subgoals each reaches directly,
-// runs a search upwards in the hierarchy from both sides, unpacks the
-// shortcuts of the best meeting and refines each edge into cells.
+// subgoals after Harabor, Uras, Stuckey and Koenig, 2019), and last gives
+// every subgoal its hub label: the subgoals above it where a shortest route
+// from it peaks, with their distances. A query walks from the start and
+// from the goal to the subgoals each reaches directly, joins the labels of
+// the two sets at their cheapest common hub (or, without labels, runs a
+// search upwards in the hierarchy from both sides), unpacks the shortcuts
+// of the best route and refines each edge into cells.
 //
 // Expansions count the two ends (one when they are the same cell) and the
-// subgoals settled by the two upward searches; touched counts the
-// subgoals the ends reach directly plus the pushes of the searches.
+// subgoals whose labels were read (or that the upward searches settled);
+// touched counts the label entries read (or the subgoals the ends reach
+// directly plus the pushes of the searches).
 
 #include <chrono>
 #include <cstddef>
@@ -40,25 +44,33 @@
 #include "path/grid_search.h"
 #include "path/planner_result.h"
 #include "path/preprocess_figures.h"
+#include "path/preprocess_progress.h"
 
 namespace astar {
 
 class SubgoalGraph {
 public:
     // Builds the graph and its hierarchy for a grid (kept as a copy:
-    // preprocess again after the grid changes).
+    // preprocess again after the grid changes). `progress`, when given,
+    // grows through the stages roughly in proportion to their time and is
+    // Done at the end.
     template <class Grid>
-    void Preprocess(const Grid& grid) {
+    void Preprocess(const Grid& grid, PreprocessProgress* progress = nullptr) {
         std::vector<uint8_t> blocked(static_cast<size_t>(grid.GetRows()) * static_cast<size_t>(grid.GetColumns()));
         for (int row = 0; row < grid.GetRows(); ++row)
             for (int col = 0; col < grid.GetColumns(); ++col)
                 blocked[static_cast<size_t>(row) * static_cast<size_t>(grid.GetColumns()) + static_cast<size_t>(col)] =
                     grid.IsWall(row, col) ? 1 : 0;
-        Preprocess(grid.GetRows(), grid.GetColumns(), blocked);
+        Preprocess(grid.GetRows(), grid.GetColumns(), blocked, progress);
     }
     // The same from a row-major array of blocked flags (1 = wall).
-    void Preprocess(int rows, int columns, const std::vector<uint8_t>& blocked);
+    void Preprocess(int rows, int columns, const std::vector<uint8_t>& blocked, PreprocessProgress* progress = nullptr);
     const PreprocessFigures& GetPreprocessFigures() const { return m_figures; }
+    // Whether the next Preprocess builds hub labels (on by default; they are
+    // skipped anyway on graphs too large for them). Without them a query
+    // searches the hierarchy upwards from both ends, slower but with less memory.
+    void SetLabels(bool labels) { m_wantLabels = labels; }
+    bool HasLabels() const { return !m_label.empty(); }
 
     // What preprocessing found, for a display: the subgoals' cells and the
     // graph's edges (each once, between subgoal numbers), shortcuts apart.
@@ -103,6 +115,11 @@ private:
         int32_t subgoal;
         double cost;
     };
+    struct HubEntry {
+        int32_t hub;
+        int32_t hop;  // the next subgoal towards the hub; the hub itself at its own entry
+        double cost;
+    };
     struct HeapEntry {
         double key;
         int32_t subgoal;
@@ -132,7 +149,20 @@ private:
     // or a negative value when the walk does not meet it.
     template <class Reach>
     double Explore(int32_t from, int32_t target, Reach&& reached) const;
-    void BuildHierarchy(const std::vector<std::vector<Arc>>& graph);
+    void BuildHierarchy(const std::vector<std::vector<Arc>>& graph, const ProgressStage& stage);
+    // The hub labels over the hierarchy; none when they would exceed the
+    // entry budget (queries then search the hierarchy).
+    void BuildLabels(const ProgressStage& stage);
+
+    // The two ways to join the ends' subgoals: through their labels, or by
+    // the upward searches. Each returns the best cost through subgoals
+    // (below `best`, else `best`) and fills m_chain with the subgoals of
+    // that route, start side first (left empty when none is better).
+    double JoinByLabels(double best);
+    double JoinBySearch(double best);
+    // The subgoals from `from` up to `hub` along label hops, both included.
+    bool AppendHops(int32_t from, int32_t hub, std::vector<int32_t>& chain) const;
+    const HubEntry* FindEntry(int32_t subgoal, int32_t hub) const;
 
     void Solve();
     // The cells from a to b (h-reachable), b included, a not.
@@ -152,6 +182,13 @@ private:
     std::vector<int32_t> m_rank;
     std::vector<uint32_t> m_upFirst;       // subgoal s's arcs: m_up[m_upFirst[s] .. m_upFirst[s + 1])
     std::vector<Arc> m_up;
+    // Hub labels (after Abraham et al.): for every subgoal, the subgoals
+    // above it in the hierarchy that some shortest route from it peaks at,
+    // with the exact distance and the first subgoal on the way. Any two
+    // subgoals share the peak of a shortest route between them.
+    std::vector<uint32_t> m_labelFirst;  // subgoal s's entries: m_label[m_labelFirst[s] .. m_labelFirst[s + 1]), by hub
+    std::vector<HubEntry> m_label;
+    bool m_wantLabels = true;
     PreprocessFigures m_figures;
 
     // The query.
@@ -176,6 +213,10 @@ private:
     uint32_t m_query = 0;
     std::vector<HeapEntry> m_heap[2];
     std::vector<Reached> m_reached[2];
+    std::vector<int32_t> m_chain;
+    // Per hub, for the labels' join: the cheapest cost from the start's
+    // side (infinite between queries).
+    std::vector<double> m_hubCost;
 };
 
 }  // namespace astar

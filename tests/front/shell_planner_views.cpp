@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,7 +17,9 @@
 #include "path/movement.h"
 #include "path/subgoal_graph.h"
 #include "path/terrain_grid.h"
+#include "shell/lh_math.h"
 #include "shell/planner_views.h"
+#include "shell/shell.h"
 #include "shell_test_support.h"
 #include "terrain/moving_ai_map.h"
 
@@ -75,6 +79,72 @@ TEST_F(PlannerViewsTest, TheSubgoalViewListsExactlyTheGraphsSubgoalsAndEdges) {
         edges.insert({{a.row, a.col}, {b.row, b.col}});
     }
     EXPECT_EQ(Segments(), edges);
+}
+
+// A map of `size` x `size` cells, a fifth of them walls, the same every run.
+Lines RandomLines(int size) {
+    std::mt19937 rng(7);
+    Lines lines(static_cast<size_t>(size), std::string(static_cast<size_t>(size), '.'));
+    for (std::string& line : lines)
+        for (char& cell : line)
+            if (rng() % 5 == 0) cell = '@';
+    return lines;
+}
+
+// A camera close above the map's top-left quarter: the subgoal view keeps
+// every edge there and leaves out those that lie wholly beyond the view.
+TEST_F(PlannerViewsTest, TheSubgoalViewLeavesOutWhatLiesOutOfSight) {
+    Load(RandomLines(40));
+    SubgoalGraph graph;
+    graph.Preprocess(TerrainGrid(GetTerrain()));
+    const Matrix4 view = MatrixLookAtLH(Vector3(0.25f, 0.2f, 0.25f), Vector3(0.25f, 0.0f, 0.25f), Vector3(0.0f, 0.0f, 1.0f));
+    const Matrix4 viewProjection = MatrixMultiply(view, MatrixPerspectiveFovLH(Shell::kFieldOfView, 1.0f, 0.001f, 100.0f));
+    EXPECT_EQ(DrawSubgoalView(DebugDrawing::GetSingleton(), GetTerrain(), graph, viewProjection), "");
+    const std::multiset<CellPair> drawn = Segments();
+    const std::vector<GridCoord> subgoals = graph.GetSubgoals();
+    const auto near = [&](GridCoord cell) {  // well inside the view (half of it is 0.115 across)
+        const Vector3 p = GetTerrain().GetCoordinates(cell.row, cell.col);
+        return std::abs(p.x - 0.25f) < 0.09f && std::abs(p.z - 0.25f) < 0.09f;
+    };
+    const auto far = [&](GridCoord cell) { return GetTerrain().GetCoordinates(cell.row, cell.col).x > 0.6f; };
+    int kept = 0, dropped = 0;
+    for (const SubgoalGraph::Edge& e : graph.GetEdges()) {
+        const GridCoord a = subgoals[static_cast<size_t>(e.from)], b = subgoals[static_cast<size_t>(e.to)];
+        const bool shown = drawn.count({{a.row, a.col}, {b.row, b.col}}) > 0;
+        if (near(a) && near(b)) {
+            EXPECT_TRUE(shown) << a.row << "," << a.col << " to " << b.row << "," << b.col;
+            ++kept;
+        }
+        if (far(a) && far(b)) {
+            EXPECT_FALSE(shown) << a.row << "," << a.col << " to " << b.row << "," << b.col;
+            ++dropped;
+        }
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(dropped, 0);
+}
+
+// More edges and subgoals in sight than a frame records: every k-th is
+// shown, across the whole map, and the note says how many.
+TEST_F(PlannerViewsTest, OnABigGraphTheSubgoalViewThinsOutEvenlyAndSaysSo) {
+    Load(RandomLines(224));
+    SubgoalGraph graph;
+    graph.Preprocess(TerrainGrid(GetTerrain()));
+    const size_t edges = graph.GetEdges().size(), subgoals = graph.GetSubgoals().size();
+    ASSERT_GT(edges, kMaxSubgoalViewEdges);
+    ASSERT_GT(subgoals, kMaxSubgoalViewRings);
+    const std::string note = DrawSubgoalView(DebugDrawing::GetSingleton(), GetTerrain(), graph, m_viewProjection);
+    const std::multiset<CellPair> segments = Segments();
+    const std::multiset<std::pair<int, int>> rings = Rings();
+    EXPECT_LE(segments.size(), kMaxSubgoalViewEdges);
+    EXPECT_GT(segments.size(), kMaxSubgoalViewEdges / 2);
+    EXPECT_LE(rings.size(), kMaxSubgoalViewRings);
+    EXPECT_GT(rings.size(), kMaxSubgoalViewRings / 2);
+    EXPECT_GT(std::count_if(segments.begin(), segments.end(), [](const CellPair& s) { return s.first.first >= 210; }), 0);
+    EXPECT_GT(std::count_if(rings.begin(), rings.end(), [](const std::pair<int, int>& r) { return r.first >= 210; }), 0);
+    EXPECT_EQ(note, "Subgoal view: " + std::to_string(segments.size()) + " of " + std::to_string(edges) +
+                        " edges and " + std::to_string(rings.size()) + " of " + std::to_string(subgoals) +
+                        " subgoals in sight shown; zoom in for all");
 }
 
 TEST_F(PlannerViewsTest, TheJumpViewEndsWhereEachJumpStops) {
