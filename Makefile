@@ -3,8 +3,9 @@ JOBS ?= $(shell nproc)
 BUILD_RELEASE := build/release
 BUILD_SANITIZE := build/sanitize
 BUILD_RUN := build/run
+BUILD_THREADS := build/tsan
 
-.PHONY: run check deps release sanitize test-release test-sanitize bench clean web serve-web test-web
+.PHONY: run check deps release sanitize test-release test-sanitize bench clean web serve-web test-web threads check-threads
 
 deps:
 	@scripts/install-deps.sh
@@ -43,7 +44,21 @@ test-sanitize: sanitize
 	cd $(BUILD_SANITIZE) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-check: test-release test-sanitize test-web test-fuzz
+# The tests that run jps+ and sg's preprocessing on threads of their own
+# (and the shell's tests of it), in a Debug build of the two test programs
+# under ThreadSanitizer; any race it reports fails the run.
+THREAD_TESTS := BackgroundPreprocess.*:MovementPlanners.*
+FRONT_THREAD_TESTS := ShellPanelText.*:WorkbenchCommandsTest.*:PlannerViewsTest.*:RouteNoticesTest.*
+threads: deps
+	@cmake -S . -B $(BUILD_THREADS) -DCMAKE_BUILD_TYPE=Debug -DASTAR_TSAN=ON -DASTAR_WERROR=ON \
+	  -DASTAR_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD_THREADS) --target astar-tests astar-front-tests -j $(JOBS)
+
+check-threads: threads
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD_THREADS)/bin/astar-tests --gtest_filter='$(THREAD_TESTS)'
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD_THREADS)/bin/astar-front-tests --gtest_filter='$(FRONT_THREAD_TESTS)'
+
+check: test-release test-sanitize test-web test-fuzz check-threads
 
 # All four benchmark programs: the planners, the character's CPU side, the
 # skinned draw and a big map's grid (the last two start their own Xvfb when

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "path/background_preprocess.h"
@@ -72,6 +74,35 @@ TEST(BackgroundPreprocess, AnEditDuringTheBuildLeavesJpsPlanningUntilTheBuildFor
         ASSERT_TRUE(r.found);
         EXPECT_TRUE(IsWalkable(grid, r.cells));
         EXPECT_NEAR(r.cost, planners.Plan(PlannerKind::kAStar, start, goal).cost, 1e-6);
+    }
+}
+
+// The build on a thread of its own, its figure read while it is written:
+// it never goes back while the build runs, and the build is then searched.
+TEST(BackgroundPreprocess, OnAThreadTheFigureGrowsUntilTheBuildIsIn) {
+    std::vector<std::string> picture(64, std::string(64, '.'));
+    for (size_t row = 0; row < picture.size(); ++row)
+        for (size_t col = 0; col < picture[row].size(); ++col)
+            if ((row * 7 + col * 13) % 11 == 0) picture[row][col] = '#';
+    const WallGrid grid = WallGrid::FromPicture(picture);
+    for (const PlannerKind kind : {PlannerKind::kJpsPlus, PlannerKind::kSubgoalGraph}) {
+        SCOPED_TRACE(PlannerName(kind));
+        Planners<WallGrid> planners(grid);
+        std::vector<std::thread> threads;
+        planners.SetPreprocessExecutor([&](std::function<void()> job) { threads.emplace_back(std::move(job)); });
+        planners.StartPreprocessing(kind);
+        int last = 0;
+        while (planners.IsBuilding(kind)) {
+            const int percent = planners.GetPreprocessPercent(kind);
+            if (percent < 0) break;  // done since IsBuilding
+            EXPECT_GE(percent, last);
+            last = percent;
+        }
+        for (std::thread& thread : threads) thread.join();
+        const GridCoord start{1, 1}, goal{62, 58};
+        const PlanResult r = planners.Plan(kind, start, goal);
+        EXPECT_EQ(r.plannedBy, kind);
+        EXPECT_NEAR(r.cost, planners.Plan(PlannerKind::kAStar, start, goal).cost, 1e-4);
     }
 }
 

@@ -365,9 +365,10 @@ TEST_F(MovementPlanners, AnEditDuringPreprocessingLeavesTheRouteToJpsAndOnTheEdi
 }
 
 // With an executor, picking jps+ or sg starts its build, and so do an edit
-// and a new map while it is the planner, each in the frame it happens, not
-// at the next search; a finished build is taken in the next frame, so what
-// it worked out shows without a search.
+// and a new map while it is the planner, in the frame after (a drag that
+// edits every frame starts one when it ends), not at the next search; a
+// finished build is taken in the next frame, so what it worked out shows
+// without a search.
 TEST_F(MovementPlanners, ThePickAnEditAndANewMapEachStartABuildAtOnce) {
     for (const PlannerKind kind : {PlannerKind::kJpsPlus, PlannerKind::kSubgoalGraph}) {
         SCOPED_TRACE(PlannerName(kind));
@@ -385,21 +386,57 @@ TEST_F(MovementPlanners, ThePickAnEditAndANewMapEachStartABuildAtOnce) {
                                                          : HeroMovement().GetSubgoalGraph() != nullptr;
         EXPECT_TRUE(built);
 
-        GetTerrain().SetWall(3, 3, !GetTerrain().IsWall(3, 3));
+        for (int frame = 0; frame < 5; ++frame) {  // a drag across five frames
+            GetTerrain().SetWall(3, 3 + frame, !GetTerrain().IsWall(3, 3 + frame));
+            m_world.RunFrames(1);
+        }
+        ASSERT_EQ(jobs.size(), 1u);
         m_world.RunFrames(1);
         ASSERT_EQ(jobs.size(), 2u);
         EXPECT_TRUE(HeroMovement().IsPreprocessing());
         GoToNextMap();
-        m_world.RunFrames(1);
+        m_world.RunFrames(2);
         EXPECT_EQ(jobs.size(), 3u);
 
         // Another planner: edits start nothing.
         HeroMovement().SetPlanner(PlannerKind::kJps);
         GetTerrain().SetWall(4, 4, !GetTerrain().IsWall(4, 4));
-        m_world.RunFrames(1);
+        m_world.RunFrames(2);
         EXPECT_EQ(jobs.size(), 3u);
         HeroMovement().SetPreprocessExecutor(nullptr);
     }
+}
+
+// The builds on threads of their own, as on the desktop, while the hero
+// plans and the map is edited: every route lies on the floor of the map as
+// it is then, and once the build for it is in, jps+ and sg plan on it as A*
+// does. (The thread-sanitizer build, `make check-threads`, runs this.)
+TEST_F(MovementPlanners, BuildsOnThreadsWhileTheMapIsEditedNeverGiveAStaleRoute) {
+    std::vector<std::thread> threads;  // started and joined on this thread
+    HeroMovement().SetPreprocessExecutor([&](std::function<void()> job) { threads.emplace_back(std::move(job)); });
+    const auto plan = [&](PlannerKind kind) {
+        PlaceHero(kStart.row, kStart.col);
+        Click(kind, false);
+        ASSERT_TRUE(RunUntilSearchEnds());
+        ASSERT_TRUE(HeroMovement().GetPlanStatistics().found);
+        ExpectRouteOnFloor(GetTerrain(), HeroMovement().GetRouteCells(), HeroMovement().GetPath(),
+                           HeroMovement().GetPlanStatistics().plannedBy);
+    };
+    for (const PlannerKind kind : {PlannerKind::kJpsPlus, PlannerKind::kSubgoalGraph}) {
+        SCOPED_TRACE(PlannerName(kind));
+        HeroMovement().SetPlanner(kind);
+        for (int edit = 0; edit < 4; ++edit) {
+            GetTerrain().SetWall(12 + edit, 4, !GetTerrain().IsWall(12 + edit, 4));
+            plan(kind);
+            EXPECT_GE(HeroMovement().GetPreprocessPercent(), -1);
+        }
+        ASSERT_TRUE(m_world.RunUntil([&] { return !HeroMovement().IsPreprocessing(); }, 1000000));
+        plan(kind);
+        EXPECT_EQ(HeroMovement().GetPlanStatistics().plannedBy, kind);
+        EXPECT_NEAR(HeroMovement().GetPlanStatistics().routeCost, Expected(PlannerKind::kAStar).cost, 1e-4);
+    }
+    for (std::thread& thread : threads) thread.join();
+    HeroMovement().SetPreprocessExecutor(nullptr);
 }
 
 // A new map while it searches: the search starts again on it (JPS keeps a

@@ -161,7 +161,7 @@ const MSG_Object* PendingMessages::FindDuplicate(const MSG_Object& msg) const {
 
 uint32_t PendingMessages::FindReceiver(objectID receiver) const {
     return m_byReceiver.Find(ReceiverHash(receiver),
-                             [&](uint32_t slot) { return SlotAt(slot).link.receiver == receiver; });
+                             [&](uint32_t r) { return m_receivers[r].id == receiver; });
 }
 
 uint32_t PendingMessages::TakeChunk() {
@@ -172,6 +172,7 @@ uint32_t PendingMessages::TakeChunk() {
     } else {
         chunk = static_cast<uint32_t>(m_chunks.size());
         m_chunks.push_back(std::make_unique<Chunk>());
+        m_links.resize(m_chunks.size() * kChunkSlots);
     }
     Chunk& c = *m_chunks[chunk];
     c.used = 0;
@@ -223,17 +224,27 @@ PendingMessages::Handle PendingMessages::Insert(const MSG_Object& msg, bool atFr
     if (s.inDuplicateIndex) m_duplicates.Insert(s.duplicateHash, h);
 
     const uint32_t position = FindReceiver(msg.GetReceiver());
-    Link& link = s.link;
+    Link& link = m_links[h];
     link.receiver = msg.GetReceiver();
     link.prev = kNoSlot;
     if (position == SlotTable::kNone) {
         link.next = kNoSlot;
-        m_byReceiver.Insert(ReceiverHash(msg.GetReceiver()), h);
+        uint32_t r;
+        if (!m_freeReceivers.empty()) {
+            r = m_freeReceivers.back();
+            m_freeReceivers.pop_back();
+        } else {
+            r = static_cast<uint32_t>(m_receivers.size());
+            m_receivers.emplace_back();
+        }
+        m_receivers[r] = Receiver{msg.GetReceiver(), h};
+        m_byReceiver.Insert(ReceiverHash(msg.GetReceiver()), r);
     } else {
-        const Handle head = m_byReceiver.SlotAt(position);
+        Receiver& receiver = m_receivers[m_byReceiver.SlotAt(position)];
+        const Handle head = receiver.head;
         link.next = head;
-        SlotAt(head).link.prev = h;
-        m_byReceiver.ReplaceAt(position, h);
+        m_links[head].prev = h;
+        receiver.head = h;
     }
 
     m_groups.back().Push(Entry{s.time, s.seq, h, s.generation});
@@ -275,18 +286,19 @@ void PendingMessages::BeginDelivery(Handle handle) {
 
 void PendingMessages::Erase(Handle handle) {
     BeginDelivery(handle);
-    Slot& s = SlotAt(handle);
-    const Link link = s.link;
+    const Link link = m_links[handle];
     if (link.prev != kNoSlot) {
-        SlotAt(link.prev).link.next = link.next;
+        m_links[link.prev].next = link.next;
     } else {
         const uint32_t position = FindReceiver(link.receiver);
-        if (link.next != kNoSlot)
-            m_byReceiver.ReplaceAt(position, link.next);
-        else
+        if (link.next != kNoSlot) {
+            m_receivers[m_byReceiver.SlotAt(position)].head = link.next;
+        } else {
+            m_freeReceivers.push_back(m_byReceiver.SlotAt(position));
             m_byReceiver.EraseAt(position);
+        }
     }
-    if (link.next != kNoSlot) SlotAt(link.next).link.prev = link.prev;
+    if (link.next != kNoSlot) m_links[link.next].prev = link.prev;
     Release(handle);
     --m_live;
     ++m_stale;
@@ -332,11 +344,14 @@ std::vector<const MSG_Object*> PendingMessages::InOrder() const {
 void PendingMessages::Clear() {
     m_groups.assign(1, Group());
     m_chunks.clear();
+    m_links.clear();
     m_freeChunks.clear();
     m_openChunks.assign(kOpenChunks, OpenChunk());
     m_closedBelow = INT64_MIN;
     m_duplicates.Clear();
     m_byReceiver.Clear();
+    m_receivers.clear();
+    m_freeReceivers.clear();
     m_live = 0;
     m_stale = 0;
 }

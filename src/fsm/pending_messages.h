@@ -59,8 +59,8 @@ public:
     void EraseForReceiver(objectID receiver, Pred erase) {
         const uint32_t position = FindReceiver(receiver);
         if (position == SlotTable::kNone) return;
-        for (Handle h = m_byReceiver.SlotAt(position); h != kNoSlot;) {
-            const Handle next = SlotAt(h).link.next;
+        for (Handle h = m_receivers[m_byReceiver.SlotAt(position)].head; h != kNoSlot;) {
+            const Handle next = m_links[h].next;
             const MSG_Object& msg = *SlotAt(h).msg;
             if (!msg.IsDelivered() && erase(msg)) Erase(h);
             h = next;
@@ -75,7 +75,9 @@ public:
 
 private:
     static constexpr Handle kNoSlot = UINT32_MAX;
-    // A slot's place in its receiver's chain.
+    // A slot's place in its receiver's chain, kept apart from the slots, by
+    // handle: a send or an erase links random neighbours, and these dense
+    // records (12 bytes a slot) stay in the cache where the slots do not.
     struct Link {
         objectID receiver = 0;
         Handle prev = kNoSlot;
@@ -88,7 +90,6 @@ private:
         uint32_t generation = 0;  // changes when the slot is freed: stale heap entries
         uint64_t duplicateHash = 0;
         bool inDuplicateIndex = false;
-        Link link;
     };
     struct Entry {  // a binary heap element
         float time;
@@ -151,6 +152,7 @@ private:
         bool open = false;  // a bucket is still filling it
     };
     std::vector<std::unique_ptr<Chunk>> m_chunks;  // stable addresses
+    std::vector<Link> m_links;  // by handle, beside the chunks
     std::vector<uint32_t> m_freeChunks;
     // The chunks buckets are filling, by bucket number modulo their count:
     // a bucket that finds another's chunk in its place closes it (which
@@ -170,7 +172,15 @@ private:
     int64_t m_backSeq = 0;
     int64_t m_frontSeq = 0;
     SlotTable m_duplicates;  // messages not being delivered, by duplicateHash
-    SlotTable m_byReceiver;  // the first slot of each receiver's chain
+    // Each receiver with messages pending and the first slot of its chain,
+    // dense, so that finding a receiver reads no message.
+    struct Receiver {
+        objectID id = 0;
+        Handle head = kNoSlot;
+    };
+    std::vector<Receiver> m_receivers;
+    std::vector<uint32_t> m_freeReceivers;
+    SlotTable m_byReceiver;  // receivers by id: numbers in m_receivers
 };
 
 }  // namespace astar
