@@ -147,12 +147,38 @@ competition=$work/grid-competition
 "$cmake" --build "$competition" >"$work/grid-competition-build.log" 2>&1 ||
   { cat "$work/grid-competition-build.log" >&2; fail "grid-competition does not build against the installed package"; }
 : >"$work/grid-competition.out"
+rooms40=("$source_dir/tests/data/rooms40.map" "$source_dir/tests/data/rooms40.map.scen")
 for planner in astar dijkstra jps jps+ sg; do
-  "$competition/driver-$planner" "$source_dir/tests/data/rooms40.map" "$source_dir/tests/data/rooms40.map.scen" \
-    "$work/rooms40.$planner" >>"$work/grid-competition.out" || fail "driver-$planner exited with code $?"
+  # Each takes its own file without a word (jps+ answers from the table it
+  # wrote and read back).
+  "$competition/driver-$planner" "${rooms40[@]}" "$work/rooms40.$planner" >>"$work/grid-competition.out" \
+    2>"$work/rooms40.$planner.err" || fail "driver-$planner exited with code $?"
+  [ ! -s "$work/rooms40.$planner.err" ] || fail "driver-$planner: $(cat "$work/rooms40.$planner.err")"
 done
 diff -u "$source_dir/examples/grid-competition/expected.txt" "$work/grid-competition.out" ||
   fail "the competition entry's drivers printed something else than expected.txt"
+# A file damaged, cut short (inside a section, or before its "end"), of
+# another planner, or sound but without a jump table is refused with a
+# message, and the table worked out from the map answers every query.
+kept=$work/rooms40.jps+
+size=$(wc -c <"$kept")
+middle=$((size / 2))
+byte=$(od -An -tu1 -j "$middle" -N1 "$kept" | tr -d ' ')
+cp "$kept" "$work/damaged.jps+"
+# shellcheck disable=SC2059
+printf "$(printf '\\%03o' $(((byte + 1) % 256)))" | dd of="$work/damaged.jps+" bs=1 seek="$middle" conv=notrunc status=none
+head -c "$middle" "$kept" >"$work/halved.jps+"
+head -c $((size - 24)) "$kept" >"$work/endless.jps+"
+cp "$work/rooms40.jps" "$work/other.jps+"
+sed '1s/^tarnwick-entry jps /tarnwick-entry jps+ /' "$work/rooms40.jps" >"$work/tableless.jps+"
+for refused in 'damaged:it is damaged' 'halved:it is cut short (in section' 'endless:it is cut short (no "end"' \
+  'other:it was written for another map or planner' 'tableless:it has no jps+ section'; do
+  name=${refused%%:*} reason=${refused#*:}
+  "$competition/driver-jps+" "${rooms40[@]}" "$work/$name.jps+" --file-as-is >"$work/$name.out" 2>"$work/$name.err" ||
+    fail "driver-jps+ on the $name file exited with code $?"
+  grep -qF "refused the preprocessing file $work/$name.jps+: $reason" "$work/$name.err" ||
+    fail "driver-jps+ did not refuse the $name file for \"$reason\": $(cat "$work/$name.err")"
+done
 if [ -n "$movingai_dir" ] && [ -d "$movingai_dir" ] && [ "$build_type" = Release ]; then
   maps=$work/movingai
   mkdir -p "$maps"
@@ -163,8 +189,9 @@ if [ -n "$movingai_dir" ] && [ -d "$movingai_dir" ] && [ "$build_type" = Release
     scen=$movingai_dir/$name.scen
     if [ -e "$scen.gz" ]; then gzip -dc "$scen.gz" >"$maps/$name.scen"; elif [ -e "$scen" ]; then cp "$scen" "$maps/$name.scen"; else continue; fi
     for planner in jps jps+ sg; do
-      "$competition/driver-$planner" "$maps/$name" "$maps/$name.scen" "$maps/$name.$planner" ||
-        fail "driver-$planner on $name: a path was invalid or not optimal"
+      "$competition/driver-$planner" "$maps/$name" "$maps/$name.scen" "$maps/$name.$planner" \
+        2>"$maps/$name.$planner.err" || fail "driver-$planner on $name: $(cat "$maps/$name.$planner.err")"
+      [ ! -s "$maps/$name.$planner.err" ] || fail "driver-$planner on $name: $(cat "$maps/$name.$planner.err")"
     done
   done
 fi

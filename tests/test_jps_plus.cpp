@@ -47,6 +47,43 @@ TEST(JumpTable, DistancesLongerThanAByteReadWhole) {
     EXPECT_EQ(table.Distance(300 + 200, 2), -99);
 }
 
+TEST(JumpTable, KeptBytesAreTakenBackOnlyWhenEveryJumpStaysInside) {
+    const WallGrid grid = WallGrid::FromPicture({
+        "..#...",
+        "......",
+        "....#.",
+    });
+    JumpTable built;
+    built.Build(grid);
+    std::vector<uint8_t> blocked;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 6; ++col) blocked.push_back(grid.IsWall(row, col) ? 1 : 0);
+    std::string error;
+    JumpTable kept;
+    ASSERT_TRUE(kept.Adopt(3, 6, blocked, built.GetStored(), error)) << error;
+    for (size_t cell = 0; cell < 18; ++cell)
+        for (int direction = 0; direction < 8; ++direction)
+            EXPECT_EQ(kept.Distance(cell, direction), built.Distance(cell, direction)) << cell << " " << direction;
+
+    const struct {
+        const char* what;
+        size_t byte;  // cell * 8 + direction
+        int value;
+    } kDamaged[] = {
+        {"east off the grid from (0,5)", 5 * 8 + 2, 1},
+        {"a long part south off the grid from (0,0)", 0 * 8 + 4, JumpTable::kFar},
+        {"a jump from the wall at (0,2)", 2 * 8 + 4, 1},
+    };
+    for (const auto& damaged : kDamaged) {
+        std::vector<int8_t> stored = built.GetStored();
+        stored[damaged.byte] = static_cast<int8_t>(damaged.value);
+        EXPECT_FALSE(JumpTable().Adopt(3, 6, blocked, stored, error)) << damaged.what;
+    }
+    std::vector<int8_t> oneShort = built.GetStored();
+    oneShort.pop_back();
+    EXPECT_FALSE(JumpTable().Adopt(3, 6, blocked, oneShort, error)) << "a byte short";
+}
+
 TEST(JpsPlus, OptimalRoutesOfAllowedMovesOnGeneratedMaps) {
     for (const test::NamedMap& map : test::TestMaps()) {
         JpsPlusSearch search;

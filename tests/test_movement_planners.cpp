@@ -365,9 +365,10 @@ TEST_F(MovementPlanners, AnEditDuringPreprocessingLeavesTheRouteToJpsAndOnTheEdi
 }
 
 // With an executor, picking jps+ or sg starts its build, and so do an edit
-// and a new map while it is the planner, each in the frame it happens, not
-// at the next search; a finished build is taken in the next frame, so what
-// it worked out shows without a search.
+// and a new map while it is the planner, in the frame after (a drag that
+// edits every frame starts one when it ends), not at the next search; a
+// finished build is taken in the next frame, so what it worked out shows
+// without a search.
 TEST_F(MovementPlanners, ThePickAnEditAndANewMapEachStartABuildAtOnce) {
     for (const PlannerKind kind : {PlannerKind::kJpsPlus, PlannerKind::kSubgoalGraph}) {
         SCOPED_TRACE(PlannerName(kind));
@@ -385,18 +386,22 @@ TEST_F(MovementPlanners, ThePickAnEditAndANewMapEachStartABuildAtOnce) {
                                                          : HeroMovement().GetSubgoalGraph() != nullptr;
         EXPECT_TRUE(built);
 
-        GetTerrain().SetWall(3, 3, !GetTerrain().IsWall(3, 3));
+        for (int frame = 0; frame < 5; ++frame) {  // a drag across five frames
+            GetTerrain().SetWall(3, 3 + frame, !GetTerrain().IsWall(3, 3 + frame));
+            m_world.RunFrames(1);
+        }
+        ASSERT_EQ(jobs.size(), 1u);
         m_world.RunFrames(1);
         ASSERT_EQ(jobs.size(), 2u);
         EXPECT_TRUE(HeroMovement().IsPreprocessing());
         GoToNextMap();
-        m_world.RunFrames(1);
+        m_world.RunFrames(2);
         EXPECT_EQ(jobs.size(), 3u);
 
         // Another planner: edits start nothing.
         HeroMovement().SetPlanner(PlannerKind::kJps);
         GetTerrain().SetWall(4, 4, !GetTerrain().IsWall(4, 4));
-        m_world.RunFrames(1);
+        m_world.RunFrames(2);
         EXPECT_EQ(jobs.size(), 3u);
         HeroMovement().SetPreprocessExecutor(nullptr);
     }

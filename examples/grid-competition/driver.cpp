@@ -5,7 +5,11 @@
 // without cutting a corner, and that its length is the file's optimum (to
 // one unit of its last written decimal).
 //
-//   driver MAPFILE SCENFILE PREPROCESSFILE
+//   driver MAPFILE SCENFILE PREPROCESSFILE [--file-as-is]
+//
+// With --file-as-is the driver does not call PreprocessMap: the entry
+// prepares from PREPROCESSFILE as it finds it (to see how it takes a file
+// that is damaged or of another map).
 //
 // Prints one line; exit code 0 when every path is valid and optimal, 1
 // when one is not, 2 for bad arguments or files.
@@ -64,8 +68,9 @@ double WrittenTolerance(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: driver MAPFILE SCENFILE PREPROCESSFILE\n");
+    const bool fileAsIs = argc == 5 && std::string(argv[4]) == "--file-as-is";
+    if (argc != 4 && !fileAsIs) {
+        std::fprintf(stderr, "usage: driver MAPFILE SCENFILE PREPROCESSFILE [--file-as-is]\n");
         return 2;
     }
     astar::WallGrid grid;
@@ -80,10 +85,10 @@ int main(int argc, char** argv) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) bits[static_cast<size_t>(y) * width + x] = !grid.IsWall(y, x);
 
-    PreprocessMap(bits, width, height, argv[3]);
+    if (!fileAsIs) PreprocessMap(bits, width, height, argv[3]);
     void* data = PrepareForSearch(bits, width, height, argv[3]);
     if (data == nullptr) {
-        std::fprintf(stderr, "driver: %s refused its own preprocessing file %s\n", GetName().c_str(), argv[3]);
+        std::fprintf(stderr, "driver: %s could not prepare for search on %s\n", GetName().c_str(), argv[1]);
         return 1;
     }
     int failed = 0;

@@ -18,7 +18,10 @@ struct xyLoc {
 void PreprocessMap(const std::vector<bool>& bits, int width, int height, const std::string& filename);
 
 // Reads `filename` (written by PreprocessMap for the same map) and returns
-// the handle that GetPath takes; null when the file does not fit the map.
+// the handle that GetPath takes. A file that does not fit (missing, damaged,
+// cut short, of another map or planner) is refused with a message on stderr
+// and the tables are worked out from the map instead. Null only when the
+// map itself is not one (its size and bits disagree).
 void* PrepareForSearch(const std::vector<bool>& bits, int width, int height, const std::string& filename);
 
 // A path from s to g: true when the search is done (this entry always is,

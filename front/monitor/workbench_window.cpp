@@ -116,7 +116,11 @@ void WorkbenchWindow::DrawPlanner(const WorkbenchState& state, WorkbenchControls
         ImGui::SameLine(125.0f);
         ImGui::TextColored(kDim, "%s", PlannerDescription(kind));
     }
-    if (!state.preprocessing.empty()) ImGui::TextColored(kDim, "%s", state.preprocessing.c_str());
+    if (!state.preprocessing.empty()) {
+        ImGui::PushTextWrapPos(0.0f);  // wrapped at the window's edge
+        ImGui::TextColored(kDim, "%s", state.preprocessing.c_str());
+        ImGui::PopTextWrapPos();
+    }
     bool floyd = state.floydWarshall;
     if (ImGui::Checkbox("Floyd-Warshall table", &floyd)) controls.SetFloydWarshall(floyd);
     Note("floyd-warshall");

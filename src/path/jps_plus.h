@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "path/grid_search.h"
@@ -43,13 +44,15 @@ public:
     void Preprocess(const Grid& grid, PreprocessProgress* progress = nullptr) {
         const auto began = std::chrono::steady_clock::now();
         m_table.Build(grid, progress);
-        const size_t cells = static_cast<size_t>(m_table.GetRows()) * static_cast<size_t>(m_table.GetColumns());
-        m_nodes.assign(cells, Node{});
-        m_links.assign(cells, Link{});
-        m_search = 0;
-        m_figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        m_figures.bytes = m_table.GetBytes();
+        Prepare(began);
         if (progress) progress->Done();
+    }
+    // Searches on a table built before (kept in a file, JumpTable::Adopt)
+    // instead of building one.
+    void UseTable(JumpTable table) {
+        const auto began = std::chrono::steady_clock::now();
+        m_table = std::move(table);
+        Prepare(began);
     }
     const PreprocessFigures& GetPreprocessFigures() const { return m_figures; }
     const JumpTable& GetTable() const { return m_table; }
@@ -137,6 +140,16 @@ public:
     }
 
 private:
+    // The nodes for the table's grid, and the preprocessing's figures.
+    void Prepare(std::chrono::steady_clock::time_point began) {
+        const size_t cells = static_cast<size_t>(m_table.GetRows()) * static_cast<size_t>(m_table.GetColumns());
+        m_nodes.assign(cells, Node{});
+        m_links.assign(cells, Link{});
+        m_search = 0;
+        m_figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        m_figures.bytes = m_table.GetBytes();
+    }
+
     // What a search reads of every cell it reaches, kept apart from the
     // links it only writes, so that more of it stays in the cache.
     struct Node {

@@ -71,13 +71,57 @@ void JumpTable::Build(int rows, int columns, const std::vector<uint8_t>& blocked
         }
     }
     // Stored a byte each; a long one as kFar, its rest kFarStep steps on.
-    for (int direction = 0; direction < 8; ++direction)
-        m_offsets[direction] = static_cast<ptrdiff_t>(kRowStep[direction]) * m_columns + kColStep[direction];
+    SetOffsets();
     m_distances.resize(distances.size());
     for (size_t i = 0; i < distances.size(); ++i) {
         const int distance = distances[i];
         m_distances[i] = static_cast<int8_t>(distance > kFarStep || distance < -kFarStep ? kFar : distance);
     }
+}
+
+void JumpTable::SetOffsets() {
+    for (int direction = 0; direction < 8; ++direction)
+        m_offsets[direction] = static_cast<ptrdiff_t>(kRowStep[direction]) * m_columns + kColStep[direction];
+}
+
+bool JumpTable::Adopt(int rows, int columns, const std::vector<uint8_t>& blocked, std::vector<int8_t> stored,
+                      std::string& error) {
+    if (rows <= 0 || columns <= 0 || rows > 32767 || columns > 32767) {
+        error = "the grid's size is out of range";
+        return false;
+    }
+    const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+    if (blocked.size() != cells || stored.size() != cells * 8) {
+        error = "the table holds " + std::to_string(stored.size()) + " bytes, not 8 for each of " +
+                std::to_string(cells) + " cells";
+        return false;
+    }
+    const auto inside = [&](int row, int col) {
+        return static_cast<unsigned>(row) < static_cast<unsigned>(rows) &&
+               static_cast<unsigned>(col) < static_cast<unsigned>(columns);
+    };
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < columns; ++col) {
+            const size_t cell = static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(col);
+            for (int direction = 0; direction < 8; ++direction) {
+                const int value = stored[cell * 8 + static_cast<size_t>(direction)];
+                const int steps = value == kFar ? kFarStep : value < 0 ? -value : value;
+                const bool fits = blocked[cell] ? value == 0
+                                                : inside(row + kRowStep[direction] * steps, col + kColStep[direction] * steps);
+                if (!fits) {
+                    error = "the jump from (" + std::to_string(row) + "," + std::to_string(col) + ") in direction " +
+                            std::to_string(direction) + (blocked[cell] ? " leaves a wall" : " leaves the grid");
+                    return false;
+                }
+            }
+        }
+    }
+    m_rows = rows;
+    m_columns = columns;
+    m_blocked = blocked;
+    m_distances = std::move(stored);
+    SetOffsets();
+    return true;
 }
 
 }  // namespace astar

@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "path/preprocess_progress.h"
@@ -75,12 +76,25 @@ public:
                static_cast<unsigned>(col) < static_cast<unsigned>(m_columns) &&
                m_blocked[static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(col)] == 0;
     }
+    // The stored bytes, eight a cell in the directions' order (some maybe
+    // kFar), to keep the table in a file.
+    const std::vector<int8_t>& GetStored() const { return m_distances; }
+    // Takes stored bytes kept from a build for a grid of these blocked
+    // flags (row-major, 1 = wall), after checking that they fit it: eight
+    // bytes a cell, none for a wall, and every jump they describe (a whole
+    // one, or a kFar part of one) ending inside the grid, so that a search
+    // never reads outside it. False, with the reason, when not (the table
+    // is then left as it was).
+    bool Adopt(int rows, int columns, const std::vector<uint8_t>& blocked, std::vector<int8_t> stored,
+               std::string& error);
+
     // The memory the table holds, in bytes.
     size_t GetBytes() const { return m_distances.capacity() + m_blocked.capacity(); }
 
 private:
     static constexpr double kReadShare = 0.1;
     void Build(int rows, int columns, const std::vector<uint8_t>& blocked, const ProgressStage& progress);
+    void SetOffsets();
 
     int m_rows = 0;
     int m_columns = 0;

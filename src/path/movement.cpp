@@ -175,12 +175,22 @@ void Movement::StartPreprocessing() {
 }
 
 void Movement::KeepPreprocessingCurrent() {
-    if (!NeedsPreprocessing(m_planner) || !m_preprocessRun || !Terrain::HasSingleton()) return;
+    if (!Terrain::HasSingleton()) return;
     const Terrain& terrain = Terrain::GetSingleton();
-    if (!m_planners || m_plannersTerrain != &terrain || m_plannersRevision != terrain.GetRevision())
-        StartPreprocessing();  // an edit or a new map: the build for it starts now, not at the next search
-    else
+    // The map is settled when it is as the last Update saw it: a drag that
+    // paints walls changes it every frame, and a build for each of those
+    // maps would only be dropped (each a thread and the memory of a build).
+    const bool settled = &terrain == m_seenTerrain && terrain.GetRevision() == m_seenRevision;
+    m_seenTerrain = &terrain;
+    m_seenRevision = terrain.GetRevision();
+    if (!NeedsPreprocessing(m_planner) || !m_preprocessRun) return;
+    if (!m_planners || m_plannersTerrain != &terrain || m_plannersRevision != terrain.GetRevision()) {
+        // An edit or a new map: the build for it starts once the map has
+        // settled (the next frame after a single edit), not at the next search.
+        if (settled) StartPreprocessing();
+    } else {
         m_planners->CollectPreprocessing();
+    }
 }
 
 void Movement::SetNodesPerFrame(int nodes) { m_nodesPerFrame = std::clamp(nodes, 1, kMaxNodesPerFrame); }

@@ -126,9 +126,11 @@ public:
     // Runs the preprocessing of jps+ and sg through `run` (another thread)
     // from now on: JPS plans the hero's routes until the build for the map
     // as it is now is done, and a build for a map since edited is dropped.
-    // The build starts when jps+ or sg is picked, and again in the first
-    // Update after an edit or a new map while one of them is the planner;
-    // each Update takes a finished build, so that its view shows at once.
+    // The build starts when jps+ or sg is picked, and again after an edit
+    // or a new map while one of them is the planner, in the first Update
+    // that finds the map as the one before did (the frame after a single
+    // edit; after the last frame of a drag that paints walls); each Update
+    // takes a finished build, so that its view shows at once.
     // Without it they preprocess in the search that first needs it.
     void SetPreprocessExecutor(std::function<void(std::function<void()>)> run);
     bool HasPreprocessExecutor() const { return static_cast<bool>(m_preprocessRun); }
@@ -303,6 +305,8 @@ private:
     std::unique_ptr<Planners<TerrainGrid>> m_planners;        // every planner, one search space
     const Terrain* m_plannersTerrain = nullptr;               // the terrain and revision they were told of
     uint64_t m_plannersRevision = 0;
+    const Terrain* m_seenTerrain = nullptr;  // the terrain and revision the last Update saw
+    uint64_t m_seenRevision = 0;
     std::vector<SearchParentLine> m_parentLines;  // Theta*'s, in the order first reached
     std::vector<int> m_parentLineIndex;           // per cell: its entry in m_parentLines, or -1 (made by Theta*'s first line)
 };

@@ -213,7 +213,22 @@ void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph, co
         distance[static_cast<size_t>(source)] = 0.0;
         stamp[static_cast<size_t>(source)] = search;
         heap.push_back({0.0, source});
+        // Targets that an arc from the source already reaches as cheaply
+        // need no search.
+        for (const Arc& arc : adjacent[static_cast<size_t>(source)]) {
+            if (target[static_cast<size_t>(arc.to)] != search) continue;
+            distance[static_cast<size_t>(arc.to)] = arc.cost;
+            stamp[static_cast<size_t>(arc.to)] = search;
+            heap.push_back({arc.cost, arc.to});
+        }
+        for (size_t t = 0; t < targetCount; ++t) {
+            const size_t at = static_cast<size_t>(targets[t].subgoal);
+            if (stamp[at] == search && distance[at] <= targets[t].via + kSlack) target[at] = 0;
+        }
+        std::make_heap(heap.begin(), heap.end());
         size_t far = 0;  // the dearest target not settled yet
+        while (far < targetCount && target[static_cast<size_t>(targets[far].subgoal)] != search) ++far;
+        if (far == targetCount) return;
         int settled = 0;
         while (!heap.empty() && settled < kWitnessSettleLimit) {
             std::pop_heap(heap.begin(), heap.end());

@@ -231,7 +231,7 @@ TEST_F(ShellPanelText, GCyclesThePlannerAndItsLineComesBelowEverything) {
 }
 
 // G picking jps+ starts its build at once; while it runs elsewhere the line
-// says how far it is and that JPS plans; an edit starts another at once.
+// says how far it is and that JPS plans; an edit starts another.
 TEST_F(ShellPanelText, ThePlannerLineSaysWhileJpsPlusPreprocesses) {
     for (int press = 0; press < 5; ++press) m_shell.OnKeyDown(Key::G);
     ASSERT_EQ(m_preprocessJobs.size(), 1u);
@@ -240,7 +240,7 @@ TEST_F(ShellPanelText, ThePlannerLineSaysWhileJpsPlusPreprocesses) {
     m_preprocessJobs[0]();
     EXPECT_EQ(Panel().back(), (TextLine{"Planner:                 JPS+", 5, 105, kBlack}));
     GetTerrain().SetWall(3, 3, true);
-    m_world.RunFrames(1);
+    m_world.RunFrames(2);
     ASSERT_EQ(m_preprocessJobs.size(), 2u);
     EXPECT_EQ(Panel().back(),
               (TextLine{"Planner:                 JPS+ preprocessing the map (0 %): JPS plans", 5, 105, kBlack}));
