@@ -96,8 +96,9 @@ TEST_P(RouterModelTest, EveryDeliveryMatchesTheReferenceInOrder) {
     std::mt19937 rng(GetParam());
     const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     const MSG_Name names[] = {MSG_UnitTestMessage, MSG_UnitTestMessage2, MSG_UnitTestMessage3};
-    // Few delays, so that equal delivery times meet at the front and behind.
-    const float delays[] = {NEXT_FRAME_DELAY, 0.02f, 0.05f, 0.05f, 0.1f, 0.25f};
+    // Few delays, so that equal delivery times meet at the front and behind;
+    // the long ones wait while many shorter ones come and go.
+    const float delays[] = {NEXT_FRAME_DELAY, 0.02f, 0.05f, 0.05f, 0.1f, 0.25f, 2.0f, 4.5f};
     ReferenceRouter model;
     std::vector<Delivery> expected;
     CheckCapture checks;
@@ -113,7 +114,7 @@ TEST_P(RouterModelTest, EveryDeliveryMatchesTheReferenceInOrder) {
             const unsigned int scopeState = scope == NO_SCOPE ? 0u : static_cast<unsigned int>(pick(2));
             const StateMachineQueue queue = pick(4) == 0 ? STATE_MACHINE_QUEUE_ALL : STATE_MACHINE_QUEUE_0;
             const int payload = pick(3);
-            const float delay = delays[pick(6)];
+            const float delay = delays[pick(8)];
             // A scoped message names one queue; queue 1 has no machine, so it dies there.
             const StateMachineQueue scopedQueue = pick(4) == 0 ? STATE_MACHINE_QUEUE_1 : STATE_MACHINE_QUEUE_0;
             const Sent m{Now() + delay, name, receiver, sender, scope, scopeState,
@@ -150,7 +151,7 @@ TEST_P(RouterModelTest, EveryDeliveryMatchesTheReferenceInOrder) {
             ASSERT_EQ(Router().GetPendingCount(), model.pending.size()) << "step " << step;
         }
     }
-    Frames(60);
+    Frames(300);
     model.Deliver(Now(), [this](objectID id) { return Live(id); }, expected);
     EXPECT_EQ(delivered, expected);
     EXPECT_EQ(checks.Failures().size(), duplicates);

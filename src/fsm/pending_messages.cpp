@@ -118,6 +118,10 @@ const PendingMessages::Entry* PendingMessages::CleanTop(Group& group) {
         if (!group.near.empty() || !group.Advance()) break;
     }
     if (&group == &m_groups.front()) CloseSpentChunks();
+    // The next message due after the top is one of the heap's second row:
+    // start reading both while the top is delivered.
+    for (size_t child = 1; child < 3 && child < group.near.size(); ++child)
+        __builtin_prefetch(&SlotAt(group.near[child].slot));
     const Entry* run = group.run.empty() ? nullptr : &group.run.front();
     const Entry* heap = group.near.empty() ? nullptr : &group.near.front();
     if (!run) return heap;
