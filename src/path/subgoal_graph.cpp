@@ -16,10 +16,11 @@ constexpr int kColStep[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 // A witness search of the contraction settles at most this many subgoals:
 // beyond, the shortcut is added (never wrong, only one arc more).
 constexpr int kWitnessSettleLimit = 200;
-// Hub labels are kept up to this many entries (16 bytes each), and built
-// only for graphs of at most so many subgoals (beyond, their labels grow
-// past the budget and the build would be wasted).
-constexpr size_t kLabelEntryLimit = size_t{4} << 20;
+// Hub labels are kept up to this many entries (16 bytes each, held twice
+// while they are sorted by subgoal: 96 MB at most), and built only for
+// graphs of at most so many subgoals (beyond, their labels grow past the
+// budget and the build would be wasted).
+constexpr size_t kLabelEntryLimit = size_t{3} << 20;
 constexpr size_t kLabelSubgoalLimit = 32768;
 
 // Index along a line from `origin` in a straight direction at which

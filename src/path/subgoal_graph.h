@@ -52,8 +52,9 @@ class SubgoalGraph {
 public:
     // Builds the graph and its hierarchy for a grid (kept as a copy:
     // preprocess again after the grid changes). `progress`, when given,
-    // grows through the stages roughly in proportion to their time and is
-    // Done at the end.
+    // grows through the stages (subgoals and edges, contraction, labels),
+    // each given its usual share of the time and reported by the subgoals
+    // it has done, and is Done at the end.
     template <class Grid>
     void Preprocess(const Grid& grid, PreprocessProgress* progress = nullptr) {
         std::vector<uint8_t> blocked(static_cast<size_t>(grid.GetRows()) * static_cast<size_t>(grid.GetColumns()));
