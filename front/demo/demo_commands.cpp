@@ -46,8 +46,12 @@ void DemoApp::BindCommands() {
             m_aids.help = false;  // Escape closes the help first
         else if (!kInBrowserPage)
             m_framework->RequestQuit();
+        // A page's Escape closes what lies over the demo, one at a time;
+        // the page's program never quits by a key.
+        else if (m_aids.workbench)
+            m_aids.workbench = false;
         else if (m_inspector.IsVisible())
-            m_inspector.Toggle();  // a page's Escape closes what lies over it; the page's program never quits by a key
+            m_inspector.Toggle();
     });
 }
 

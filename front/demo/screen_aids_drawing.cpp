@@ -28,7 +28,7 @@ void DrawPortraitHelp(ImDrawList* draw, ImFont* font, float line, int width, int
     const ImU32 heading = Colour(1.0f, 0.85f, 0.2f, 1.0f);
     const ImU32 key = Colour(0.6f, 0.85f, 1.0f, 1.0f);
     constexpr float kMargin = 8.0f;
-    const std::vector<std::vector<HelpLine>> columns = HelpColumns();
+    const std::vector<std::vector<HelpLine>> columns = HelpColumns(kInBrowserPage ? HelpPlace::Page : HelpPlace::Desktop);
     // The title; the browser's keys, wrapped into as many as four lines on a
     // phone's width, and their gap.
     float lines = 1.0f + (kInBrowserPage ? 4.5f : 0.0f);
@@ -67,7 +67,7 @@ void DrawHelp(ImDrawList* draw, ImFont* font, float line, int width, int height)
     }
     constexpr float kMargin = 16.0f;
     draw->AddText(font, line, ImVec2(kMargin, 8.0f), white, kHelpTitle);
-    const std::vector<std::vector<HelpLine>> columns = HelpColumns();
+    const std::vector<std::vector<HelpLine>> columns = HelpColumns(kInBrowserPage ? HelpPlace::Page : HelpPlace::Desktop);
     const float columnWidth = (static_cast<float>(width) - kMargin) / static_cast<float>(columns.size());
     for (size_t c = 0; c < columns.size(); ++c) {
         const float x = kMargin + columnWidth * static_cast<float>(c);

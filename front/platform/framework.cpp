@@ -256,7 +256,7 @@ void Framework::Dispatch(const SDL_Event& event) {
     if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && m_callbacks.onKeyboard) {
         m_callbacks.onKeyboard(event.key.keysym.sym, event.type == SDL_KEYDOWN);
     }
-    // Escape closes the window, as in the original framework; a page's
+    // Escape closes a desktop window; a page's
     // Escape is the page's (it closes overlays) and never ends the program.
     if (!kInBrowser && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) m_quit = true;
 }

@@ -4,7 +4,7 @@
 
 namespace astar::front {
 
-std::vector<std::vector<HelpLine>> HelpColumns() {
+std::vector<std::vector<HelpLine>> HelpColumns(HelpPlace place) {
     // Map, search and route in the first column; edit, view and run in
     // the second: about as long as each other.
     std::vector<std::vector<HelpLine>> columns(2);
@@ -17,8 +17,10 @@ std::vector<std::vector<HelpLine>> HelpColumns() {
             column.push_back({true, std::string(CommandGroupTitle(c.group)), ""});
         }
         // A command that only a button gives is named by its caption.
+        const char* description =
+            place == HelpPlace::Page && c.id == CommandId::Quit ? kPageEscapeText : c.description;
         column.push_back({false, *c.keyText != '\0' ? std::string(c.keyText) : std::string(c.caption ? c.caption : ""),
-                          c.description});
+                          description});
     }
     return columns;
 }

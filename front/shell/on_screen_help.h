@@ -26,9 +26,16 @@ struct HelpLine {
     std::string description;  // empty for a heading
 };
 
+// Where the help is shown. In a browser's page Escape never ends the
+// program (it closes what lies over the demo), so its line says that.
+enum class HelpPlace { Desktop, Page };
+
 // The help in two columns, every command of the table once, each group
 // whole in one column and headed by its title.
-std::vector<std::vector<HelpLine>> HelpColumns();
+std::vector<std::vector<HelpLine>> HelpColumns(HelpPlace place = HelpPlace::Desktop);
+
+// What Escape does in a page, as its help line says.
+constexpr const char* kPageEscapeText = "close help, tools, inspector";
 
 // The first steps card, line by line.
 const std::vector<std::string>& FirstStepsCard();

@@ -111,6 +111,20 @@ TEST(OnScreenHelp, TheHelpListsEveryCommandOnceUnderItsGroup) {
     EXPECT_EQ(headings.size(), 6u);
 }
 
+// Escape ends the desktop program, and never the page's: each help says
+// what Escape does where it is shown.
+TEST(OnScreenHelp, EscapesLineSaysWhatEscapeDoesWhereTheHelpIsShown) {
+    const auto escapeLine = [](HelpPlace place) {
+        for (const std::vector<HelpLine>& column : HelpColumns(place))
+            for (const HelpLine& line : column)
+                if (!line.heading && line.key == "Escape") return line.description;
+        return std::string();
+    };
+    EXPECT_EQ(escapeLine(HelpPlace::Desktop), "close help, or quit");
+    EXPECT_EQ(escapeLine(HelpPlace::Page), kPageEscapeText);
+    EXPECT_EQ(std::string(kPageEscapeText).find("quit"), std::string::npos);
+}
+
 // README's tables of "The demonstration", cell by cell, backticks dropped.
 std::vector<std::vector<std::string>> ReadmeRows() {
     std::ifstream in(ASTAR_README_PATH);
