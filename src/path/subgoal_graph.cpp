@@ -22,6 +22,8 @@ constexpr int kWitnessSettleLimit = 200;
 // budget and the build would be wasted).
 constexpr size_t kLabelEntryLimit = size_t{3} << 20;
 constexpr size_t kLabelSubgoalLimit = 32768;
+// The cells' subgoals are kept up to this many (16 bytes each: 32 MB).
+constexpr size_t kReachEntryLimit = size_t{2} << 20;
 
 // Index along a line from `origin` in a straight direction at which
 // `target` lies (1 and on), or 0 when it is not on that side of the line.
@@ -35,7 +37,7 @@ constexpr double kOrderShare = 0.1;
 }  // namespace
 
 // The stages' shares of a build's time, as measured on the benchmark maps.
-constexpr double kEdgesBegin = 0.02, kContractionBegin = 0.08, kLabelsBegin = 0.85;
+constexpr double kEdgesBegin = 0.02, kContractionBegin = 0.08, kLabelsBegin = 0.85, kReachBegin = 0.95;
 
 void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>& blocked, PreprocessProgress* progress) {
     const auto began = std::chrono::steady_clock::now();
@@ -68,7 +70,8 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
             if (arc.to > static_cast<int32_t>(subgoal)) m_edges.push_back(Edge{static_cast<int32_t>(subgoal), arc.to});
     }
     BuildHierarchy(graph, ProgressStage(progress, kContractionBegin, kLabelsBegin));
-    BuildLabels(ProgressStage(progress, kLabelsBegin, 1.0));
+    BuildLabels(ProgressStage(progress, kLabelsBegin, kReachBegin));
+    BuildReachCache(ProgressStage(progress, kReachBegin, 1.0));
     m_hubCost.assign(m_label.empty() ? 0 : m_subgoalCells.size(), kInfinity);
 
     m_labels.assign(m_subgoalCells.size(), Label{{0, 0}, {-1, -1}, {0, 0}, {0, 0}});
@@ -79,7 +82,8 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
                       m_edges.capacity() * sizeof(Edge) + m_rank.capacity() * sizeof(int32_t) +
                       m_upFirst.capacity() * sizeof(uint32_t) + m_up.capacity() * sizeof(Arc) +
                       m_labels.capacity() * sizeof(Label) + m_labelFirst.capacity() * sizeof(uint32_t) +
-                      m_label.capacity() * sizeof(HubEntry) + m_hubCost.capacity() * sizeof(double);
+                      m_label.capacity() * sizeof(HubEntry) + m_hubCost.capacity() * sizeof(double) +
+                      m_reachFirst.capacity() * sizeof(uint32_t) + m_reach.capacity() * sizeof(Reached);
     if (progress) progress->Done();
 }
 
@@ -182,6 +186,61 @@ double SubgoalGraph::Explore(int32_t from, int32_t target, Reach&& reached) cons
         }
     }
     return direct;
+}
+
+double SubgoalGraph::DirectCost(int32_t from, int32_t target) const {
+    const GridCoord origin = CellOf(from), goal = CellOf(target);
+    const int rows = goal.row - origin.row, cols = goal.col - origin.col;
+    if (rows == 0 || cols == 0) {  // on a straight line: only that line can meet it
+        for (int direction = 0; direction < 8; direction += 2) {
+            const int at = IndexOnLine(origin, direction, goal);
+            if (at > 0) return at <= Clearance(from, direction) ? at : -1.0;
+        }
+        return -1.0;
+    }
+    // Otherwise only the diagonal towards it, as far as its row or column,
+    // then the straight line from there.
+    const int dr = rows > 0 ? 1 : -1, dc = cols > 0 ? 1 : -1;
+    const int lines[2] = {dc > 0 ? 2 : 6, dr < 0 ? 0 : 4};
+    int bound[2] = {Clearance(from, lines[0]), Clearance(from, lines[1])};
+    const int diagonals = std::min(std::abs(rows), std::abs(cols));
+    int row = origin.row, col = origin.col;
+    for (int steps = 1; steps <= diagonals; ++steps) {
+        if (!IsOpen(row, col + dc) || !IsOpen(row + dr, col) || !IsOpen(row + dr, col + dc)) return -1.0;
+        row += dr;
+        col += dc;
+        const double cost = kDiagonal * steps;
+        const int32_t here = IndexOf(row, col);
+        if (here == target) return cost;
+        if (m_subgoalOf[static_cast<size_t>(here)] >= 0) return -1.0;
+        for (int k = 0; k < 2; ++k) bound[k] = std::min(bound[k], Clearance(here, lines[k]));
+    }
+    for (int k = 0; k < 2; ++k) {
+        const int at = IndexOnLine(GridCoord{row, col}, lines[k], goal);
+        if (at > 0) return at <= bound[k] ? kDiagonal * diagonals + at : -1.0;
+    }
+    return -1.0;
+}
+
+void SubgoalGraph::BuildReachCache(const ProgressStage& stage) {
+    m_reachFirst.clear();
+    m_reach.clear();
+    if (!m_wantReachCache) return;
+    std::vector<uint32_t> first(m_blocked.size() + 1, 0);
+    std::vector<Reached> reach;
+    bool fits = true;
+    for (size_t cell = 0; cell < m_blocked.size() && fits; ++cell) {
+        if (cell % 4096 == 0) stage.Set(static_cast<double>(cell) / static_cast<double>(m_blocked.size()));
+        first[cell] = static_cast<uint32_t>(reach.size());
+        if (m_blocked[cell] != 0 || m_subgoalOf[cell] >= 0) continue;
+        Explore(static_cast<int32_t>(cell), -1, [&](int32_t subgoal, double cost) { reach.push_back({subgoal, cost}); });
+        fits = reach.size() <= kReachEntryLimit;
+    }
+    if (!fits) return;  // over the budget: queries walk instead
+    first[m_blocked.size()] = static_cast<uint32_t>(reach.size());
+    reach.shrink_to_fit();
+    m_reachFirst = std::move(first);
+    m_reach = std::move(reach);
 }
 
 void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph, const ProgressStage& stage) {
@@ -378,9 +437,16 @@ void SubgoalGraph::Solve() {
             m_reached[side].push_back({own, 0.0});
             continue;
         }
-        const double direct = Explore(ends[side], ends[1 - side], [&](int32_t subgoal, double cost) {
-            m_reached[side].push_back({subgoal, cost});
-        });
+        double direct;
+        if (!m_reachFirst.empty()) {
+            const size_t cell = static_cast<size_t>(ends[side]);
+            m_reached[side].assign(m_reach.begin() + m_reachFirst[cell], m_reach.begin() + m_reachFirst[cell + 1]);
+            direct = DirectCost(ends[side], ends[1 - side]);
+        } else {
+            direct = Explore(ends[side], ends[1 - side], [&](int32_t subgoal, double cost) {
+                m_reached[side].push_back({subgoal, cost});
+            });
+        }
         if (direct >= 0.0) best = std::min(best, direct);
     }
     const double directCost = best;
