@@ -22,8 +22,10 @@ constexpr int kWitnessSettleLimit = 200;
 // budget and the build would be wasted).
 constexpr size_t kLabelEntryLimit = size_t{3} << 20;
 constexpr size_t kLabelSubgoalLimit = 32768;
-// The cells' subgoals are kept up to this many (16 bytes each: 32 MB).
-constexpr size_t kReachEntryLimit = size_t{2} << 20;
+// The cells' subgoals are kept up to this many (2 bytes each: 32 MB), for
+// graphs whose subgoal numbers fit those 2 bytes.
+constexpr size_t kReachEntryLimit = size_t{16} << 20;
+constexpr size_t kReachSubgoalLimit = size_t{1} << 16;
 
 // Index along a line from `origin` in a straight direction at which
 // `target` lies (1 and on), or 0 when it is not on that side of the line.
@@ -83,7 +85,8 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
                       m_upFirst.capacity() * sizeof(uint32_t) + m_up.capacity() * sizeof(Arc) +
                       m_labels.capacity() * sizeof(Label) + m_labelFirst.capacity() * sizeof(uint32_t) +
                       m_label.capacity() * sizeof(HubEntry) + m_hubCost.capacity() * sizeof(double) +
-                      m_reachFirst.capacity() * sizeof(uint32_t) + m_reach.capacity() * sizeof(Reached);
+                      m_reachFirst.capacity() * sizeof(uint32_t) + m_reach.capacity() * sizeof(uint16_t) +
+                      m_subgoalCoords.capacity() * sizeof(GridCoord);
     if (progress) progress->Done();
 }
 
@@ -225,15 +228,16 @@ double SubgoalGraph::DirectCost(int32_t from, int32_t target) const {
 void SubgoalGraph::BuildReachCache(const ProgressStage& stage) {
     m_reachFirst.clear();
     m_reach.clear();
-    if (!m_wantReachCache) return;
+    m_subgoalCoords.clear();
+    if (!m_wantReachCache || m_subgoalCells.size() > kReachSubgoalLimit) return;
     std::vector<uint32_t> first(m_blocked.size() + 1, 0);
-    std::vector<Reached> reach;
+    std::vector<uint16_t> reach;
     bool fits = true;
     for (size_t cell = 0; cell < m_blocked.size() && fits; ++cell) {
         if (cell % 4096 == 0) stage.Set(static_cast<double>(cell) / static_cast<double>(m_blocked.size()));
         first[cell] = static_cast<uint32_t>(reach.size());
         if (m_blocked[cell] != 0 || m_subgoalOf[cell] >= 0) continue;
-        Explore(static_cast<int32_t>(cell), -1, [&](int32_t subgoal, double cost) { reach.push_back({subgoal, cost}); });
+        Explore(static_cast<int32_t>(cell), -1, [&](int32_t subgoal, double) { reach.push_back(static_cast<uint16_t>(subgoal)); });
         fits = reach.size() <= kReachEntryLimit;
     }
     if (!fits) return;  // over the budget: queries walk instead
@@ -241,6 +245,7 @@ void SubgoalGraph::BuildReachCache(const ProgressStage& stage) {
     reach.shrink_to_fit();
     m_reachFirst = std::move(first);
     m_reach = std::move(reach);
+    m_subgoalCoords = GetSubgoals();
 }
 
 void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph, const ProgressStage& stage) {
@@ -440,7 +445,14 @@ void SubgoalGraph::Solve() {
         double direct;
         if (!m_reachFirst.empty()) {
             const size_t cell = static_cast<size_t>(ends[side]);
-            m_reached[side].assign(m_reach.begin() + m_reachFirst[cell], m_reach.begin() + m_reachFirst[cell + 1]);
+            // As the walk costs them: the diagonal steps, then the straight ones.
+            const GridCoord end = CellOf(ends[side]);
+            for (uint32_t i = m_reachFirst[cell]; i < m_reachFirst[cell + 1]; ++i) {
+                const GridCoord at = m_subgoalCoords[m_reach[i]];
+                const int rows = std::abs(at.row - end.row), cols = std::abs(at.col - end.col);
+                const int diagonals = std::min(rows, cols);
+                m_reached[side].push_back({static_cast<int32_t>(m_reach[i]), kDiagonal * diagonals + (std::max(rows, cols) - diagonals)});
+            }
             direct = DirectCost(ends[side], ends[1 - side]);
         } else {
             direct = Explore(ends[side], ends[1 - side], [&](int32_t subgoal, double cost) {

@@ -202,8 +202,10 @@ private:
     bool m_wantLabels = true;
     // Per floor cell that is no subgoal, the subgoals it reaches directly,
     // as Explore lists them: m_reach[m_reachFirst[c] .. m_reachFirst[c + 1]).
+    // Only their numbers are kept: a direct route costs the octile distance.
     std::vector<uint32_t> m_reachFirst;
-    std::vector<Reached> m_reach;
+    std::vector<uint16_t> m_reach;
+    std::vector<GridCoord> m_subgoalCoords;  // per subgoal, with the cache: its cell
     bool m_wantReachCache = true;
     PreprocessFigures m_figures;
 
