@@ -48,6 +48,7 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
     m_blocked = blocked;
     m_blocked.resize(static_cast<size_t>(m_rows) * static_cast<size_t>(m_columns), 1);
     FindSubgoals();
+    m_subgoalCoords = GetSubgoals();
     ComputeClearances();
     const ProgressStage edges(progress, kEdgesBegin, kContractionBegin);
     edges.Set(0.0);
@@ -228,7 +229,6 @@ double SubgoalGraph::DirectCost(int32_t from, int32_t target) const {
 void SubgoalGraph::BuildReachCache(const ProgressStage& stage) {
     m_reachFirst.clear();
     m_reach.clear();
-    m_subgoalCoords.clear();
     if (!m_wantReachCache || m_subgoalCells.size() > kReachSubgoalLimit) return;
     std::vector<uint32_t> first(m_blocked.size() + 1, 0);
     std::vector<uint16_t> reach;
@@ -245,7 +245,6 @@ void SubgoalGraph::BuildReachCache(const ProgressStage& stage) {
     reach.shrink_to_fit();
     m_reachFirst = std::move(first);
     m_reach = std::move(reach);
-    m_subgoalCoords = GetSubgoals();
 }
 
 void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph, const ProgressStage& stage) {
@@ -546,7 +545,62 @@ double SubgoalGraph::JoinBySearch(double best) {
     return best;
 }
 
+void SubgoalGraph::KeepWithin(int side, double limit) {
+    std::vector<Reached>& reached = m_reached[side];
+    std::vector<double>& bound = m_bound[side];
+    size_t kept = 0;
+    for (size_t k = 0; k < reached.size(); ++k) {
+        if (bound[k] > limit) continue;
+        reached[kept] = reached[k];
+        bound[kept++] = bound[k];
+    }
+    reached.resize(kept);
+    bound.resize(kept);
+}
+
+double SubgoalGraph::LabelDistance(int32_t a, int32_t b) const {
+    uint32_t i = m_labelFirst[static_cast<size_t>(a)], j = m_labelFirst[static_cast<size_t>(b)];
+    const uint32_t iEnd = m_labelFirst[static_cast<size_t>(a) + 1], jEnd = m_labelFirst[static_cast<size_t>(b) + 1];
+    double distance = kInfinity;
+    while (i < iEnd && j < jEnd) {
+        if (m_label[i].hub < m_label[j].hub) {
+            ++i;
+        } else if (m_label[j].hub < m_label[i].hub) {
+            ++j;
+        } else {
+            distance = std::min(distance, m_label[i].cost + m_label[j].cost);
+            ++i;
+            ++j;
+        }
+    }
+    return distance;
+}
+
 double SubgoalGraph::JoinByLabels(double best) {
+    // No route through a subgoal costs less than its cost from its end plus
+    // the octile distance on to the other end. One route, between the two
+    // subgoals of least such bound, bounds the best from above: subgoals
+    // whose bound exceeds it (or the direct route) are left out.
+    const GridCoord ends[2] = {m_start, m_goal};
+    size_t least[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+        const GridCoord other = ends[1 - side];
+        m_bound[side].resize(m_reached[side].size());
+        for (size_t k = 0; k < m_reached[side].size(); ++k) {
+            const GridCoord at = m_subgoalCoords[static_cast<size_t>(m_reached[side][k].subgoal)];
+            const int rows = std::abs(at.row - other.row), cols = std::abs(at.col - other.col);
+            const int diagonals = std::min(rows, cols);
+            m_bound[side][k] = m_reached[side][k].cost + kDiagonal * diagonals + (std::max(rows, cols) - diagonals);
+            if (m_bound[side][k] < m_bound[side][least[side]]) least[side] = k;
+        }
+    }
+    double limit = best;
+    if (!m_reached[0].empty() && !m_reached[1].empty()) {
+        const Reached& from = m_reached[0][least[0]];
+        const Reached& to = m_reached[1][least[1]];
+        limit = std::min(limit, from.cost + LabelDistance(from.subgoal, to.subgoal) + to.cost);
+    }
+    for (int side = 0; side < 2; ++side) KeepWithin(side, limit + kSlack);
     // Every hub the start's subgoals reach, at its cheapest.
     const std::vector<Reached>& starts = m_reached[0];
     for (const Reached& reached : starts) {
@@ -561,6 +615,7 @@ double SubgoalGraph::JoinByLabels(double best) {
     // Then each subgoal of the goal: its cheapest hub met from the start.
     int32_t meetTo = -1;
     for (const Reached& reached : m_reached[1]) {
+        if (!(m_bound[1][static_cast<size_t>(&reached - m_reached[1].data())] < best)) continue;  // cannot better it
         const uint32_t first = m_labelFirst[static_cast<size_t>(reached.subgoal)];
         const uint32_t last = m_labelFirst[static_cast<size_t>(reached.subgoal) + 1];
         double cheapest[2] = {kInfinity, kInfinity};  // two chains of minima, run side by side

@@ -174,6 +174,11 @@ private:
     // The subgoals from `from` up to `hub` along label hops, both included.
     bool AppendHops(int32_t from, int32_t hub, std::vector<int32_t>& chain) const;
     const HubEntry* FindEntry(int32_t subgoal, int32_t hub) const;
+    // The distance between two subgoals through their labels' common hubs.
+    double LabelDistance(int32_t a, int32_t b) const;
+    // The ends' subgoals that can lie on a route of at most `limit`: each
+    // one's cost plus the octile distance on to the other end.
+    void KeepWithin(int side, double limit);
 
     void Solve();
     // The cells from a to b (h-reachable), b included, a not.
@@ -205,7 +210,7 @@ private:
     // Only their numbers are kept: a direct route costs the octile distance.
     std::vector<uint32_t> m_reachFirst;
     std::vector<uint16_t> m_reach;
-    std::vector<GridCoord> m_subgoalCoords;  // per subgoal, with the cache: its cell
+    std::vector<GridCoord> m_subgoalCoords;  // per subgoal: its cell
     bool m_wantReachCache = true;
     PreprocessFigures m_figures;
 
@@ -231,6 +236,7 @@ private:
     uint32_t m_query = 0;
     std::vector<HeapEntry> m_heap[2];
     std::vector<Reached> m_reached[2];
+    std::vector<double> m_bound[2];  // per subgoal reached: the least cost of a route through it
     std::vector<int32_t> m_chain;
     // Per hub, for the labels' join: the cheapest cost from the start's
     // side (infinite between queries).
