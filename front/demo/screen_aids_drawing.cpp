@@ -29,7 +29,9 @@ void DrawPortraitHelp(ImDrawList* draw, ImFont* font, float line, int width, int
     const ImU32 key = Colour(0.6f, 0.85f, 1.0f, 1.0f);
     constexpr float kMargin = 8.0f;
     const std::vector<std::vector<HelpLine>> columns = HelpColumns();
-    float lines = 1.0f + (kInBrowserPage ? 3.0f : 0.0f);  // the title; the browser's keys
+    // The title; the browser's keys, wrapped into as many as four lines on a
+    // phone's width, and their gap.
+    float lines = 1.0f + (kInBrowserPage ? 4.5f : 0.0f);
     for (const std::vector<HelpLine>& column : columns) lines += static_cast<float>(column.size());
     const float size = std::min(line, (static_cast<float>(height) - 24.0f) / lines);
     const float wrap = static_cast<float>(width) - 2.0f * kMargin;

@@ -7,8 +7,8 @@
 // receiver's state machine manager.
 //
 // The pending messages are kept in buckets of delivery time, the earliest a
-// heap ordered by delivery time and the order of sending, with a hashed index for the duplicate check and one for
-// each receiver's messages, so that a send, a delivery and a cancel cost the
+// heap ordered by delivery time and the order of sending, with a hashed
+// index for the duplicate check and one for each receiver's messages, so that a send, a delivery and a cancel cost the
 // same whether ten messages or ten thousand are pending.
 
 #include <cstdint>

@@ -148,8 +148,8 @@ void PendingMessages::CloseSpentChunks() {
 
 bool PendingMessages::FrontTime(float& time) {
     const Entry* best = nullptr;
-    for (Group& group : m_groups)
-        if (const Entry* top = CleanTop(group); top && (!best || Later()(*best, *top))) best = top;
+    for (size_t g = 0; g < m_active; ++g)
+        if (const Entry* top = CleanTop(m_groups[g]); top && (!best || Later()(*best, *top))) best = top;
     if (best) time = best->time;
     return best != nullptr;
 }
@@ -251,27 +251,35 @@ PendingMessages::Handle PendingMessages::Insert(const MSG_Object& msg, bool atFr
         receiver.head = h;
     }
 
-    m_groups.back().Push(Entry{s.time, s.seq, h, s.generation});
+    m_groups[m_active - 1].Push(Entry{s.time, s.seq, h, s.generation});
     ++m_live;
     return h;
 }
 
-void PendingMessages::BeginPass() { m_groups.emplace_back(); }
+void PendingMessages::BeginPass() {
+    // Groups of ended passes are kept, empty, for the next passes.
+    if (m_active == m_groups.size()) m_groups.emplace_back();
+    ++m_active;
+}
 
 void PendingMessages::EndPass() {
-    if (m_groups.size() < 2) return;
-    Group ended = std::move(m_groups.back());
-    m_groups.pop_back();
+    if (m_active < 2) return;
+    Group& ended = m_groups[--m_active];
     Group& rest = m_groups.front();
     for (const Entry& e : ended.run) rest.Push(e);
     for (const Entry& e : ended.near) rest.Push(e);
     for (const auto& bucket : ended.later)
         for (const Entry& e : bucket.second) rest.Push(e);
+    ended.run.clear();
+    ended.near.clear();
+    ended.later.clear();
+    ended.laterKeys.clear();
+    ended.nearBucket = INT64_MIN;
 }
 
 bool PendingMessages::NextDue(Handle& handle) {
     // The innermost running pass may deliver from every group but its own.
-    const size_t groups = m_groups.size() > 1 ? m_groups.size() - 1 : 1;
+    const size_t groups = m_active > 1 ? m_active - 1 : 1;
     const Entry* best = nullptr;
     for (size_t g = 0; g < groups; ++g)
         if (const Entry* top = CleanTop(m_groups[g]); top && (!best || Later()(*best, *top))) best = top;
@@ -347,6 +355,7 @@ std::vector<const MSG_Object*> PendingMessages::InOrder() const {
 
 void PendingMessages::Clear() {
     m_groups.assign(1, Group());
+    m_active = 1;
     m_chunks.clear();
     m_links.clear();
     m_freeChunks.clear();

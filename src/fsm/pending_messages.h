@@ -164,9 +164,10 @@ private:
     static constexpr size_t kOpenChunks = 256;
     std::vector<OpenChunk> m_openChunks = std::vector<OpenChunk>(kOpenChunks);
     int64_t m_closedBelow = INT64_MIN;  // open chunks of buckets before this one are closed
-    // m_groups[0]: messages any pass may deliver; m_groups[k]: those sent
+    // m_groups[0]: messages any pass may deliver; m_groups[k], k < m_active: those sent
     // during the k-th of the running passes, innermost last.
     std::vector<Group> m_groups{Group()};
+    size_t m_active = 1;  // groups in use; those beyond wait, empty, for later passes
     size_t m_live = 0;
     size_t m_stale = 0;  // freed entries still in the heaps
     int64_t m_backSeq = 0;

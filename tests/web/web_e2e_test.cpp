@@ -1333,6 +1333,24 @@ TEST_P(WebPage, OnAnUprightPhoneTheGridFillsTheWidthAndTapsReachItsEdgesAndTheBu
         Sleep(0.5);
         const std::string report = Joined(m_session.Report());
         EXPECT_NE(report.find("MSG_SetHeuristicWeight"), std::string::npos) << report;
+        // The help fits the upright canvas: its columns one below the other
+        // (the keys, in the key colour, all at the left), down to its last
+        // lines, the browser's keys, across the width.
+        ASSERT_TRUE(m_session.Key("question"));
+        Sleep(1.0);
+        const PngImage help = grab("help");
+        const Rgb keyColour{153, 217, 255};
+        int last = 0, keysRight = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (!Near(help.At(x, y), keyColour, 30))
+                    continue;
+                else if (y >= height * 85 / 100)
+                    ++last;
+                else if (x > width * 45 / 100)
+                    ++keysRight;
+        EXPECT_GT(last, 100 * phone.scale * phone.scale);
+        EXPECT_EQ(keysRight, 0);
         for (int i = 1; i <= tapped; ++i) fs::remove(site / ("tap-" + std::to_string(i) + ".txt"));
     }
 }
