@@ -36,15 +36,21 @@ TEST(SubgoalGraph, SubgoalsSitAtTheConvexCornersOfWalls) {
     EXPECT_EQ(graph.GetEdges().size(), 4u);
 }
 
-// Both joins of the ends: through the hub labels and by the upward searches.
-class SubgoalGraphJoin : public testing::TestWithParam<bool> {};
+// Both joins of the ends (through the hub labels, by the upward searches),
+// each with the ends' subgoals read from the cells' cache or walked.
+struct JoinCase {
+    bool labels, cache;
+};
+class SubgoalGraphJoin : public testing::TestWithParam<JoinCase> {};
 
 TEST_P(SubgoalGraphJoin, OptimalRoutesOfAllowedMovesOnGeneratedMaps) {
     for (const test::NamedMap& map : test::TestMaps()) {
         SubgoalGraph graph;
-        graph.SetLabels(GetParam());
+        graph.SetLabels(GetParam().labels);
+        graph.SetReachCache(GetParam().cache);
         graph.Preprocess(map.grid);
-        ASSERT_EQ(graph.HasLabels(), GetParam() && !graph.GetSubgoals().empty()) << map.name;
+        ASSERT_EQ(graph.HasLabels(), GetParam().labels && !graph.GetSubgoals().empty()) << map.name;
+        ASSERT_EQ(graph.HasReachCache(), GetParam().cache) << map.name;
         for (const auto& [start, goal] : test::FloorPairs(map.grid, 60, 37)) {
             const double optimum =
                 test::OracleCosts(map.grid, start)[static_cast<size_t>(goal.row) * map.grid.GetColumns() + goal.col];
@@ -90,8 +96,13 @@ TEST(SubgoalGraph, ProgressGrowsThroughTheStagesAndEndsAtHundred) {
     EXPECT_GE(between, 8) << "values seen on the way: " << testing::PrintToString(seen);
 }
 
-INSTANTIATE_TEST_SUITE_P(SubgoalGraph, SubgoalGraphJoin, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& param) { return param.param ? "Labels" : "Search"; });
+INSTANTIATE_TEST_SUITE_P(SubgoalGraph, SubgoalGraphJoin,
+                         testing::Values(JoinCase{true, true}, JoinCase{true, false}, JoinCase{false, true},
+                                         JoinCase{false, false}),
+                         [](const testing::TestParamInfo<JoinCase>& param) {
+                             return std::string(param.param.labels ? "Labels" : "Search") +
+                                    (param.param.cache ? "Cached" : "Walked");
+                         });
 
 }  // namespace
 }  // namespace astar

@@ -22,6 +22,10 @@ constexpr int kWitnessSettleLimit = 200;
 // budget and the build would be wasted).
 constexpr size_t kLabelEntryLimit = size_t{3} << 20;
 constexpr size_t kLabelSubgoalLimit = 32768;
+// The cells' subgoals are kept up to this many (2 bytes each: 32 MB), for
+// graphs whose subgoal numbers fit those 2 bytes.
+constexpr size_t kReachEntryLimit = size_t{16} << 20;
+constexpr size_t kReachSubgoalLimit = size_t{1} << 16;
 
 // Index along a line from `origin` in a straight direction at which
 // `target` lies (1 and on), or 0 when it is not on that side of the line.
@@ -35,7 +39,7 @@ constexpr double kOrderShare = 0.1;
 }  // namespace
 
 // The stages' shares of a build's time, as measured on the benchmark maps.
-constexpr double kEdgesBegin = 0.02, kContractionBegin = 0.08, kLabelsBegin = 0.85;
+constexpr double kEdgesBegin = 0.02, kContractionBegin = 0.08, kLabelsBegin = 0.85, kReachBegin = 0.95;
 
 void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>& blocked, PreprocessProgress* progress) {
     const auto began = std::chrono::steady_clock::now();
@@ -44,6 +48,7 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
     m_blocked = blocked;
     m_blocked.resize(static_cast<size_t>(m_rows) * static_cast<size_t>(m_columns), 1);
     FindSubgoals();
+    m_subgoalCoords = GetSubgoals();
     ComputeClearances();
     const ProgressStage edges(progress, kEdgesBegin, kContractionBegin);
     edges.Set(0.0);
@@ -68,7 +73,8 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
             if (arc.to > static_cast<int32_t>(subgoal)) m_edges.push_back(Edge{static_cast<int32_t>(subgoal), arc.to});
     }
     BuildHierarchy(graph, ProgressStage(progress, kContractionBegin, kLabelsBegin));
-    BuildLabels(ProgressStage(progress, kLabelsBegin, 1.0));
+    BuildLabels(ProgressStage(progress, kLabelsBegin, kReachBegin));
+    BuildReachCache(ProgressStage(progress, kReachBegin, 1.0));
     m_hubCost.assign(m_label.empty() ? 0 : m_subgoalCells.size(), kInfinity);
 
     m_labels.assign(m_subgoalCells.size(), Label{{0, 0}, {-1, -1}, {0, 0}, {0, 0}});
@@ -79,7 +85,9 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
                       m_edges.capacity() * sizeof(Edge) + m_rank.capacity() * sizeof(int32_t) +
                       m_upFirst.capacity() * sizeof(uint32_t) + m_up.capacity() * sizeof(Arc) +
                       m_labels.capacity() * sizeof(Label) + m_labelFirst.capacity() * sizeof(uint32_t) +
-                      m_label.capacity() * sizeof(HubEntry) + m_hubCost.capacity() * sizeof(double);
+                      m_label.capacity() * sizeof(HubEntry) + m_hubCost.capacity() * sizeof(double) +
+                      m_reachFirst.capacity() * sizeof(uint32_t) + m_reach.capacity() * sizeof(uint16_t) +
+                      m_subgoalCoords.capacity() * sizeof(GridCoord);
     if (progress) progress->Done();
 }
 
@@ -182,6 +190,61 @@ double SubgoalGraph::Explore(int32_t from, int32_t target, Reach&& reached) cons
         }
     }
     return direct;
+}
+
+double SubgoalGraph::DirectCost(int32_t from, int32_t target) const {
+    const GridCoord origin = CellOf(from), goal = CellOf(target);
+    const int rows = goal.row - origin.row, cols = goal.col - origin.col;
+    if (rows == 0 || cols == 0) {  // on a straight line: only that line can meet it
+        for (int direction = 0; direction < 8; direction += 2) {
+            const int at = IndexOnLine(origin, direction, goal);
+            if (at > 0) return at <= Clearance(from, direction) ? at : -1.0;
+        }
+        return -1.0;
+    }
+    // Otherwise only the diagonal towards it, as far as its row or column,
+    // then the straight line from there.
+    const int dr = rows > 0 ? 1 : -1, dc = cols > 0 ? 1 : -1;
+    const int lines[2] = {dc > 0 ? 2 : 6, dr < 0 ? 0 : 4};
+    int bound[2] = {Clearance(from, lines[0]), Clearance(from, lines[1])};
+    const int diagonals = std::min(std::abs(rows), std::abs(cols));
+    int row = origin.row, col = origin.col;
+    for (int steps = 1; steps <= diagonals; ++steps) {
+        if (!IsOpen(row, col + dc) || !IsOpen(row + dr, col) || !IsOpen(row + dr, col + dc)) return -1.0;
+        row += dr;
+        col += dc;
+        const double cost = kDiagonal * steps;
+        const int32_t here = IndexOf(row, col);
+        if (here == target) return cost;
+        if (m_subgoalOf[static_cast<size_t>(here)] >= 0) return -1.0;
+        for (int k = 0; k < 2; ++k) bound[k] = std::min(bound[k], Clearance(here, lines[k]));
+    }
+    for (int k = 0; k < 2; ++k) {
+        const int at = IndexOnLine(GridCoord{row, col}, lines[k], goal);
+        if (at > 0) return at <= bound[k] ? kDiagonal * diagonals + at : -1.0;
+    }
+    return -1.0;
+}
+
+void SubgoalGraph::BuildReachCache(const ProgressStage& stage) {
+    m_reachFirst.clear();
+    m_reach.clear();
+    if (!m_wantReachCache || m_subgoalCells.size() > kReachSubgoalLimit) return;
+    std::vector<uint32_t> first(m_blocked.size() + 1, 0);
+    std::vector<uint16_t> reach;
+    bool fits = true;
+    for (size_t cell = 0; cell < m_blocked.size() && fits; ++cell) {
+        if (cell % 4096 == 0) stage.Set(static_cast<double>(cell) / static_cast<double>(m_blocked.size()));
+        first[cell] = static_cast<uint32_t>(reach.size());
+        if (m_blocked[cell] != 0 || m_subgoalOf[cell] >= 0) continue;
+        Explore(static_cast<int32_t>(cell), -1, [&](int32_t subgoal, double) { reach.push_back(static_cast<uint16_t>(subgoal)); });
+        fits = reach.size() <= kReachEntryLimit;
+    }
+    if (!fits) return;  // over the budget: queries walk instead
+    first[m_blocked.size()] = static_cast<uint32_t>(reach.size());
+    reach.shrink_to_fit();
+    m_reachFirst = std::move(first);
+    m_reach = std::move(reach);
 }
 
 void SubgoalGraph::BuildHierarchy(const std::vector<std::vector<Arc>>& graph, const ProgressStage& stage) {
@@ -378,9 +441,23 @@ void SubgoalGraph::Solve() {
             m_reached[side].push_back({own, 0.0});
             continue;
         }
-        const double direct = Explore(ends[side], ends[1 - side], [&](int32_t subgoal, double cost) {
-            m_reached[side].push_back({subgoal, cost});
-        });
+        double direct;
+        if (!m_reachFirst.empty()) {
+            const size_t cell = static_cast<size_t>(ends[side]);
+            // As the walk costs them: the diagonal steps, then the straight ones.
+            const GridCoord end = CellOf(ends[side]);
+            for (uint32_t i = m_reachFirst[cell]; i < m_reachFirst[cell + 1]; ++i) {
+                const GridCoord at = m_subgoalCoords[m_reach[i]];
+                const int rows = std::abs(at.row - end.row), cols = std::abs(at.col - end.col);
+                const int diagonals = std::min(rows, cols);
+                m_reached[side].push_back({static_cast<int32_t>(m_reach[i]), kDiagonal * diagonals + (std::max(rows, cols) - diagonals)});
+            }
+            direct = DirectCost(ends[side], ends[1 - side]);
+        } else {
+            direct = Explore(ends[side], ends[1 - side], [&](int32_t subgoal, double cost) {
+                m_reached[side].push_back({subgoal, cost});
+            });
+        }
         if (direct >= 0.0) best = std::min(best, direct);
     }
     const double directCost = best;
@@ -468,7 +545,62 @@ double SubgoalGraph::JoinBySearch(double best) {
     return best;
 }
 
+void SubgoalGraph::KeepWithin(int side, double limit) {
+    std::vector<Reached>& reached = m_reached[side];
+    std::vector<double>& bound = m_bound[side];
+    size_t kept = 0;
+    for (size_t k = 0; k < reached.size(); ++k) {
+        if (bound[k] > limit) continue;
+        reached[kept] = reached[k];
+        bound[kept++] = bound[k];
+    }
+    reached.resize(kept);
+    bound.resize(kept);
+}
+
+double SubgoalGraph::LabelDistance(int32_t a, int32_t b) const {
+    uint32_t i = m_labelFirst[static_cast<size_t>(a)], j = m_labelFirst[static_cast<size_t>(b)];
+    const uint32_t iEnd = m_labelFirst[static_cast<size_t>(a) + 1], jEnd = m_labelFirst[static_cast<size_t>(b) + 1];
+    double distance = kInfinity;
+    while (i < iEnd && j < jEnd) {
+        if (m_label[i].hub < m_label[j].hub) {
+            ++i;
+        } else if (m_label[j].hub < m_label[i].hub) {
+            ++j;
+        } else {
+            distance = std::min(distance, m_label[i].cost + m_label[j].cost);
+            ++i;
+            ++j;
+        }
+    }
+    return distance;
+}
+
 double SubgoalGraph::JoinByLabels(double best) {
+    // No route through a subgoal costs less than its cost from its end plus
+    // the octile distance on to the other end. One route, between the two
+    // subgoals of least such bound, bounds the best from above: subgoals
+    // whose bound exceeds it (or the direct route) are left out.
+    const GridCoord ends[2] = {m_start, m_goal};
+    size_t least[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+        const GridCoord other = ends[1 - side];
+        m_bound[side].resize(m_reached[side].size());
+        for (size_t k = 0; k < m_reached[side].size(); ++k) {
+            const GridCoord at = m_subgoalCoords[static_cast<size_t>(m_reached[side][k].subgoal)];
+            const int rows = std::abs(at.row - other.row), cols = std::abs(at.col - other.col);
+            const int diagonals = std::min(rows, cols);
+            m_bound[side][k] = m_reached[side][k].cost + kDiagonal * diagonals + (std::max(rows, cols) - diagonals);
+            if (m_bound[side][k] < m_bound[side][least[side]]) least[side] = k;
+        }
+    }
+    double limit = best;
+    if (!m_reached[0].empty() && !m_reached[1].empty()) {
+        const Reached& from = m_reached[0][least[0]];
+        const Reached& to = m_reached[1][least[1]];
+        limit = std::min(limit, from.cost + LabelDistance(from.subgoal, to.subgoal) + to.cost);
+    }
+    for (int side = 0; side < 2; ++side) KeepWithin(side, limit + kSlack);
     // Every hub the start's subgoals reach, at its cheapest.
     const std::vector<Reached>& starts = m_reached[0];
     for (const Reached& reached : starts) {
@@ -483,6 +615,7 @@ double SubgoalGraph::JoinByLabels(double best) {
     // Then each subgoal of the goal: its cheapest hub met from the start.
     int32_t meetTo = -1;
     for (const Reached& reached : m_reached[1]) {
+        if (!(m_bound[1][static_cast<size_t>(&reached - m_reached[1].data())] < best)) continue;  // cannot better it
         const uint32_t first = m_labelFirst[static_cast<size_t>(reached.subgoal)];
         const uint32_t last = m_labelFirst[static_cast<size_t>(reached.subgoal) + 1];
         double cheapest[2] = {kInfinity, kInfinity};  // two chains of minima, run side by side

@@ -72,6 +72,11 @@ public:
     // searches the hierarchy upwards from both ends, slower but with less memory.
     void SetLabels(bool labels) { m_wantLabels = labels; }
     bool HasLabels() const { return !m_label.empty(); }
+    // Whether the next Preprocess keeps, for every floor cell, the subgoals
+    // it reaches directly (on by default; kept only while they fit a memory
+    // budget). With them a query reads its ends' subgoals instead of walking.
+    void SetReachCache(bool cache) { m_wantReachCache = cache; }
+    bool HasReachCache() const { return !m_reachFirst.empty(); }
 
     // What preprocessing found, for a display: the subgoals' cells and the
     // graph's edges (each once, between subgoal numbers), shortcuts apart.
@@ -150,6 +155,11 @@ private:
     // or a negative value when the walk does not meet it.
     template <class Reach>
     double Explore(int32_t from, int32_t target, Reach&& reached) const;
+    // The cost Explore(from, target, ...) returns, found without the rest
+    // of the walk: only the lines that can meet `target` are followed.
+    double DirectCost(int32_t from, int32_t target) const;
+    // Every floor cell's walk, kept; none when over the budget.
+    void BuildReachCache(const ProgressStage& stage);
     void BuildHierarchy(const std::vector<std::vector<Arc>>& graph, const ProgressStage& stage);
     // The hub labels over the hierarchy; none when they would exceed the
     // entry budget (queries then search the hierarchy).
@@ -164,6 +174,11 @@ private:
     // The subgoals from `from` up to `hub` along label hops, both included.
     bool AppendHops(int32_t from, int32_t hub, std::vector<int32_t>& chain) const;
     const HubEntry* FindEntry(int32_t subgoal, int32_t hub) const;
+    // The distance between two subgoals through their labels' common hubs.
+    double LabelDistance(int32_t a, int32_t b) const;
+    // The ends' subgoals that can lie on a route of at most `limit`: each
+    // one's cost plus the octile distance on to the other end.
+    void KeepWithin(int side, double limit);
 
     void Solve();
     // The cells from a to b (h-reachable), b included, a not.
@@ -190,6 +205,13 @@ private:
     std::vector<uint32_t> m_labelFirst;  // subgoal s's entries: m_label[m_labelFirst[s] .. m_labelFirst[s + 1]), by hub
     std::vector<HubEntry> m_label;
     bool m_wantLabels = true;
+    // Per floor cell that is no subgoal, the subgoals it reaches directly,
+    // as Explore lists them: m_reach[m_reachFirst[c] .. m_reachFirst[c + 1]).
+    // Only their numbers are kept: a direct route costs the octile distance.
+    std::vector<uint32_t> m_reachFirst;
+    std::vector<uint16_t> m_reach;
+    std::vector<GridCoord> m_subgoalCoords;  // per subgoal: its cell
+    bool m_wantReachCache = true;
     PreprocessFigures m_figures;
 
     // The query.
@@ -214,6 +236,7 @@ private:
     uint32_t m_query = 0;
     std::vector<HeapEntry> m_heap[2];
     std::vector<Reached> m_reached[2];
+    std::vector<double> m_bound[2];  // per subgoal reached: the least cost of a route through it
     std::vector<int32_t> m_chain;
     // Per hub, for the labels' join: the cheapest cost from the start's
     // side (infinite between queries).
