@@ -68,6 +68,29 @@ TEST_P(SubgoalGraphJoin, OptimalRoutesOfAllowedMovesOnGeneratedMaps) {
     }
 }
 
+// What a query leaves behind for the next (the hubs' costs, the searches'
+// stamps) is cleared: the same queries run in the opposite order give the
+// same routes and figures.
+TEST_P(SubgoalGraphJoin, AQueryDoesNotDependOnTheQueriesBefore) {
+    for (const test::NamedMap& map : test::TestMaps()) {
+        SubgoalGraph forward, backward;
+        for (SubgoalGraph* graph : {&forward, &backward}) {
+            graph->SetLabels(GetParam().labels);
+            graph->SetReachCache(GetParam().cache);
+            graph->Preprocess(map.grid);
+        }
+        const auto pairs = test::FloorPairs(map.grid, 60, 41);
+        std::vector<PlanResult> results;
+        for (const auto& [start, goal] : pairs) results.push_back(forward.Run(start, goal));
+        for (size_t k = pairs.size(); k-- > 0;) {
+            const PlanResult again = backward.Run(pairs[k].first, pairs[k].second);
+            ASSERT_EQ(again.cells, results[k].cells) << map.name << " query " << k;
+            ASSERT_EQ(again.expansions, results[k].expansions) << map.name << " query " << k;
+            ASSERT_EQ(again.touched, results[k].touched) << map.name << " query " << k;
+        }
+    }
+}
+
 // The figure a screen shows while a real map is preprocessed: watched from
 // another thread, it moves through several values on the way and ends at 100.
 TEST(SubgoalGraph, ProgressGrowsThroughTheStagesAndEndsAtHundred) {

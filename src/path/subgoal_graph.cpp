@@ -650,14 +650,23 @@ double SubgoalGraph::JoinByLabels(double best) {
         }
         meetTo = to.subgoal;
     }
-    for (const Reached& reached : starts) {
-        const uint32_t last = m_labelFirst[static_cast<size_t>(reached.subgoal) + 1];
-        for (uint32_t i = m_labelFirst[static_cast<size_t>(reached.subgoal)]; i < last; ++i)
-            m_hubCost[static_cast<size_t>(m_label[i].hub)] = kInfinity;
+    // Back to infinite: the whole array when that is the fewer writes.
+    size_t startEntries = 0;
+    for (const Reached& reached : starts)
+        startEntries += m_labelFirst[static_cast<size_t>(reached.subgoal) + 1] - m_labelFirst[static_cast<size_t>(reached.subgoal)];
+    if (startEntries * 4 >= m_hubCost.size()) {
+        std::fill(m_hubCost.begin(), m_hubCost.end(), kInfinity);
+    } else {
+        for (const Reached& reached : starts) {
+            const uint32_t last = m_labelFirst[static_cast<size_t>(reached.subgoal) + 1];
+            for (uint32_t i = m_labelFirst[static_cast<size_t>(reached.subgoal)]; i < last; ++i)
+                m_hubCost[static_cast<size_t>(m_label[i].hub)] = kInfinity;
+        }
     }
     if (meetTo < 0) return best;
     std::vector<int32_t>& chain = m_chain;
-    std::vector<int32_t> down;
+    std::vector<int32_t>& down = m_down;
+    down.clear();
     if (meetFrom < 0 || !AppendHops(meetFrom, meetHub, chain) || !AppendHops(meetTo, meetHub, down)) {
         chain.clear();
         return JoinBySearch(kInfinity);  // a label that does not lead to its hub: never expected

@@ -238,6 +238,7 @@ private:
     std::vector<Reached> m_reached[2];
     std::vector<double> m_bound[2];  // per subgoal reached: the least cost of a route through it
     std::vector<int32_t> m_chain;
+    std::vector<int32_t> m_down;  // the goal's side of the labels' route, from the goal up
     // Per hub, for the labels' join: the cheapest cost from the start's
     // side (infinite between queries).
     std::vector<double> m_hubCost;
