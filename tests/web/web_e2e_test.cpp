@@ -431,7 +431,7 @@ const Rgb kWallTop{51, 51, 51};
 // the inspector (and no help page covers the demo), Escape closes it again
 // and the program goes on, F12 writes its picture and the page offers it as
 // a download.
-TEST_P(WebPage, F1ShowsTheInspectorEscapeClosesItAndF12DownloadsThePicture) {
+TEST_P(WebPage, F1ShowsTheInspectorEscapeClosesItAndTheWorkbenchAndF12DownloadsThePicture) {
     ASSERT_FALSE(OpenAndWaitForFirstFrame(std::string(kPage) + "&stats", "demo").empty());
     Sleep(1.0);
     const PngImage before = Shot("before.png");
@@ -445,6 +445,13 @@ TEST_P(WebPage, F1ShowsTheInspectorEscapeClosesItAndF12DownloadsThePicture) {
     ASSERT_TRUE(m_session.Key("Escape"));
     Sleep(1.5);
     EXPECT_LT(CountDifferent(before, Shot("closed.png")), 3000);
+    // And so it closes the workbench window (Tab).
+    ASSERT_TRUE(m_session.Key("Tab"));
+    Sleep(1.5);
+    EXPECT_GT(CountDifferent(before, Shot("workbench.png")), 20000);
+    ASSERT_TRUE(m_session.Key("Escape"));
+    Sleep(1.5);
+    EXPECT_LT(CountDifferent(before, Shot("workbench-closed.png")), 3000);
     EXPECT_TRUE(m_session.WaitForReport("exit: ", 1).empty()) << Joined(m_session.Report());
     EXPECT_TRUE(m_session.WaitForReport("sheet: ", 0).empty()) << Joined(m_session.Report());
 
