@@ -49,8 +49,8 @@ size_t Stride(size_t count, size_t most) { return count <= most ? 1 : (count + m
 
 std::string DrawSubgoalView(DebugDrawing& drawing, const Terrain& terrain, const SubgoalGraph& graph,
                             const Matrix4& viewProjection) {
-    const std::vector<GridCoord> subgoals = graph.GetSubgoals();
-    const std::vector<SubgoalGraph::Edge> edges = graph.GetEdges();
+    const std::vector<GridCoord>& subgoals = graph.GetSubgoals();
+    const std::vector<SubgoalGraph::Edge>& edges = graph.GetEdges();
     std::vector<Vector3> centres(subgoals.size());
     std::vector<glm::vec4> clips(subgoals.size());
     for (size_t i = 0; i < subgoals.size(); ++i) {

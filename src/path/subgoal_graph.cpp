@@ -48,7 +48,9 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
     m_blocked = blocked;
     m_blocked.resize(static_cast<size_t>(m_rows) * static_cast<size_t>(m_columns), 1);
     FindSubgoals();
-    m_subgoalCoords = GetSubgoals();
+    m_subgoalCoords.clear();
+    m_subgoalCoords.reserve(m_subgoalCells.size());
+    for (int32_t index : m_subgoalCells) m_subgoalCoords.push_back(CellOf(index));
     ComputeClearances();
     const ProgressStage edges(progress, kEdgesBegin, kContractionBegin);
     edges.Set(0.0);
@@ -91,12 +93,6 @@ void SubgoalGraph::Preprocess(int rows, int columns, const std::vector<uint8_t>&
     if (progress) progress->Done();
 }
 
-std::vector<GridCoord> SubgoalGraph::GetSubgoals() const {
-    std::vector<GridCoord> cells;
-    cells.reserve(m_subgoalCells.size());
-    for (int32_t index : m_subgoalCells) cells.push_back(CellOf(index));
-    return cells;
-}
 
 void SubgoalGraph::FindSubgoals() {
     m_subgoalOf.assign(m_blocked.size(), -1);

@@ -79,12 +79,13 @@ public:
     bool HasReachCache() const { return !m_reachFirst.empty(); }
 
     // What preprocessing found, for a display: the subgoals' cells and the
-    // graph's edges (each once, between subgoal numbers), shortcuts apart.
+    // graph's edges (each once, between subgoal numbers), shortcuts apart;
+    // both kept with the graph until the next Preprocess.
     struct Edge {
         int32_t from, to;
     };
-    std::vector<GridCoord> GetSubgoals() const;
-    std::vector<Edge> GetEdges() const { return m_edges; }
+    const std::vector<GridCoord>& GetSubgoals() const { return m_subgoalCoords; }
+    const std::vector<Edge>& GetEdges() const { return m_edges; }
     size_t GetShortcutCount() const { return m_shortcuts; }
 
     // A query: Start, then one Step answers it whole.
